@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the sample diskettes need,
+# but only those that are missing.
+set -euo pipefail
+
+packages=(cmake g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
+          libbenchmark-dev mtools dosfstools tmux libcups2-dev libasound2-dev)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then
+  sudo=()
+elif command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+  sudo=(sudo -n)
+else
+  echo "vep: these Debian packages are missing: ${missing[*]}" >&2
+  echo "vep: install them as root (apt-get install ${missing[*]}) and run make again." >&2
+  exit 1
+fi
+
+echo "vep: installing ${missing[*]}" >&2
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq || true
+"${sudo[@]}" apt-get install -y -qq "${missing[@]}"

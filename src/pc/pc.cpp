@@ -1,0 +1,58 @@
+#include "pc/pc.h"
+
+#include <algorithm>
+
+namespace pc {
+
+namespace {
+constexpr double kIdleSlice = 0.01;
+}
+
+Pc::Pc(Devices devices)
+    : clock_(devices.clock),
+      keys_(devices.keys),
+      display_(devices.display),
+      screen_(this, devices.monochrome),
+      keyboard_(*this),
+      speaker_(*this, devices.clock, devices.sound),
+      printer_(*this, std::move(devices.printer)),
+      random_(std::random_device{}()) {}
+
+bool Pc::Step() {
+  arrived_.clear();
+  keys_.Pump(arrived_);
+  for (Key key : arrived_) {
+    if (!traps_.Divert(key)) keyboard_.Deliver(key);
+  }
+  if (screen_.Generation() != presented_) {
+    presented_ = screen_.Generation();
+    display_.Present(screen_, false);
+  }
+  return traps_.RunOne();
+}
+
+void Pc::Flush() {
+  presented_ = screen_.Generation();
+  display_.Present(screen_, true);
+}
+
+void Pc::Idle() {
+  keys_.Idle();
+  Flush();
+  clock_.Sleep(kIdleSlice);
+}
+
+void Pc::Pause(double seconds) {
+  const double end = clock_.Now() + seconds;
+  Flush();
+  while (clock_.Now() < end) {
+    Step();
+    clock_.Sleep(std::min(kIdleSlice, end - clock_.Now()));
+  }
+}
+
+int Pc::Random(int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(random_);
+}
+
+}  // namespace pc

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <memory>
+#include <random>
+#include <vector>
+
+#include "pc/boundary.h"
+#include "pc/clock.h"
+#include "pc/display.h"
+#include "pc/keyboard.h"
+#include "pc/printer_port.h"
+#include "pc/speaker.h"
+#include "pc/text_screen.h"
+#include "pc/traps.h"
+
+namespace pc {
+
+// The devices behind one PC. The caller owns them; they outlive the Pc.
+struct Devices {
+  Clock& clock;
+  KeySource& keys;
+  Display& display;
+  SpeakerBackend& sound;
+  std::unique_ptr<PrinterSink> printer;
+  bool monochrome = false;
+};
+
+// The emulated PC under the program. It outlives restarts of the program.
+class Pc : public Boundary {
+ public:
+  explicit Pc(Devices devices);
+
+  TextScreen& screen() { return screen_; }
+  Keyboard& keyboard() { return keyboard_; }
+  Clock& clock() { return clock_; }
+  Speaker& speaker() { return speaker_; }
+  PrinterPort& printer() { return printer_; }
+  Traps& traps() { return traps_; }
+
+  bool Step() override;
+  void Flush() override;
+
+  // One slice of a loop that waits for a key.
+  void Idle();
+  // A wait of some seconds; trap handlers run during it.
+  void Pause(double seconds);
+  // A random whole number from low to high.
+  int Random(int low, int high);
+  void SeedRandom(unsigned seed) { random_.seed(seed); }
+
+ private:
+  Clock& clock_;
+  KeySource& keys_;
+  Display& display_;
+  TextScreen screen_;
+  Keyboard keyboard_;
+  Speaker speaker_;
+  PrinterPort printer_;
+  Traps traps_;
+  std::vector<Key> arrived_;
+  std::mt19937 random_;
+  std::uint64_t presented_ = ~std::uint64_t{0};
+};
+
+}  // namespace pc

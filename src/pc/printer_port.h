@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "pc/boundary.h"
+
+namespace pc {
+
+// What the BIOS printer service reports for one byte.
+enum class PrinterStatus { kAccepted, kTimeOut, kOutOfPaper, kIoError };
+
+std::string_view Describe(PrinterStatus status);
+
+// Where the bytes of the parallel port end up.
+class PrinterSink {
+ public:
+  virtual ~PrinterSink() = default;
+  virtual PrinterStatus Put(std::uint8_t byte) = 0;
+  // Where the bytes go, for messages ("lpt1.prn", "/dev/usb/lp0").
+  virtual std::string Name() const = 0;
+  // The program has finished; a sink that gathers bytes sends them now.
+  virtual void Close() {}
+};
+
+// The first parallel port. A write is one control sequence or one text line:
+// a byte the port does not accept ends it, and the rest of it is dropped.
+class PrinterPort {
+ public:
+  PrinterPort(Boundary& boundary, std::unique_ptr<PrinterSink> sink);
+
+  // Returns false when a byte was not accepted.
+  bool Write(std::string_view bytes);
+
+  PrinterSink& sink() { return *sink_; }
+  // Bytes that never reached the printer, and why the last one did not.
+  std::uint64_t DroppedBytes() const { return dropped_; }
+  PrinterStatus LastFailure() const { return last_failure_; }
+
+ private:
+  Boundary& boundary_;
+  std::unique_ptr<PrinterSink> sink_;
+  std::uint64_t dropped_ = 0;
+  PrinterStatus last_failure_ = PrinterStatus::kAccepted;
+};
+
+}  // namespace pc

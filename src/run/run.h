@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "pc/pc.h"
+#include "run/disk_data.h"
+#include "run/entry_state.h"
+#include "run/label_data.h"
+#include "run/settings.h"
+#include "run/tables.h"
+
+namespace vep {
+
+// All state of one run of the program. Start-up makes a fresh one; a restart
+// throws it away. The PC under it lives on.
+struct Run {
+  Run(pc::Pc& pc, std::string command_tail)
+      : pc(pc), command_tail(std::move(command_tail)) {}
+
+  pc::Pc& pc;
+  std::string command_tail;
+
+  Settings settings;
+  int HelpTopic = 0;
+  Tables tables;
+
+  FileList file_list;
+  FileRows file_rows;
+  DiskSummary summary;
+  NoteLines notes;
+  LogoLines logo;
+
+  LabelContent label;
+  LabelLayout layout;
+  PrintJob job;
+
+  EntryState entry;
+  ScreenBuffer StartScreen{};
+  ScreenBuffer SurveyScreen{};
+  ScreenBuffer HelpScreen{};
+
+  pc::TextScreen& screen() { return pc.screen(); }
+};
+
+// Control flow that leaves the program's routines for good, caught in main.
+struct RestartRequest {};
+struct ProgramEnd {};
+
+}  // namespace vep

@@ -1,0 +1,58 @@
+#include "support/test_pc.h"
+
+namespace vep::test {
+
+void ScriptedKeys::Pump(std::vector<pc::Key>& keys) {
+  while (!injected_.empty()) {
+    keys.push_back(injected_.front());
+    injected_.pop_front();
+  }
+  if (release_ && !script_.empty()) {
+    keys.push_back(script_.front());
+    script_.pop_front();
+  }
+  release_ = false;
+}
+
+ScriptedKeys& ScriptedKeys::Type(pc::Key key) {
+  script_.push_back(key);
+  return *this;
+}
+
+ScriptedKeys& ScriptedKeys::Type(const std::string& text) {
+  for (char c : text) Type(pc::Key::Char(static_cast<std::uint8_t>(c)));
+  return *this;
+}
+
+ScriptedKeys& ScriptedKeys::Enter() { return Type(pc::Key::Char(pc::chr::kEnter)); }
+ScriptedKeys& ScriptedKeys::Esc() { return Type(pc::Key::Char(pc::chr::kEsc)); }
+ScriptedKeys& ScriptedKeys::Ext(std::uint8_t scan) { return Type(pc::Key::Extended(scan)); }
+ScriptedKeys& ScriptedKeys::F(int n) { return Ext(pc::scan::F(n)); }
+
+pc::PrinterStatus CapturePrinter::Put(std::uint8_t byte) {
+  std::uint64_t index = offered_++;
+  if (on_byte) on_byte(index);
+  if (index >= refuse_from) return refusal;
+  bytes_->push_back(static_cast<char>(byte));
+  return pc::PrinterStatus::kAccepted;
+}
+
+TestPc::TestPc(bool monochrome) {
+  auto sink = std::make_unique<CapturePrinter>(&printed);
+  printer = sink.get();
+  pc = std::make_unique<pc::Pc>(
+      pc::Devices{clock, keys, display, tones, std::move(sink), monochrome});
+  pc->SeedRandom(1);
+}
+
+std::string TestPc::Text(int row, int col, int length) const {
+  std::string text;
+  for (int c = col; c < col + length && c <= pc::TextScreen::kCols; ++c) {
+    text += static_cast<char>(pc->screen().At(row, c).ch);
+  }
+  return text;
+}
+
+std::uint8_t TestPc::Attr(int row, int col) const { return pc->screen().At(row, col).attr; }
+
+}  // namespace vep::test

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "pc/pc.h"
+
+namespace vep::test {
+
+// Keys typed by a test. A scripted key arrives only when the program waits
+// for one (an idle slice of a key loop), so each key reaches the screen that
+// asks for it; Inject() makes a key arrive at the very next step boundary.
+class ScriptedKeys : public pc::KeySource {
+ public:
+  void Pump(std::vector<pc::Key>& keys) override;
+  void Idle() override { release_ = true; }
+
+  ScriptedKeys& Type(pc::Key key);
+  ScriptedKeys& Type(const std::string& text);  // each byte a character key
+  ScriptedKeys& Enter();
+  ScriptedKeys& Esc();
+  ScriptedKeys& Ext(std::uint8_t scan);
+  ScriptedKeys& F(int n);
+  void Inject(pc::Key key) { injected_.push_back(key); }
+  bool Exhausted() const { return script_.empty() && injected_.empty(); }
+
+ private:
+  std::deque<pc::Key> script_;
+  std::deque<pc::Key> injected_;
+  bool release_ = false;
+};
+
+// A printer that keeps every byte and can be told to refuse them.
+class CapturePrinter : public pc::PrinterSink {
+ public:
+  explicit CapturePrinter(std::string* bytes) : bytes_(bytes) {}
+  pc::PrinterStatus Put(std::uint8_t byte) override;
+  std::string Name() const override { return "capture"; }
+
+  // Refuses every byte from this count on (of all bytes offered).
+  std::uint64_t refuse_from = ~std::uint64_t{0};
+  pc::PrinterStatus refusal = pc::PrinterStatus::kTimeOut;
+  std::function<void(std::uint64_t offered)> on_byte;
+
+ private:
+  std::string* bytes_;
+  std::uint64_t offered_ = 0;
+};
+
+// A PC for tests: memory screen, scripted keys, virtual clock, recorded
+// tones and a captured printer.
+struct TestPc {
+  explicit TestPc(bool monochrome = false);
+
+  pc::VirtualClock clock;
+  ScriptedKeys keys;
+  pc::NullDisplay display;
+  pc::ToneRecorder tones;
+  std::string printed;
+  CapturePrinter* printer;
+  std::unique_ptr<pc::Pc> pc;
+
+  pc::TextScreen& screen() { return pc->screen(); }
+  // The characters of a row from a column on.
+  std::string Text(int row, int col, int length) const;
+  std::string Row(int row) const { return Text(row, 1, 80); }
+  std::uint8_t Attr(int row, int col) const;
+};
+
+}  // namespace vep::test
