@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pc {
+
+// Code page 437, the PC character set, against Unicode.
+char32_t Cp437ToUnicode(std::uint8_t byte);
+// The byte of a character, when code page 437 has it. Control codes and
+// ASCII map to themselves.
+std::optional<std::uint8_t> UnicodeToCp437(char32_t code);
+
+struct Utf8Char {
+  char32_t code;
+  std::size_t length;  // bytes taken
+};
+// Decodes the character at the start of text; nothing when it is not valid
+// UTF-8 (cut short, overlong, a surrogate, out of range).
+std::optional<Utf8Char> Utf8Decode(std::string_view text);
+std::string Utf8Encode(char32_t code);
+
+}  // namespace pc

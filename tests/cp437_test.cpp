@@ -1,0 +1,41 @@
+#include "pc/cp437.h"
+
+#include <gtest/gtest.h>
+
+namespace vep {
+namespace {
+
+TEST(Cp437, EveryByteHasAGlyphThatMapsBack) {
+  for (int b = 1; b < 256; ++b) {
+    char32_t code = pc::Cp437ToUnicode(static_cast<std::uint8_t>(b));
+    if (b >= 32 && b != 127) {
+      EXPECT_GE(code, 0x20u) << b;
+      auto back = pc::UnicodeToCp437(code);
+      ASSERT_TRUE(back.has_value()) << b;
+      EXPECT_EQ(*back, b);
+    }
+  }
+}
+
+TEST(Cp437, KnownGlyphs) {
+  EXPECT_EQ(pc::Cp437ToUnicode(196), U'─');
+  EXPECT_EQ(pc::Cp437ToUnicode(179), U'│');
+  EXPECT_EQ(pc::Cp437ToUnicode(219), U'█');
+  EXPECT_EQ(pc::Cp437ToUnicode(201), U'╔');
+  EXPECT_EQ(pc::Cp437ToUnicode(1), U'☺');
+  EXPECT_EQ(pc::Cp437ToUnicode(130), U'é');
+  EXPECT_EQ(pc::UnicodeToCp437(U'ü'), 129);
+  EXPECT_FALSE(pc::UnicodeToCp437(U'€').has_value());
+}
+
+TEST(Utf8, DecodeRejectsMalformedSequences) {
+  EXPECT_EQ(pc::Utf8Decode("\xC3\xA9")->code, U'é');
+  EXPECT_EQ(pc::Utf8Decode("\xE2\x94\x80x")->length, 3u);
+  for (const char* bad : {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF5\x80\x80\x80", "\x80", "\xE2\x28\xA1"}) {
+    EXPECT_FALSE(pc::Utf8Decode(bad).has_value()) << bad;
+  }
+  EXPECT_EQ(pc::Utf8Encode(U'─'), "\xE2\x94\x80");
+}
+
+}  // namespace
+}  // namespace vep
