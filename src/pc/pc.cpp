@@ -42,6 +42,13 @@ void Pc::Idle() {
   clock_.Sleep(kIdleSlice);
 }
 
+Key Pc::WaitKey() {
+  for (;;) {
+    if (auto key = keyboard_.Poll()) return *key;
+    Idle();
+  }
+}
+
 void Pc::Pause(double seconds) {
   const double end = clock_.Now() + seconds;
   Flush();

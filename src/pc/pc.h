@@ -42,6 +42,8 @@ class Pc : public Boundary {
 
   // One slice of a loop that waits for a key.
   void Idle();
+  // Polls until a key arrives and takes it.
+  Key WaitKey();
   // A wait of some seconds; trap handlers run during it.
   void Pause(double seconds);
   // A random whole number from low to high.

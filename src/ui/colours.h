@@ -1,0 +1,31 @@
+#pragma once
+
+#include "run/run.h"
+
+namespace vep::ui {
+
+struct Colours {
+  int fg;
+  int bg;
+};
+
+// Selects the monochrome pair when the display mode is Mono, the colour pair
+// otherwise.
+inline void SelectScheme(Run& run, Colours mono, Colours colour) {
+  Colours c = run.settings.Mono() ? mono : colour;
+  run.screen().Color(c.fg, c.bg);
+}
+
+// Writes text at a place in the current colours, without a line break.
+inline void PrintAt(Run& run, int row, int col, std::string_view text) {
+  run.screen().Locate(row, col);
+  run.screen().Print(text);
+}
+
+// Writes text at a place in the current colours, with a line break.
+inline void PrintLineAt(Run& run, int row, int col, std::string_view text) {
+  run.screen().Locate(row, col);
+  run.screen().PrintLine(text);
+}
+
+}  // namespace vep::ui
