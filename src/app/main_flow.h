@@ -1,0 +1,10 @@
+#pragma once
+
+#include "run/run.h"
+
+namespace vep::app {
+
+// The loop of screens from the size menu to the quit sequence.
+[[noreturn]] void MainFlow(Run& run);
+
+}  // namespace vep::app

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "run/run.h"
+
+namespace vep::app {
+
+// The closing screen that ends every run.
+[[noreturn]] void QuitProgram(Run& run);
+
+}  // namespace vep::app

@@ -1,0 +1,9 @@
+#include "app/restart_program.h"
+
+#include "run/run.h"
+
+namespace vep::app {
+
+void RestartProgram() { throw RestartRequest{}; }
+
+}  // namespace vep::app

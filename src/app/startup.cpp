@@ -1,0 +1,82 @@
+#include "app/startup.h"
+
+#include "app/command_line.h"
+#include "app/function_keys.h"
+#include "app/main_flow.h"
+#include "app/title_panel.h"
+#include "label/printer_setup.h"
+#include "label/printer_tables.h"
+
+namespace vep::app {
+
+namespace {
+
+void SetTextMode(Run& run) {
+  pc::TextScreen& screen = run.screen();
+  screen.Color(7, 0);
+  screen.Cls();
+  screen.ShowCursor(true);
+  if (screen.Monochrome()) {
+    screen.SetCursorShape(12, 13);
+  } else {
+    screen.SetCursorShape(6, 7);
+  }
+}
+
+template <std::size_t N>
+void Fill(std::array<std::string, N>& list, std::initializer_list<const char*> texts) {
+  std::size_t i = 1;
+  for (const char* text : texts) list[i++] = text;
+}
+
+}  // namespace
+
+ScreenMode DetectDisplay(Run& run) {
+  return (run.screen().EquipmentByte() & 0x30) == 0x30 ? ScreenMode::kMono : ScreenMode::kCga;
+}
+
+void LoadTables(Run& run) {
+  Tables& t = run.tables;
+  for (int i = 1; i <= label::kPrinterCodes; ++i) {
+    t.PrinterCode[static_cast<std::size_t>(i)] = std::string(label::kPrinterCode[static_cast<std::size_t>(i)]);
+  }
+  Fill(t.SizeNames,
+       {" 2 in. Flat Label", " 2 in. Wraparound", " 2 7/8 Wraparound", " 3 in. Wraparound"});
+  Fill(t.DriveMenuItems, {" Disk in Drive  A:  ", " Disk in Drive  B:  ", " Program Information",
+                          " Special Setups     "});
+  Fill(t.StyleNames, {" Logo + Notes + Files ", "    Logo  + Notes     ", "    Logo  + Files     ",
+                      "    Notes + Files     ", "      Only  Files     ", "      Only  Notes     ",
+                      "      View  Files     "});
+  Fill(t.ColourNames,
+       {"  Black ", "  Red   ", "  Blue  ", "  Violet", "  Yellow", "  Orange", "  Green "});
+  t.LogoLineCount = label::kLogoLineCount;
+  t.NoteLineCount = label::kNoteLineCount;
+  t.FileRowCount = label::kFileRowCount;
+  t.SpacerLineCount = label::kSpacerLineCount;
+}
+
+void StartUp(Run& run) {
+  run.pc.traps().Reset();
+  run.settings = Settings{};
+  run.settings.DisplayMode = ScreenMode::kCga;
+  run.screen().ResetPalette();
+  SetTextMode(run);
+  if (DetectDisplay(run) == ScreenMode::kMono) run.settings.DisplayMode = ScreenMode::kMono;
+  run.screen().Color(7, 1);
+  run.screen().Cls();
+  LoadTables(run);
+
+  run.screen().ShowCursor(false);
+  run.screen().Locate(12, 30);
+  run.screen().Color(31, 1);
+  run.screen().PrintLine("Turn Your Printer ON");
+  label::SendCode(run, label::SkipPerforationOff);
+  run.screen().Cls();
+
+  ArmFunctionKeys(run);
+  ReadCommandLine(run);
+  DrawTitlePanel(run);
+  MainFlow(run);
+}
+
+}  // namespace vep::app

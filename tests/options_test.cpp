@@ -1,0 +1,63 @@
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+namespace vep {
+namespace {
+
+using app::ParseOptions;
+
+TEST(Options, OurOptionsComeFirstAndTheRestIsTheTail) {
+  auto r = ParseOptions({"--drive-a=a.img", "--printer=out.prn", "--mono", "/F2A", "more", "words"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->drive_a, "a.img");
+  EXPECT_EQ(r.options->printer, "out.prn");
+  EXPECT_TRUE(r.options->mono);
+  EXPECT_EQ(r.options->command_tail, "/F2A more words");
+}
+
+TEST(Options, DoubleDashEndsOurOptions) {
+  auto r = ParseOptions({"--sound=off", "--", "--mono"});
+  ASSERT_TRUE(r.options);
+  EXPECT_EQ(r.options->sound, app::SoundChoice::kOff);
+  EXPECT_FALSE(r.options->mono);
+  EXPECT_EQ(r.options->command_tail, "--mono");
+}
+
+TEST(Options, Defaults) {
+  auto r = ParseOptions({});
+  ASSERT_TRUE(r.options);
+  EXPECT_EQ(r.options->printer, "lpt1.prn");
+  EXPECT_EQ(r.options->sound, app::SoundChoice::kAuto);
+  EXPECT_TRUE(r.options->command_tail.empty());
+  EXPECT_GT(r.options->printer_timeout, 0);
+}
+
+TEST(Options, BadInputIsAnErrorNamingIt) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  } cases[] = {
+      {{"--colour"}, "--colour"},
+      {{"--sound=loud"}, "loud"},
+      {{"--printer-timeout=soon"}, "soon"},
+      {{"--printer-timeout=-1"}, "-1"},
+      {{"--printer-timeout=0"}, "0"},
+      {{"--drive-a="}, "--drive-a"},
+      {{"--printer="}, "--printer"},
+  };
+  for (const Case& c : cases) {
+    auto r = ParseOptions(c.args);
+    EXPECT_FALSE(r.options) << c.args[0];
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+  }
+}
+
+TEST(Options, TimeoutTakesFractions) {
+  auto r = ParseOptions({"--printer-timeout=0.5"});
+  ASSERT_TRUE(r.options);
+  EXPECT_DOUBLE_EQ(r.options->printer_timeout, 0.5);
+}
+
+}  // namespace
+}  // namespace vep
