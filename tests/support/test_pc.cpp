@@ -7,15 +7,26 @@ void ScriptedKeys::Pump(std::vector<pc::Key>& keys) {
     keys.push_back(injected_.front());
     injected_.pop_front();
   }
-  if (release_ && !script_.empty()) {
-    keys.push_back(script_.front());
+  if (!release_) return;
+  release_ = false;
+  while (!script_.empty() && script_.front().check) {
+    auto check = std::move(script_.front().check);
+    script_.pop_front();
+    check();
+  }
+  if (!script_.empty()) {
+    keys.push_back(script_.front().key);
     script_.pop_front();
   }
-  release_ = false;
 }
 
 ScriptedKeys& ScriptedKeys::Type(pc::Key key) {
-  script_.push_back(key);
+  script_.push_back(Step{key, nullptr});
+  return *this;
+}
+
+ScriptedKeys& ScriptedKeys::Then(std::function<void()> check) {
+  script_.push_back(Step{pc::Key{}, std::move(check)});
   return *this;
 }
 

@@ -25,11 +25,17 @@ class ScriptedKeys : public pc::KeySource {
   ScriptedKeys& Esc();
   ScriptedKeys& Ext(std::uint8_t scan);
   ScriptedKeys& F(int n);
+  // Runs a check when the program next waits for a key, before that key.
+  ScriptedKeys& Then(std::function<void()> check);
   void Inject(pc::Key key) { injected_.push_back(key); }
   bool Exhausted() const { return script_.empty() && injected_.empty(); }
 
  private:
-  std::deque<pc::Key> script_;
+  struct Step {
+    pc::Key key;
+    std::function<void()> check;
+  };
+  std::deque<Step> script_;
   std::deque<pc::Key> injected_;
   bool release_ = false;
 };

@@ -1,0 +1,141 @@
+#include "app/main_flow.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/program.h"
+#include "support/test_pc.h"
+
+namespace vep {
+namespace {
+
+using pc::scan::kDown;
+
+std::string Bytes(std::initializer_list<int> codes) {
+  std::string s;
+  for (int c : codes) s += static_cast<char>(c);
+  return s;
+}
+
+const std::string kSkipPerforationOff = Bytes({27, 79});
+const std::string kResetPrinter = Bytes({27, 64});
+
+std::string PrinterSetUp(int page_length, int feed) {
+  return Bytes({27, 64, 27, 48, 27, 67, page_length, 27, 51, feed, 13, 10});
+}
+
+class MainFlowTest : public ::testing::Test {
+ protected:
+  void RunToEnd(const std::string& tail = "") {
+    app::RunProgram(*t.pc, tail);
+    EXPECT_TRUE(t.keys.Exhausted());
+  }
+  // The closing screen asks for any key.
+  void QuitAfterAnyKey() {
+    t.keys.Then([this] { EXPECT_EQ(t.Text(23, 27, 28), " PRESS any key to go to DOS "); })
+        .Type("x");
+  }
+  test::TestPc t;
+};
+
+TEST_F(MainFlowTest, SizeDriveInformationBackAndQuit) {
+  t.keys
+      .Then([this] {
+        EXPECT_EQ(t.Text(18, 14, 31), "VEP  - Labels for 3.5 in. disks");
+        EXPECT_EQ(t.Text(5, 15, 20), " Use CURSOR & ENTER ");
+        EXPECT_EQ(t.Text(25, 31, 17), "Press Esc to Quit");
+        EXPECT_EQ(t.Text(9, 16, 18), " 2 in. Flat Label ");
+        EXPECT_EQ(t.Attr(9, 16), 0x07);  // highlight bar
+        EXPECT_EQ(t.Attr(10, 16), 0x78);
+        EXPECT_EQ(t.printed, kSkipPerforationOff);
+      })
+      .Enter()
+      .Then([this] {
+        EXPECT_EQ(t.Text(5, 33, 23), "  Use CURSOR & ENTER   ");
+        EXPECT_EQ(t.Text(11, 34, 20), " Program Information");
+        EXPECT_EQ(t.Text(25, 31, 17), "Press F10 to Quit");
+        EXPECT_EQ(t.printed, kSkipPerforationOff + PrinterSetUp(16, 12));
+      })
+      .Ext(kDown)
+      .Ext(kDown)
+      .Enter()
+      .Then([this] {  // back at a fresh drive menu, highlight on A:
+        EXPECT_EQ(t.Text(9, 34, 21), " Disk in Drive  A:   ");
+        EXPECT_EQ(t.Attr(9, 34), 0x07);
+      })
+      .Esc()
+      .Then([this] {
+        EXPECT_EQ(t.Text(6, 36, 15), std::string(15, ' '));
+        EXPECT_EQ(t.Text(9, 16, 18), " 2 in. Flat Label ");
+      })
+      .Ext(kDown)
+      .Ext(kDown)
+      .Enter()  // 2 7/8 in.: a second set-up, now with the small feed
+      .Esc()
+      .Esc();
+  QuitAfterAnyKey();
+  RunToEnd();
+  EXPECT_EQ(t.printed, kSkipPerforationOff + PrinterSetUp(16, 12) + PrinterSetUp(23, 2) + kResetPrinter);
+  EXPECT_TRUE(t.tones.tones.empty());  // sound prompts are off by default
+  EXPECT_EQ(t.Row(1), std::string(80, ' '));
+  EXPECT_EQ(t.Attr(13, 40), 0x07);
+  EXPECT_EQ(t.pc->screen().palette(), pc::TextScreen::kDefaultPalette);
+}
+
+TEST_F(MainFlowTest, PresetSizeAndDriveSkipTheMenus) {
+  t.keys
+      .Then([this] {  // size 3 in an empty frame, then drive A highlighted, no key taken
+        EXPECT_EQ(t.Text(4, 15, 20), "\xC9" + std::string(18, '\xCD') + "\xBB");
+        EXPECT_EQ(t.Text(7, 16, 18), " 2 7/8 Wraparound ");
+        EXPECT_EQ(t.printed, kSkipPerforationOff + PrinterSetUp(23, 12));
+        EXPECT_EQ(t.Text(9, 34, 21), " Disk in Drive  A:   ");
+        EXPECT_EQ(t.Text(11, 34, 20), " Program Information");
+      })
+      .Esc()  // the preset is used up: the drive menu is shown in full
+      .Then([this] { EXPECT_EQ(t.Text(9, 16, 18), " 2 in. Flat Label "); })
+      .Esc();
+  QuitAfterAnyKey();
+  RunToEnd("/F3A");
+}
+
+TEST_F(MainFlowTest, SoundOnPlaysPromptsAndTheClosingSweeps) {
+  t.keys.F(5).Esc();  // F5 at the size menu turns sound on
+  QuitAfterAnyKey();
+  RunToEnd();
+  const auto& tones = t.tones.tones;
+  ASSERT_GT(tones.size(), 61u);
+  std::size_t sweep = 0;
+  while (sweep < tones.size() && tones[sweep].hz != 6500) ++sweep;
+  ASSERT_LT(sweep + 61, tones.size());
+  for (int c = 60; c >= 0; --c) {
+    EXPECT_EQ(tones[sweep + static_cast<std::size_t>(60 - c)].hz, 100 * c + 500);
+  }
+  EXPECT_EQ(tones.back().hz, 125);
+  EXPECT_NEAR(tones.back().seconds, 0.02 / 18.2, 1e-9);
+}
+
+TEST_F(MainFlowTest, F8AtTheFirstMenuChimesEvenWithSoundOff) {
+  t.keys.F(8).F(1).Esc();  // F1 is not live yet: the menu ignores it
+  QuitAfterAnyKey();
+  RunToEnd();
+  ASSERT_FALSE(t.tones.tones.empty());
+  EXPECT_NEAR(t.tones.tones[0].hz, 587.33, 0.01);
+  EXPECT_NEAR(t.tones.tones[2].hz, 880.0, 0.01);
+}
+
+TEST_F(MainFlowTest, F10QuitsFromAnyMenuAndF9Restarts) {
+  t.keys.F(5)  // sound on ...
+      .F(9)    // ... and a restart brings the default back
+      .Then([this] { t.tones.tones.clear(); })
+      .Enter()
+      .F(10);
+  QuitAfterAnyKey();
+  RunToEnd("/Q");
+  EXPECT_TRUE(t.tones.tones.empty());
+  // SkipPerforationOff is sent again by the restart.
+  EXPECT_EQ(t.printed, kSkipPerforationOff + kSkipPerforationOff + PrinterSetUp(16, 12) + kResetPrinter);
+}
+
+}  // namespace
+}  // namespace vep
