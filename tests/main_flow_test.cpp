@@ -60,6 +60,17 @@ TEST_F(MainFlowTest, SizeDriveInformationBackAndQuit) {
       .Ext(kDown)
       .Ext(kDown)
       .Enter()
+      .Then([this] {
+        EXPECT_EQ(t.Text(5, 18, 10), "This Progr");
+        EXPECT_EQ(t.Text(23, 31, 17), "   Press a key   ");
+      })
+      .Type("a")
+      .Then([this] {
+        EXPECT_EQ(t.Text(5, 16, 10), "After sele");
+        EXPECT_EQ(t.Text(13, 23, 11), "Help & Info");
+        EXPECT_EQ(t.Attr(13, 23), 0x74);
+      })
+      .Type("b")
       .Then([this] {  // back at a fresh drive menu, highlight on A:
         EXPECT_EQ(t.Text(9, 34, 21), " Disk in Drive  A:   ");
         EXPECT_EQ(t.Attr(9, 34), 0x07);

@@ -8,6 +8,7 @@
 #include "app/title_panel.h"
 #include "label/printer_setup.h"
 #include "ui/colours.h"
+#include "ui/help_screens.h"
 #include "ui/toolkit.h"
 
 namespace vep::app {
@@ -48,6 +49,9 @@ State Drive(Run& run) {
     case kDriveA:
     case kDriveB:
       DisableKey(run, kSortKey);
+      return State::kDrive;
+    case kProgramInformation:
+      ui::ShowProgramInfo(run);
       return State::kDrive;
     default:
       return State::kDrive;

@@ -1,5 +1,7 @@
 #include "support/test_pc.h"
 
+#include <gtest/gtest.h>
+
 namespace vep::test {
 
 void ScriptedKeys::Pump(std::vector<pc::Key>& keys) {
@@ -55,6 +57,8 @@ TestPc::TestPc(bool monochrome) {
       pc::Devices{clock, keys, display, tones, std::move(sink), monochrome});
   pc->SeedRandom(1);
 }
+
+TestPc::~TestPc() { EXPECT_TRUE(keys.Exhausted()) << "the program never asked for some scripted keys"; }
 
 std::string TestPc::Text(int row, int col, int length) const {
   std::string text;

@@ -61,6 +61,8 @@ class CapturePrinter : public pc::PrinterSink {
 // tones and a captured printer.
 struct TestPc {
   explicit TestPc(bool monochrome = false);
+  // Fails the test when scripted keys or checks were never reached.
+  ~TestPc();
 
   pc::VirtualClock clock;
   ScriptedKeys keys;
