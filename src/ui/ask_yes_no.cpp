@@ -16,7 +16,7 @@ Exit AwaitAnswer(Run& run, std::string& answer) {
     std::optional<pc::Key> key = PollKey(run);
     if (!key) continue;
     if (key->Is('Y') || key->Is('y') || key->Is('N') || key->Is('n')) {
-      answer = key->Is('Y') || key->Is('y') ? "Y" : "N";
+      answer.assign(1, key->Is('Y') || key->Is('y') ? 'Y' : 'N');
       run.screen().Print(answer);
       return Exit::Accept;
     }
