@@ -1,13 +1,9 @@
 #pragma once
 
+#include "run/function_key_numbers.h"
 #include "run/run.h"
 
 namespace vep::app {
-
-inline constexpr int kHelpKey = 1;
-inline constexpr int kEdgeTitleKey = 6;
-inline constexpr int kSortKey = 7;
-inline constexpr int kLineFeedKey = 8;
 
 // Arms and enables F2 to F10 with their handlers.
 void ArmFunctionKeys(Run& run);

@@ -6,6 +6,7 @@
 #include "app/menus.h"
 #include "app/quit_program.h"
 #include "app/title_panel.h"
+#include "label/colour_setup.h"
 #include "label/printer_setup.h"
 #include "ui/colours.h"
 #include "ui/help_screens.h"
@@ -52,6 +53,9 @@ State Drive(Run& run) {
       return State::kDrive;
     case kProgramInformation:
       ui::ShowProgramInfo(run);
+      return State::kDrive;
+    case kSpecialSetups:
+      label::SpecialSetups(run);
       return State::kDrive;
     default:
       return State::kDrive;

@@ -1,0 +1,65 @@
+#include "app/more_labels.h"
+
+#include <string>
+
+#include "app/function_keys.h"
+#include "ui/colours.h"
+#include "ui/line_editor.h"
+#include "ui/sound_prompts.h"
+
+namespace vep::app {
+
+namespace {
+
+void SelectField(Run& run) { run.screen().Color(run.entry.FieldFg, run.entry.FieldBg); }
+
+// Asks at a row, default N, and shows the answer in red on cyan.
+std::string Ask(Run& run, int row) {
+  ui::PromptBeep(run);
+  std::string answer = "N";
+  run.entry.ResumeRow = row;
+  run.entry.ResumeColumn = 67;
+  run.screen().Locate(row, 67);
+  ui::AskYesNo(run, answer);
+  run.screen().Color(4, 3);
+  ui::PrintLineAt(run, row, 67, answer);
+  SelectField(run);
+  return answer;
+}
+
+}  // namespace
+
+MoreLabels AskMoreLabels(Run& run) {
+  SelectField(run);
+  ui::PrintAt(run, 15, 15, "Would you like to print more Labels for this disk ? ");
+  for (;;) {
+    const std::string same = Ask(run, 15);
+    if (run.entry.EntryExit == Exit::Back) continue;
+    if (run.entry.EntryExit == Exit::Escape) {
+      DisableKey(run, kHelpKey);
+      return MoreLabels::kBack;
+    }
+    if (same == "Y") return MoreLabels::kSameDisk;
+
+    run.pc.keyboard().Flush();
+    SelectField(run);
+    ui::PrintLineAt(run, 17, 15, "Would you like to print Labels for a different disk ?");
+    const std::string different = Ask(run, 17);
+    if (run.entry.EntryExit == Exit::Back) continue;
+    if (run.entry.EntryExit == Exit::Escape) {
+      DisableKey(run, kHelpKey);
+      return MoreLabels::kBack;
+    }
+    if (different == "Y") {
+      run.screen().Color(7, 1);
+      ui::PrintLineAt(run, 2, 41, std::string(30, ' '));
+      DisableKey(run, kHelpKey);
+      return MoreLabels::kDifferentDisk;
+    }
+    ui::PromptTone(run, 55, 2);
+    run.pc.keyboard().Flush();
+    return MoreLabels::kQuit;
+  }
+}
+
+}  // namespace vep::app

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "run/run.h"
+
+namespace vep::app {
+
+enum class MoreLabels { kSameDisk, kDifferentDisk, kBack, kQuit };
+
+// The two questions after a printed job.
+MoreLabels AskMoreLabels(Run& run);
+
+}  // namespace vep::app
