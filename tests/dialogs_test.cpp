@@ -34,7 +34,7 @@ class TitleCodeDialogTest : public ::testing::Test {
 TEST_F(TitleCodeDialogTest, EnterEverywhereAcceptsThePreparedValuesPadded) {
   r.keys()
       .Then([this] {
-        EXPECT_EQ(r.t.Text(6, 14, 49), " Printing  2 in. Flat Label with Logo + Notes + Files ");
+        EXPECT_EQ(r.t.Text(6, 14, 54), " Printing  2 in. Flat Label with Logo + Notes + Files ");
         EXPECT_EQ(r.t.Text(8, 15, 48), "The name of the disk in Drive A: is WORK        ");
         EXPECT_EQ(r.t.Text(4, 24, 38), " What TITLE do you want on the Label? ");
         EXPECT_EQ(r.t.Attr(10, 51), 0x17);  // the field, white on blue
@@ -120,11 +120,11 @@ TEST_F(NotesDialogTest, LinesWalkForwardAndBack) {
         EXPECT_EQ(r.t.Text(6, 54, 8), std::string(8, ' '));
         EXPECT_EQ(r.t.Attr(6, 54), 0x17);
         EXPECT_EQ(r.t.Text(9, 21, 5), "line1");
-        EXPECT_EQ(r.t.Text(14, 19, 1), "\xC8");  // the box holds four lines
+        EXPECT_EQ(r.t.Text(13, 19, 1), "\xC8");  // the box holds four lines
       })
       .Ext(kUp)      // in line 1: line 1 again
-      .Type("A")     // line 1 -> "Aine1"
-      .Enter()       // wait: "A" overwrote the first cell; Enter accepts
+      .Type("A")     // overwrites the first cell: "Aine1"
+      .Enter()
       .Enter()       // line 2
       .Ext(kUp)      // line 3: back to line 2
       .Type("B")

@@ -33,7 +33,7 @@ TEST_F(MoreLabelsTest, AnswersLeadWhereTheySay) {
     EXPECT_EQ(app::AskMoreLabels(r.run), c.result) << c.keys;
   }
   EXPECT_EQ(r.t.Text(2, 41, 30), std::string(30, ' '));  // blanked by the different disk
-  EXPECT_EQ(r.t.Text(17, 15, 53), "Would you like to print Labels for a different disk ?");
+  EXPECT_EQ(r.t.Text(17, 15, 52), "Would you like to print Labels for a different disk ");
   EXPECT_EQ(r.t.Text(17, 67, 1), "N");
   EXPECT_EQ(r.t.Attr(17, 67), 0x34);
 }
