@@ -21,7 +21,9 @@ class PrinterSink {
   virtual PrinterStatus Put(std::uint8_t byte) = 0;
   // Where the bytes go, for messages ("lpt1.prn", "/dev/usb/lp0").
   virtual std::string Name() const = 0;
-  // The program has finished; a sink that gathers bytes sends them now.
+  // A print job is over; a sink that gathers a job's bytes sends them now.
+  virtual void EndJob() {}
+  // The program has finished.
   virtual void Close() {}
 };
 
@@ -33,6 +35,9 @@ class PrinterPort {
 
   // Returns false when a byte was not accepted.
   bool Write(std::string_view bytes);
+
+  // Marks the end of a print job for sinks that send whole jobs.
+  void EndJob() { sink_->EndJob(); }
 
   PrinterSink& sink() { return *sink_; }
   // Bytes that never reached the printer, and why the last one did not.
