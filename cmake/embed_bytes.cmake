@@ -4,7 +4,7 @@ file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" hex_length)
 math(EXPR size "${hex_length} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
-file(WRITE "${OUTPUT}.tmp"
+file(WRITE "${OUTPUT}"
   "// Generated from ${INPUT}; do not edit.\n"
   "#include <cstddef>\n"
   "namespace vep::label {\n"
@@ -14,5 +14,3 @@ file(WRITE "${OUTPUT}.tmp"
   "const unsigned char ${NAME}Bytes[] = {${bytes}0};\n"
   "const std::size_t ${NAME}Size = ${size};\n"
   "}  // namespace vep::label\n")
-file(COPY_FILE "${OUTPUT}.tmp" "${OUTPUT}" ONLY_IF_DIFFERENT)
-file(REMOVE "${OUTPUT}.tmp")

@@ -36,9 +36,7 @@ TEST(ReadTextField, FieldsOfATextFile) {
       {"leading blanks skipped, trailing kept", "   abc   \r\n", {"abc   "}},
       {"quotes keep leading blanks", "\"   ab\"\r\n", {"   ab"}},
       {"tab at the start stays", "\tab\r\n", {"\tab"}},
-      {"blanks and tabs after the quote, then a comma",
-       "\"ab\" \t , cd\r\n",
-       {"ab", "cd"}},
+      {"blanks and tabs after the quote, then a comma", "\"ab\" \t , cd\r\n", {"ab", "cd"}},
       {"line end after the quote", "\"ab\"   \r\ncd\r\n", {"ab", "cd"}},
       {"other text after the quote starts a field", "\"ab\"cd\r\n", {"ab", "cd"}},
       {"quote inside a plain field is text", "a\"b\r\n", {"a\"b"}},
@@ -55,14 +53,22 @@ TEST(ReadTextField, FieldsOfATextFile) {
       {"comma then line end", "a,\r\nb\r\n", {"a", "", "b"}},
       {"two commas", "a,,b\r\n", {"a", "", "b"}},
       {"empty quotes", "\"\"\r\nb\r\n", {"", "b"}},
-      {"Ctrl-Z ends the file", "a\r\n\x1A" "b\r\n", {"a"}},
-      {"Ctrl-Z cuts a field", "ab\x1A" "cd\r\n", {"ab"}},
+      {"Ctrl-Z ends the file",
+       "a\r\n\x1A"
+       "b\r\n",
+       {"a"}},
+      {"Ctrl-Z cuts a field",
+       "ab\x1A"
+       "cd\r\n",
+       {"ab"}},
       {"unterminated last field is kept", "a\r\nlast", {"a", "last"}},
       {"unterminated quoted field is kept", "a\r\n\"last, one", {"a", "last, one"}},
       {"closing quote at the very end", "\"x\"", {"x"}},
       {"comma at the very end", "a,", {"a"}},
       {"blanks after the last line end", "a\r\n   ", {"a"}},
-      {"binary bytes are text", std::string("\x01\xFF\x80\x00z\r\n", 6), {std::string("\x01\xFF\x80\x00z", 5)}},
+      {"binary bytes are text",
+       std::string("\x01\xFF\x80\x00z\r\n", 6),
+       {std::string("\x01\xFF\x80\x00z", 5)}},
   };
   for (const Case& c : cases) EXPECT_EQ(Fields(c.bytes), c.fields) << c.name;
 }
@@ -79,7 +85,8 @@ TEST(ReadTextField, CutsAFieldAfter255Characters) {
       {"256 leaves one for the next field", a255 + "x\r\nb\r\n", {a255, "x", "b"}},
       {"the rest is a field of its own", a255 + "x,y\r\n", {a255, "x", "y"}},
       {"quoted, exactly 255", "\"" + a255 + "\",b\r\n", {a255, "b"}},
-      {"quoted, longer: the rest runs to the comma", "\"" + a255 + "xy\",b\r\n",
+      {"quoted, longer: the rest runs to the comma",
+       "\"" + a255 + "xy\",b\r\n",
        {a255, "xy\"", "b"}},
   };
   for (const Long& c : cases) EXPECT_EQ(Fields(c.bytes), c.fields) << c.name;
