@@ -3,6 +3,8 @@
 #include <array>
 #include <string_view>
 
+#include "run/tables.h"
+
 namespace vep::label {
 
 // The entries of PrinterCode, by their index.
@@ -111,5 +113,8 @@ inline constexpr std::array<std::array<int, 5>, 3> kSpacerLineCount = {{
 constexpr int LayoutRow(int printer_type, int label_size) {
   return 4 * (printer_type - 1) + label_size;
 }
+
+// Start-up's copy of PrinterCode and the four layout tables.
+void LoadPrinterTables(Tables& tables);
 
 }  // namespace vep::label

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "label/text_field.h"
+#include "run/disk_data.h"
+
+namespace vep::disk {
+
+inline constexpr std::size_t kNoteWidth = 42;
+
+// Note lines 1 to 11 from the fields of a notes file, each cut to 42
+// characters. A line whose read fails keeps what it held.
+void ReadNoteFields(label::TextFile& file, NoteLines& notes);
+
+}  // namespace vep::disk

@@ -1,0 +1,131 @@
+#include "label/label_blocks.h"
+
+#include <cstdio>
+
+#include "label/printer_output.h"
+#include "label/printer_tables.h"
+#include "ui/print_using.h"
+
+namespace vep::label {
+
+namespace {
+
+constexpr std::string_view kFilesPicture = "     Files ### Bytes:#,###,### Total";
+constexpr std::string_view kDirsPicture = " Dirs  ###       #,###,### Free";
+constexpr std::size_t kCodeWidth = 6;
+
+bool Lq(const Run& run) { return run.settings.PrinterType == kLq; }
+
+// Colour selection goes only to LQ printers, and only with a colour number
+// the printer knows.
+void SelectColourOf(Run& run, int colour) {
+  if (!Lq(run) || colour < 0 || colour > 6) return;
+  SendCode(run, SelectColour, static_cast<std::uint8_t>(colour));
+}
+
+std::string_view Cut(const std::string& text) {
+  return std::string_view(text).substr(0, kLineWidth);
+}
+
+}  // namespace
+
+void LogoMode(Run& run) {
+  SendCode(run, LineSpacing12);
+  SendCode(run, SubscriptOn);
+  SendCode(run, CondensedOn);
+  SelectColourOf(run, run.settings.LogoColour);
+}
+
+void TextMode(Run& run) {
+  SendCode(run, LineSpacing18);
+  SendCode(run, SubscriptOn);
+  SelectColourOf(run, run.settings.RestColour);
+}
+
+void TitleOn(Run& run) {
+  SendCode(run, DoubleStrikeOn);
+  SendCode(run, DoubleWidthOn);
+  SelectColourOf(run, run.settings.TitleColour);
+}
+
+void TitleOff(Run& run) {
+  SendCode(run, DoubleStrikeOff);
+  SendCode(run, DoubleWidthOff);
+  SelectColourOf(run, run.settings.RestColour);
+}
+
+void LineEnds(Run& run, int count) {
+  for (int i = 0; i < count; ++i) SendLineEnd(run);
+}
+
+void RuleLine(Run& run, std::uint8_t character) {
+  SendText(run, std::string(kLineWidth, static_cast<char>(character)));
+}
+
+void LogoBlock(Run& run) {
+  for (int i = 1; i <= run.layout.logo_lines; ++i) {
+    SendLogoLine(run, Cut(run.logo[static_cast<std::size_t>(i)]));
+  }
+}
+
+void NotesBlock(Run& run) {
+  int style = run.settings.LabelStyle;
+  if (run.settings.LabelSize == 2 && style == 5) return;
+  for (int i = 1; i <= run.layout.note_lines; ++i) {
+    SendText(run, Cut(run.notes[static_cast<std::size_t>(i)]));
+  }
+  if (style == 2 || style == 6) {
+    SendText(run, " ");
+  } else {
+    RuleLine(run, run.settings.RuleChar);
+  }
+}
+
+void FileBlock(Run& run) {
+  for (int i = 1; i <= run.layout.file_rows; ++i) {
+    SendText(run, run.file_rows[static_cast<std::size_t>(i)]);
+  }
+}
+
+void EdgeLine(Run& run) {
+  if (!run.settings.EdgeTitle) {
+    SendLineEnd(run);
+    return;
+  }
+  SendText(run, DateText(run.pc.clock().Today()) + std::string(11, ' ') + run.label.title);
+}
+
+void TitleLine(Run& run) {
+  TitleOn(run);
+  SendText(run, run.label.title);
+  TitleOff(run);
+}
+
+void SummaryBlock(Run& run) {
+  for (const std::string& line : SummaryLines(run)) SendText(run, line);
+  if (run.settings.LabelSize == 1) {
+    SendCode(run, SubscriptOn);
+  } else {
+    SendCode(run, LineSpacing12);
+    SendCode(run, CondensedOff);
+  }
+}
+
+std::string DateText(const pc::Date& date) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", date.month, date.day, date.year);
+  return text;
+}
+
+std::array<std::string, 2> SummaryLines(Run& run) {
+  const DiskSummary& disk = run.summary;
+  std::string code = run.label.library_code;
+  code.resize(kCodeWidth, ' ');
+  return {
+      code + ui::PrintUsing(kFilesPicture, {double(disk.file_count), double(disk.total_bytes)}),
+      DateText(run.pc.clock().Today()) +
+          ui::PrintUsing(kDirsPicture, {double(disk.directory_count), double(disk.bytes_free)}),
+  };
+}
+
+}  // namespace vep::label

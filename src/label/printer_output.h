@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "label/printer_tables.h"
+#include "run/run.h"
+
+namespace vep::label {
+
+// Every write goes to the printer port as one piece: a byte the printer
+// refuses ends that write and the rest of it is dropped.
+//
+// Control bytes reach the printer only from PrinterCode (and the one number
+// that some entries take after them). Text from a diskette or typed by the
+// user goes through SendText, which sends control bytes as blanks, so a
+// volume label, file name or notes file cannot reset, feed or reprogram the
+// printer. Only the user's own logo file goes out byte for byte.
+
+// One write of raw bytes; the other functions here are built on it.
+void Send(Run& run, std::string_view bytes);
+
+// A PrinterCode entry as start-up loaded it.
+void SendCode(Run& run, PrinterCodeIndex code);
+// An entry and the number it takes (a colour, a page length), in one write.
+void SendCode(Run& run, PrinterCodeIndex code, std::uint8_t number);
+
+// CR LF.
+void SendLineEnd(Run& run);
+
+// A line of text with its CR LF, in one write; bytes 0 to 31 and 127 go out
+// as blanks.
+void SendText(Run& run, std::string_view text);
+
+// A line of the logo file with its CR LF, in one write, byte for byte.
+void SendLogoLine(Run& run, std::string_view line);
+
+// The text with bytes 0 to 31 and 127 made blanks.
+std::string WithoutControlBytes(std::string_view text);
+
+}  // namespace vep::label

@@ -1,0 +1,72 @@
+#include "ui/print_using.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace vep::ui {
+
+namespace {
+
+struct Field {
+  std::size_t length = 0;  // characters of the picture it takes
+  std::size_t width = 0;   // columns it fills
+  bool commas = false;
+};
+
+// The field starting at a "#" of the picture.
+Field FieldAt(std::string_view picture, std::size_t start) {
+  Field field;
+  std::size_t i = start;
+  while (i < picture.size()) {
+    if (picture[i] == ',' && i + 1 < picture.size() && picture[i + 1] == '#') {
+      field.commas = true;
+    } else if (picture[i] != '#') {
+      break;
+    }
+    ++i;
+  }
+  field.length = i - start;
+  field.width = field.length;
+  return field;
+}
+
+std::string WholeNumber(double value, bool commas) {
+  char digits[400];
+  // Adding zero turns a rounded -0 into 0, which is how BASIC shows it.
+  std::snprintf(digits, sizeof digits, "%.0f", std::round(value) + 0.0);
+  std::string text = digits;
+  if (!commas) return text;
+  std::size_t first = (text[0] == '-') ? 1 : 0;
+  for (std::size_t pos = text.size(); pos > first + 3; pos -= 3) text.insert(pos - 3, ",");
+  return text;
+}
+
+std::string Filled(const Field& field, double value) {
+  std::string number = WholeNumber(value, field.commas);
+  if (number.size() > field.width) return "%" + number;
+  return std::string(field.width - number.size(), ' ') + number;
+}
+
+}  // namespace
+
+std::string PrintUsing(std::string_view picture, std::span<const double> values) {
+  std::string out;
+  std::size_t next_value = 0;
+  for (std::size_t i = 0; i < picture.size();) {
+    if (picture[i] != '#') {
+      out += picture[i++];
+      continue;
+    }
+    if (next_value == values.size()) break;
+    Field field = FieldAt(picture, i);
+    out += Filled(field, values[next_value++]);
+    i += field.length;
+  }
+  return out;
+}
+
+std::string PrintUsing(std::string_view picture, std::initializer_list<double> values) {
+  return PrintUsing(picture, std::span<const double>(values.begin(), values.size()));
+}
+
+}  // namespace vep::ui
