@@ -144,7 +144,8 @@ const std::string kEdge = "03-15-1988           " + kTitle;
 
 struct LabelTest : ::testing::Test {
   LabelTest() {
-    LoadPrinterTables(run.tables);
+    LoadPrinterCode(run.tables);
+    LoadLayoutTables(run.tables);
     for (int i = 1; i <= kLogoLines; ++i) run.logo[i] = "LOGO " + std::to_string(i);
     for (int i = 1; i <= kNoteLines; ++i) run.notes[i] = "NOTE " + std::to_string(i);
     for (int i = 1; i <= 30; ++i) run.file_rows[i] = "ROW " + std::to_string(i);

@@ -9,7 +9,8 @@ namespace vep::label {
 namespace {
 
 struct PrinterOutputTest : ::testing::Test {
-  PrinterOutputTest() { LoadPrinterTables(run.tables); }
+  PrinterOutputTest() { LoadPrinterCode(run.tables);
+    LoadLayoutTables(run.tables); }
 
   // The printer refuses the byte offered at this count, and only that one.
   void RefuseByte(std::uint64_t index) {

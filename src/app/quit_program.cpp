@@ -2,7 +2,7 @@
 
 #include "app/banner.h"
 #include "app/function_keys.h"
-#include "label/printer_tables.h"
+#include "label/printer_output.h"
 #include "ui/colours.h"
 #include "ui/sound_prompts.h"
 #include "ui/toolkit.h"
@@ -95,7 +95,7 @@ void QuitProgram(Run& run) {
 
   run.screen().Color(31, 0);
   ui::PrintLineAt(run, 23, 27, " ** Turn Your Printer ON! ** ");
-  run.pc.printer().Write(run.tables.PrinterCode[label::ResetPrinter]);
+  label::SendCode(run, label::ResetPrinter);
   for (int hz = 5000; hz >= 125; hz -= 125) ui::PromptTone(run, hz, 0.02);
 
   run.screen().Color(7, 0);

@@ -4,7 +4,7 @@
 #include "app/function_keys.h"
 #include "app/main_flow.h"
 #include "app/title_panel.h"
-#include "label/printer_setup.h"
+#include "label/printer_output.h"
 #include "label/printer_tables.h"
 
 namespace vep::app {
@@ -37,9 +37,7 @@ ScreenMode DetectDisplay(Run& run) {
 
 void LoadTables(Run& run) {
   Tables& t = run.tables;
-  for (int i = 1; i <= label::kPrinterCodes; ++i) {
-    t.PrinterCode[static_cast<std::size_t>(i)] = std::string(label::kPrinterCode[static_cast<std::size_t>(i)]);
-  }
+  label::LoadPrinterCode(t);
   Fill(t.SizeNames,
        {" 2 in. Flat Label", " 2 in. Wraparound", " 2 7/8 Wraparound", " 3 in. Wraparound"});
   Fill(t.DriveMenuItems, {" Disk in Drive  A:  ", " Disk in Drive  B:  ", " Program Information",
@@ -49,10 +47,7 @@ void LoadTables(Run& run) {
                       "      View  Files     "});
   Fill(t.ColourNames,
        {"  Black ", "  Red   ", "  Blue  ", "  Violet", "  Yellow", "  Orange", "  Green "});
-  t.LogoLineCount = label::kLogoLineCount;
-  t.NoteLineCount = label::kNoteLineCount;
-  t.FileRowCount = label::kFileRowCount;
-  t.SpacerLineCount = label::kSpacerLineCount;
+  label::LoadLayoutTables(t);
 }
 
 void StartUp(Run& run) {

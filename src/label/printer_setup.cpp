@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "label/printer_output.h"
 #include "label/printer_tables.h"
 
 namespace vep::label {
@@ -22,18 +23,13 @@ std::uint8_t PageLengthFor(int label_size) {
 
 }  // namespace
 
-void SendCode(Run& run, int index) {
-  run.pc.printer().Write(run.tables.PrinterCode[static_cast<std::size_t>(index)]);
-}
-
 void SetUpPrinter(Run& run) {
   run.settings.PageLengthByte = PageLengthFor(run.settings.LabelSize);
   SendCode(run, ResetPrinter);
   SendCode(run, LineSpacingEighth);
-  SendCode(run, PageLengthLines);
-  run.pc.printer().Write(std::string(1, static_cast<char>(run.settings.PageLengthByte)));
-  const int feed = run.job.first_setup ? LineSpacing12 : LineSpacing2;
-  run.pc.printer().Write(run.tables.PrinterCode[static_cast<std::size_t>(feed)] + "\r\n");
+  SendCode(run, PageLengthLines, run.settings.PageLengthByte);
+  const PrinterCodeIndex feed = run.job.first_setup ? LineSpacing12 : LineSpacing2;
+  Send(run, run.tables.PrinterCode[static_cast<std::size_t>(feed)] + "\r\n");
 }
 
 }  // namespace vep::label

@@ -8,7 +8,4 @@ namespace vep::label {
 // of one label pitch, then a small feed.
 void SetUpPrinter(Run& run);
 
-// Sends one entry of PrinterCode as one write.
-void SendCode(Run& run, int index);
-
 }  // namespace vep::label

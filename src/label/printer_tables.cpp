@@ -2,10 +2,13 @@
 
 namespace vep::label {
 
-void LoadPrinterTables(Tables& tables) {
+void LoadPrinterCode(Tables& tables) {
   for (std::size_t i = 0; i < kPrinterCode.size(); ++i) {
     tables.PrinterCode[i] = std::string(kPrinterCode[i]);
   }
+}
+
+void LoadLayoutTables(Tables& tables) {
   tables.LogoLineCount = kLogoLineCount;
   tables.NoteLineCount = kNoteLineCount;
   tables.FileRowCount = kFileRowCount;

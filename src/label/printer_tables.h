@@ -114,7 +114,8 @@ constexpr int LayoutRow(int printer_type, int label_size) {
   return 4 * (printer_type - 1) + label_size;
 }
 
-// Start-up's copy of PrinterCode and the four layout tables.
-void LoadPrinterTables(Tables& tables);
+// Start-up's copies of PrinterCode and of the four layout tables.
+void LoadPrinterCode(Tables& tables);
+void LoadLayoutTables(Tables& tables);
 
 }  // namespace vep::label

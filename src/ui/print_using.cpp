@@ -37,7 +37,7 @@ std::string WholeNumber(double value, bool commas) {
   std::string text = digits;
   if (!commas) return text;
   std::size_t first = (text[0] == '-') ? 1 : 0;
-  for (std::size_t pos = text.size(); pos > first + 3; pos -= 3) text.insert(pos - 3, ",");
+  for (std::size_t pos = text.size(); pos > first + 3; pos -= 3) text.insert(pos - 3, 1, ',');
   return text;
 }
 

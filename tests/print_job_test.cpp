@@ -1,0 +1,176 @@
+#include "label/print_job.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/startup.h"
+#include "label/composition.h"
+#include "run/function_key_numbers.h"
+#include "support/test_run.h"
+
+namespace vep {
+namespace {
+
+using label::JobResult;
+
+std::string Bytes(std::initializer_list<int> codes) {
+  std::string s;
+  for (int c : codes) s += static_cast<char>(c);
+  return s;
+}
+
+const std::string kFormFeed = Bytes({12, 13, 10});
+const std::string kTitleOn = Bytes({27, 71, 14});
+
+class PrintJobTest : public ::testing::Test {
+ protected:
+  PrintJobTest() {
+    app::LoadTables(r.run);
+    r.run.settings.LabelSize = 2;
+    r.run.settings.LabelStyle = 5;
+    r.run.settings.PageLengthByte = 16;
+    label::SelectLayout(r.run);
+    for (auto& row : r.run.file_rows) row = std::string(42, 'f');
+    r.run.label.title = "MY DISK           ";
+    r.run.label.library_code = "      ";
+    r.run.entry.FieldFg = 7;
+    r.run.entry.FieldBg = 1;
+    r.run.pc.traps().Arm(kEdgeTitleKey, [] {});
+    r.run.pc.traps().Enable(kEdgeTitleKey);
+  }
+  // Copies, master answer, then any key at the printer prompt.
+  void Answer(const std::string& copies, const std::string& master) {
+    r.keys().Type(copies);
+    if (copies.size() < 2) r.keys().Enter();
+    r.keys().Type(master).Type("x");
+  }
+  // The titles of the labels printed, marks included.
+  std::vector<std::string> Titles() const {
+    std::vector<std::string> titles;
+    for (std::size_t at = r.t.printed.find(kTitleOn); at != std::string::npos;
+         at = r.t.printed.find(kTitleOn, at + 1)) {
+      titles.push_back(r.t.printed.substr(at + kTitleOn.size(), 21));
+    }
+    return titles;
+  }
+  std::size_t Labels() const {
+    std::size_t n = 0;
+    for (std::size_t at = r.t.printed.find(kFormFeed); at != std::string::npos;
+         at = r.t.printed.find(kFormFeed, at + 1)) {
+      ++n;
+    }
+    return n;
+  }
+  test::TestRun r;
+};
+
+TEST_F(PrintJobTest, MasterLabelFirstThenCopies) {
+  Answer("3", "y");
+  EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kPrinted);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"MY DISK             M", "MY DISK             *",
+                                                "MY DISK             *"}));
+  EXPECT_EQ(r.run.label.title, "MY DISK             *");
+  EXPECT_EQ(r.run.job.PrintedCount, 3);
+  EXPECT_FALSE(r.run.pc.traps().IsEnabled(kEdgeTitleKey));  // stays off after the job
+}
+
+TEST_F(PrintJobTest, AJobForTheSameDiskReplacesTheMark) {
+  Answer("1", "y");
+  label::RunPrintJob(r.run);
+  r.run.job.PrintedCount = 0;
+  r.keys().Type("2").Type("n").Type("x");  // the field shows 1, so a digit fills it
+  r.t.printed.clear();
+  label::RunPrintJob(r.run);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"MY DISK             *", "MY DISK             *"}));
+}
+
+TEST_F(PrintJobTest, ThePromptSendsPaperOutOffThenTextModeBeforeTheLabels) {
+  Answer("1", "n");
+  label::RunPrintJob(r.run);
+  const std::string prefix = Bytes({27, 56, 27, 51, 18, 27, 83, 49});
+  EXPECT_EQ(r.t.printed.substr(0, prefix.size()), prefix);
+  EXPECT_EQ(Labels(), 1u);
+}
+
+TEST_F(PrintJobTest, EachLineFeedKeyPressFeedsBeforeTheFirstLabel) {
+  r.keys().Type("1").Enter().Type("n").F(8).F(8).F(8).Type("x");
+  label::RunPrintJob(r.run);
+  const std::string feed = Bytes({27, 51, 2, 13, 10, 27, 64, 27, 48, 27, 67, 16, 27, 51, 2, 13,
+                                  10, 27, 51, 8, 13, 10});
+  EXPECT_EQ(r.t.printed.substr(2, 3 * feed.size()), feed + feed + feed);
+  EXPECT_FALSE(r.run.pc.traps().IsEnabled(kLineFeedKey));
+}
+
+TEST_F(PrintJobTest, EscBetweenLabelsStopsTheJob) {
+  Answer("5", "n");
+  bool pressed = false;
+  r.t.printer->on_byte = [&](std::uint64_t) {
+    if (!pressed && Labels() == 1 && r.t.printed.size() > r.t.printed.find(kFormFeed) + 10) {
+      r.keys().Inject(pc::Key::Char(pc::chr::kEsc));  // while the second label prints
+      pressed = true;
+    }
+  };
+  r.run.pc.traps().Arm(kHelpKey, [] {});
+  r.run.pc.traps().Enable(kHelpKey);
+  EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kAborted);
+  EXPECT_EQ(Labels(), 2u);
+  EXPECT_EQ(r.t.printed.substr(r.t.printed.size() - 3), kFormFeed);
+  EXPECT_EQ(r.t.Text(18, 26, 31), " Printing Operation Terminated ");
+  EXPECT_FALSE(r.run.pc.traps().IsEnabled(kHelpKey));
+}
+
+TEST_F(PrintJobTest, OtherKeysDuringPrintingAreDropped) {
+  Answer("3", "n");
+  r.t.printer->on_byte = [&](std::uint64_t index) {
+    if (index == 100) r.keys().Inject(pc::Key::Char('q'));
+  };
+  EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kPrinted);
+  EXPECT_EQ(Labels(), 3u);
+}
+
+TEST_F(PrintJobTest, APrinterThatIsOffDoesNotStopTheJob) {
+  r.t.printer->refuse_from = 0;
+  Answer("2", "n");
+  EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kPrinted);
+  EXPECT_TRUE(r.t.printed.empty());
+  EXPECT_GT(r.run.pc.printer().DroppedBytes(), 1000u);
+  EXPECT_EQ(r.run.job.PrintedCount, 2);
+}
+
+TEST_F(PrintJobTest, BackingOutLeavesThePlainTitle) {
+  r.run.label.title = "MY DISK             *";  // the mark of an earlier job
+  r.keys().Esc();
+  EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kBack);
+  EXPECT_EQ(r.run.label.title, "MY DISK           ");
+  EXPECT_TRUE(r.t.printed.empty());
+}
+
+TEST_F(PrintJobTest, EscAtThePrinterPromptAsksForCopiesAgain) {
+  r.keys().Type("2").Enter().Type("n").Esc();
+  r.keys()
+      .Then([this] {
+        EXPECT_TRUE(r.run.pc.traps().IsEnabled(kEdgeTitleKey));
+        EXPECT_EQ(r.run.label.title, "MY DISK           ");
+      })
+      .Type("1")  // the field shows 2 with the cursor on it: one digit fills it
+      .Type("n")
+      .Type("x");
+  EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kPrinted);
+  EXPECT_EQ(Labels(), 1u);
+}
+
+TEST_F(PrintJobTest, CountsOutsideOneTo99AreAskedAgain) {
+  r.keys().Enter()  // a blank field reads 0
+      .Type("-5")
+      .Type("4")
+      .Enter()
+      .Type("n")
+      .Type("x");
+  EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kPrinted);
+  EXPECT_EQ(Labels(), 4u);
+}
+
+}  // namespace
+}  // namespace vep
