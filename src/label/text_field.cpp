@@ -38,9 +38,11 @@ std::string UnicodeToPcText(std::string_view bytes) {
 
 bool IsLineEnd(std::uint8_t byte) { return byte == kCr || byte == kLf; }
 
-// Takes a line end: CR, LF, CR LF or LF CR, and any LFs after it.
+// Takes a line end: CR, LF, CR LF or LF CR, and any LFs after it; in a file
+// of bare LFs just the one.
 void TakeLineEnd(TextFile& file) {
   std::uint8_t first = file.Take();
+  if (file.BareLineFeeds()) return;
   std::uint8_t partner = (first == kCr) ? kLf : kCr;
   if (!file.AtEnd() && file.Peek() == partner) file.Take();
   while (!file.AtEnd() && file.Peek() == kLf) file.Take();
@@ -87,6 +89,7 @@ std::string ReadPlain(TextFile& file) {
 TextFile::TextFile(std::string_view file_bytes) {
   file_bytes = file_bytes.substr(0, file_bytes.find(kCtrlZ));
   text_ = IsUnicodeText(file_bytes) ? UnicodeToPcText(file_bytes) : std::string(file_bytes);
+  bare_line_feeds_ = text_.find('\r') == std::string::npos;
 }
 
 std::optional<std::string> ReadTextField(TextFile& file) {

@@ -22,10 +22,14 @@ class TextFile {
   std::uint8_t Peek() const { return static_cast<std::uint8_t>(text_[position_]); }
   std::uint8_t Take() { return static_cast<std::uint8_t>(text_[position_++]); }
   const std::string& text() const { return text_; }
+  // A file written on Linux ends its lines with LF alone; there each LF is a
+  // line end of its own, so empty lines keep their place.
+  bool BareLineFeeds() const { return bare_line_feeds_; }
 
  private:
   std::string text_;
   std::size_t position_ = 0;
+  bool bare_line_feeds_ = false;
 };
 
 inline constexpr std::size_t kMaxFieldLength = 255;
