@@ -14,8 +14,7 @@ namespace vep {
 // All state of one run of the program. Start-up makes a fresh one; a restart
 // throws it away. The PC under it lives on.
 struct Run {
-  Run(pc::Pc& pc, std::string command_tail)
-      : pc(pc), command_tail(std::move(command_tail)) {}
+  Run(pc::Pc& the_pc, std::string tail) : pc(the_pc), command_tail(std::move(tail)) {}
 
   pc::Pc& pc;
   std::string command_tail;
