@@ -1,12 +1,21 @@
 #include "pc/pc.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <climits>
 
 namespace pc {
 
 namespace {
 constexpr double kIdleSlice = 0.01;
+
+std::string OwnDirectory(const std::string& given) {
+  if (!given.empty()) return given;
+  char buffer[PATH_MAX];
+  return ::getcwd(buffer, sizeof buffer) ? buffer : "";
 }
+}  // namespace
 
 Pc::Pc(Devices devices)
     : clock_(devices.clock),
@@ -16,6 +25,7 @@ Pc::Pc(Devices devices)
       keyboard_(*this),
       speaker_(*this, devices.clock, devices.sound),
       printer_(*this, std::move(devices.printer)),
+      dos_(devices.clock, {devices.drive_a, devices.drive_b, OwnDirectory(devices.drive_c)}),
       random_(std::random_device{}()) {}
 
 bool Pc::Step() {

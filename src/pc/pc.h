@@ -2,11 +2,13 @@
 
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "pc/boundary.h"
 #include "pc/clock.h"
 #include "pc/display.h"
+#include "pc/dos.h"
 #include "pc/keyboard.h"
 #include "pc/printer_port.h"
 #include "pc/speaker.h"
@@ -23,6 +25,12 @@ struct Devices {
   SpeakerBackend& sound;
   std::unique_ptr<PrinterSink> printer;
   bool monochrome = false;
+  // What drives A: and B: hold: an image file, block device or directory;
+  // empty for no drive. C:, the program's own drive, is drive_c or, when that
+  // is empty, the current directory at start-up.
+  std::string drive_a;
+  std::string drive_b;
+  std::string drive_c;
 };
 
 // The emulated PC under the program. It outlives restarts of the program.
@@ -36,6 +44,7 @@ class Pc : public Boundary {
   Speaker& speaker() { return speaker_; }
   PrinterPort& printer() { return printer_; }
   Traps& traps() { return traps_; }
+  Dos& dos() { return dos_; }
 
   bool Step() override;
   void Flush() override;
@@ -59,6 +68,7 @@ class Pc : public Boundary {
   Speaker speaker_;
   PrinterPort printer_;
   Traps traps_;
+  Dos dos_;
   std::vector<Key> arrived_;
   std::mt19937 random_;
   std::uint64_t presented_ = ~std::uint64_t{0};

@@ -50,11 +50,11 @@ pc::PrinterStatus CapturePrinter::Put(std::uint8_t byte) {
   return pc::PrinterStatus::kAccepted;
 }
 
-TestPc::TestPc(bool monochrome) {
+TestPc::TestPc(bool monochrome, const TestDrives& drives) {
   auto sink = std::make_unique<CapturePrinter>(&printed);
   printer = sink.get();
-  pc = std::make_unique<pc::Pc>(
-      pc::Devices{clock, keys, display, tones, std::move(sink), monochrome});
+  pc = std::make_unique<pc::Pc>(pc::Devices{clock, keys, display, tones, std::move(sink),
+                                            monochrome, drives.a, drives.b, drives.c});
   pc->SeedRandom(1);
 }
 

@@ -57,10 +57,19 @@ class CapturePrinter : public pc::PrinterSink {
   std::uint64_t offered_ = 0;
 };
 
+// What the test PC's drives hold (see pc::Devices); empty for no drive, and
+// for C: the current directory.
+struct TestDrives {
+  std::string a;
+  std::string b;
+  std::string c;
+};
+
 // A PC for tests: memory screen, scripted keys, virtual clock, recorded
-// tones and a captured printer.
+// tones, a captured printer and the given drives.
 struct TestPc {
-  explicit TestPc(bool monochrome = false);
+  explicit TestPc(bool monochrome = false, const TestDrives& drives = {});
+  explicit TestPc(const TestDrives& drives) : TestPc(false, drives) {}
   // Fails the test when scripted keys or checks were never reached.
   ~TestPc();
 

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "pc/clock.h"
+#include "pc/volume.h"
+
+namespace pc {
+
+// The disk transfer area a caller owns; find first and find next fill its
+// first 43 bytes with the DOS search result.
+using TransferArea = std::array<std::uint8_t, 46>;
+
+// Offsets in the search result. Bytes 0-20 hold the search state.
+namespace found {
+inline constexpr std::size_t kAttributes = 21;
+inline constexpr std::size_t kTime = 22;
+inline constexpr std::size_t kDate = 24;
+inline constexpr std::size_t kSize = 26;
+inline constexpr std::size_t kName = 30;  // NUL-terminated, 13 bytes
+}  // namespace found
+
+// What function 36h returns: AX, BX, CX, DX. AX is FFFFh for a drive that
+// cannot answer.
+struct DiskFreeSpace {
+  std::uint16_t sectors_per_cluster = 0xFFFF;  // AX
+  std::uint16_t free_clusters = 0;             // BX
+  std::uint16_t bytes_per_sector = 0;          // CX
+  std::uint16_t total_clusters = 0;            // DX
+};
+
+// The DOS (INT 21h) disk and file services over drives A:, B: and the
+// program's own drive C:. Drive numbers follow each DOS function: 0 = A: for
+// select and query of the current drive, 0 = current and 1 = A: for the rest.
+// A drive with no volume behaves as an empty drive with its door open: every
+// call on it fails quietly.
+class Dos {
+ public:
+  static constexpr int kDriveA = 0;
+  static constexpr int kDriveB = 1;
+  static constexpr int kDriveC = 2;
+  static constexpr int kDrives = 3;
+  static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+  // The longest current directory DOS keeps, without drive and first "\".
+  static constexpr std::size_t kMaxDirectory = 63;
+
+  // The paths behind A:, B: and C: (an empty one leaves the drive empty); C:
+  // is current, in its root.
+  Dos(Clock& clock, const std::array<std::string, kDrives>& paths);
+
+  // 1Ah. The area must stay valid until it is replaced or cleared (nullptr).
+  void SetTransferArea(TransferArea* area) { area_ = area; }
+  // 4Eh: pattern with optional drive and path ("B:\GAMES\*.*"); false when
+  // nothing matches, the path is bad or the drive cannot be read.
+  bool FindFirst(std::string_view pattern, std::uint8_t attributes);
+  // 4Fh: the next match of the search in the transfer area.
+  bool FindNext();
+
+  // 19h.
+  int CurrentDrive() const { return current_; }
+  // 0Eh. Also mounts the drive's volume afresh, so a diskette changed since
+  // the last look is seen; a number past the last drive changes nothing.
+  void SelectDrive(int drive);
+  // 47h: the path without drive and leading "\" ("" in the root).
+  std::optional<std::string> CurrentDirectory(int drive) const;
+  // 3Bh: "\"-absolute or relative, with an optional drive.
+  bool ChangeDirectory(std::string_view path);
+  // 36h.
+  DiskFreeSpace GetDiskFreeSpace(int drive);
+  // 11h with an extended FCB asking for the volume label: its 11 characters
+  // as stored.
+  std::optional<ShortName> VolumeLabel(int drive);
+  // 3Dh, 3Fh until the end, 3Eh: the bytes of a file (at most max_bytes).
+  std::optional<std::string> ReadFile(std::string_view name,
+                                      std::size_t max_bytes = kMaxFileBytes);
+  // 2Ah.
+  Date GetDate() { return clock_.Today(); }
+
+ private:
+  struct Drive {
+    std::string path;
+    std::unique_ptr<Volume> volume;
+    VolumePath current;
+  };
+  // A name with its drive and directory, as a DOS call gives it.
+  struct Location {
+    int drive = 0;
+    VolumePath dir;
+    std::string name;
+  };
+  struct Search {
+    std::uint32_t id = 0;
+    const TransferArea* area = nullptr;
+    int drive = 0;
+    ShortName pattern{};
+    std::uint8_t attributes = 0;
+    std::vector<DirEntry> entries;
+    std::size_t next = 0;
+  };
+
+  void Mount(int drive);
+  Volume* VolumeOf(int drive) const;
+  // The drive of a call numbered 0 = current, 1 = A:; -1 when there is none.
+  int DriveOf(int number) const;
+  std::optional<Location> Locate(std::string_view text) const;
+  bool Continue(Search& search);
+  // The 43-byte search result; bytes 0-20 keep drive, pattern, attribute
+  // mask and the number of the search.
+  void Fill(const Search& search, const DirEntry& e);
+
+  Clock& clock_;
+  std::array<Drive, kDrives> drives_;
+  int current_ = kDriveC;
+  TransferArea* area_ = nullptr;
+  std::deque<Search> searches_;
+  std::uint32_t next_search_id_ = 1;
+};
+
+}  // namespace pc

@@ -1,0 +1,238 @@
+#include "pc/fat_volume.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+
+#include "pc/short_name.h"
+
+namespace pc {
+
+namespace {
+
+constexpr std::size_t kEntryBytes = 32;
+// DOS numbers the entries of a directory with 16 bits.
+constexpr std::size_t kMaxDirectoryEntries = 65536;
+constexpr std::uint8_t kLongNameMask = 0x3F;
+constexpr std::uint8_t kLongName = 0x0F;
+constexpr std::uint8_t kDeleted = 0xE5;
+constexpr std::uint8_t kDeletedStandIn = 0x05;
+
+std::uint16_t Word(const std::uint8_t* p) {
+  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
+}
+
+bool IsDirectory(const DirEntry& e) {
+  return (e.attributes & attr::kDirectory) && !(e.attributes & attr::kVolumeLabel);
+}
+
+bool IsFile(const DirEntry& e) {
+  return !(e.attributes & (attr::kDirectory | attr::kVolumeLabel));
+}
+
+std::optional<std::uint64_t> ImageBytes(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) return std::nullopt;
+  if (S_ISREG(st.st_mode)) return static_cast<std::uint64_t>(st.st_size);
+  if (!S_ISBLK(st.st_mode)) return std::nullopt;
+  const off_t end = ::lseek(fd, 0, SEEK_END);
+  if (end < 0) return std::nullopt;
+  return static_cast<std::uint64_t>(end);
+}
+
+}  // namespace
+
+std::unique_ptr<FatVolume> FatVolume::Open(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  const auto image_bytes = ImageBytes(fd);
+  std::array<std::uint8_t, kBootSectorBytes> sector{};
+  std::optional<FatGeometry> geometry;
+  if (image_bytes && *image_bytes >= sector.size() &&
+      ::pread(fd, sector.data(), sector.size(), 0) == static_cast<ssize_t>(sector.size())) {
+    geometry = ParseBootSector(sector, *image_bytes);
+  }
+  if (!geometry) {
+    ::close(fd);
+    return nullptr;
+  }
+  std::unique_ptr<FatVolume> volume(new FatVolume(fd, *image_bytes, *geometry));
+  if (!volume->LoadFat()) return nullptr;
+  return volume;
+}
+
+FatVolume::FatVolume(int fd, std::uint64_t image_bytes, const FatGeometry& geometry)
+    : fd_(fd), image_bytes_(image_bytes), geometry_(geometry) {}
+
+FatVolume::~FatVolume() { ::close(fd_); }
+
+bool FatVolume::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const {
+  if (offset > image_bytes_ || bytes > image_bytes_ - offset) return false;
+  auto* out = static_cast<std::uint8_t*>(buffer);
+  while (bytes > 0) {
+    const ssize_t n = ::pread(fd_, out, bytes, static_cast<off_t>(offset));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    out += n;
+    offset += static_cast<std::uint64_t>(n);
+    bytes -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool FatVolume::LoadFat() {
+  fat_.resize(geometry_.FatBytesUsed());
+  return ReadAt(geometry_.FatOffset(), fat_.data(), fat_.size());
+}
+
+std::uint32_t FatVolume::Next(std::uint32_t cluster) const {
+  if (geometry_.fat_bits == 16) return Word(&fat_[cluster * 2]);
+  const std::uint16_t pair = Word(&fat_[cluster * 3 / 2]);
+  return (cluster & 1) ? pair >> 4 : pair & 0x0FFF;
+}
+
+std::vector<std::uint32_t> FatVolume::Chain(std::uint32_t first) const {
+  std::vector<std::uint32_t> chain;
+  std::vector<bool> seen(geometry_.MaxCluster() + 1);
+  // End of chain, bad and free marks all lie outside 2..MaxCluster.
+  for (std::uint32_t c = first; c >= 2 && c <= geometry_.MaxCluster() && !seen[c]; c = Next(c)) {
+    seen[c] = true;
+    chain.push_back(c);
+  }
+  return chain;
+}
+
+std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(
+    std::uint32_t cluster) const {
+  std::vector<Stored> entries;
+  std::size_t slots = 0;
+  // Takes the entries of one block; false once the end mark is met.
+  auto take = [&](const std::vector<std::uint8_t>& block) {
+    for (std::size_t at = 0; at + kEntryBytes <= block.size(); at += kEntryBytes) {
+      const std::uint8_t* raw = &block[at];
+      if (raw[0] == 0x00 || ++slots > kMaxDirectoryEntries) return false;
+      if (raw[0] == kDeleted || (raw[11] & kLongNameMask) == kLongName) continue;
+      Stored s;
+      std::copy(raw, raw + 11, s.entry.name.begin());
+      if (raw[0] == kDeletedStandIn) s.entry.name[0] = static_cast<char>(kDeleted);
+      s.entry.attributes = raw[11];
+      s.entry.time = Word(raw + 22);
+      s.entry.date = Word(raw + 24);
+      s.entry.size = Word(raw + 28) | (std::uint32_t{Word(raw + 30)} << 16);
+      s.cluster = Word(raw + 26);
+      entries.push_back(s);
+    }
+    return true;
+  };
+  std::vector<std::uint8_t> block;
+  if (cluster == 0) {
+    block.resize(geometry_.RootBytes());
+    if (!ReadAt(geometry_.RootOffset(), block.data(), block.size())) return std::nullopt;
+    take(block);
+    return entries;
+  }
+  block.resize(geometry_.ClusterBytes());
+  for (std::uint32_t c : Chain(cluster)) {
+    const std::uint64_t offset =
+        geometry_.DataOffset() + std::uint64_t{c - 2} * geometry_.ClusterBytes();
+    if (!ReadAt(offset, block.data(), block.size())) return std::nullopt;
+    if (!take(block)) break;
+  }
+  return entries;
+}
+
+bool FatVolume::Claim(std::uint32_t cluster, const VolumePath& path) {
+  if (cluster < 2 || cluster > geometry_.MaxCluster()) return false;
+  const auto [it, inserted] = claimed_.try_emplace(cluster, path);
+  return inserted || it->second == path;
+}
+
+std::optional<std::uint32_t> FatVolume::Resolve(const VolumePath& dir) {
+  std::uint32_t cluster = 0;
+  VolumePath path;
+  for (const ShortName& name : dir) {
+    const auto entries = ReadDirectory(cluster);
+    if (!entries || name[0] == '.') return std::nullopt;
+    const auto found = std::find_if(entries->begin(), entries->end(), [&](const Stored& s) {
+      return IsDirectory(s.entry) && s.entry.name == name;
+    });
+    if (found == entries->end()) return std::nullopt;
+    path.push_back(name);
+    if (!Claim(found->cluster, path)) return std::nullopt;
+    cluster = found->cluster;
+  }
+  return cluster;
+}
+
+std::optional<std::vector<DirEntry>> FatVolume::List(const VolumePath& dir) {
+  const auto cluster = Resolve(dir);
+  if (!cluster) return std::nullopt;
+  const auto stored = ReadDirectory(*cluster);
+  if (!stored) return std::nullopt;
+  std::vector<DirEntry> entries;
+  VolumePath path = dir;
+  path.emplace_back();
+  for (const Stored& s : *stored) {
+    if (IsDirectory(s.entry) && s.entry.name[0] != '.') {
+      // A directory that cannot be entered (a name no path can give, off the
+      // volume, a loop, one reached by another path already) is left out.
+      path.back() = s.entry.name;
+      if (!Addressable(s.entry.name) || !Claim(s.cluster, path)) continue;
+    }
+    entries.push_back(s.entry);
+  }
+  return entries;
+}
+
+std::optional<std::string> FatVolume::Read(const VolumePath& dir, const ShortName& file,
+                                           std::size_t max_bytes) {
+  const auto cluster = Resolve(dir);
+  if (!cluster) return std::nullopt;
+  const auto stored = ReadDirectory(*cluster);
+  if (!stored) return std::nullopt;
+  const auto found = std::find_if(stored->begin(), stored->end(), [&](const Stored& s) {
+    return IsFile(s.entry) && s.entry.name == file;
+  });
+  if (found == stored->end()) return std::nullopt;
+  std::size_t remaining = std::min<std::size_t>(found->entry.size, max_bytes);
+  std::string bytes;
+  bytes.reserve(remaining);
+  std::vector<char> block(geometry_.ClusterBytes());
+  // A chain shorter than the size gives the bytes up to its end.
+  for (std::uint32_t c : Chain(remaining > 0 ? found->cluster : 0)) {
+    if (remaining == 0) break;
+    const std::size_t part = std::min<std::size_t>(remaining, block.size());
+    const std::uint64_t offset =
+        geometry_.DataOffset() + std::uint64_t{c - 2} * geometry_.ClusterBytes();
+    if (!ReadAt(offset, block.data(), part)) return std::nullopt;
+    bytes.append(block.data(), part);
+    remaining -= part;
+  }
+  return bytes;
+}
+
+std::optional<ShortName> FatVolume::Label() {
+  const auto root = ReadDirectory(0);
+  if (!root) return std::nullopt;
+  for (const Stored& s : *root) {
+    if (s.entry.attributes & attr::kVolumeLabel) return s.entry.name;
+  }
+  return std::nullopt;
+}
+
+std::optional<VolumeSpace> FatVolume::Space() {
+  std::uint32_t free = 0;
+  for (std::uint32_t c = 2; c <= geometry_.MaxCluster(); ++c) {
+    if (Next(c) == 0) ++free;
+  }
+  return VolumeSpace{static_cast<std::uint16_t>(geometry_.bytes_per_sector),
+                     static_cast<std::uint16_t>(geometry_.sectors_per_cluster),
+                     static_cast<std::uint16_t>(free),
+                     static_cast<std::uint16_t>(geometry_.cluster_count)};
+}
+
+}  // namespace pc

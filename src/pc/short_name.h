@@ -1,0 +1,30 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "pc/volume.h"
+
+namespace pc {
+
+// The stored form of a name or search pattern, as DOS makes it: upper case,
+// base cut to 8 and extension to 3 characters, "*" filling the rest of its
+// part with "?". "." and ".." stay as they are. Nothing for a name with more
+// than one dot.
+std::optional<ShortName> ToShortName(std::string_view text);
+
+// DOS wildcard matching: "?" in the pattern matches any character, blanks
+// included, so "*.*" matches every name and "*" only names without extension.
+bool NameMatches(const ShortName& pattern, const ShortName& name);
+
+bool HasWildcards(const ShortName& name);
+
+// Whether a DOS path can name this stored name: it reads back as itself and
+// holds no blank name, wildcard, path separator or drive colon.
+bool Addressable(const ShortName& name);
+
+// The name as DOS reports it: "README.TXT", "NOEXT", "..".
+std::string DisplayName(const ShortName& name);
+
+}  // namespace pc

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pc {
+
+// A name as a FAT directory stores it: 8 + 3 characters, blank-padded, no dot.
+using ShortName = std::array<char, 11>;
+
+namespace attr {
+inline constexpr std::uint8_t kReadOnly = 0x01;
+inline constexpr std::uint8_t kHidden = 0x02;
+inline constexpr std::uint8_t kSystem = 0x04;
+inline constexpr std::uint8_t kVolumeLabel = 0x08;
+inline constexpr std::uint8_t kDirectory = 0x10;
+inline constexpr std::uint8_t kArchive = 0x20;
+}  // namespace attr
+
+// One entry of a directory, as DOS sees it.
+struct DirEntry {
+  ShortName name{};
+  std::uint8_t attributes = 0;
+  std::uint16_t time = 0;  // hours << 11 | minutes << 5 | seconds / 2
+  std::uint16_t date = 0;  // (year - 1980) << 9 | month << 5 | day
+  std::uint32_t size = 0;
+};
+
+// Disk space in the units DOS reports it.
+struct VolumeSpace {
+  std::uint16_t bytes_per_sector = 0;
+  std::uint16_t sectors_per_cluster = 0;
+  std::uint16_t free_clusters = 0;
+  std::uint16_t total_clusters = 0;
+};
+
+// A directory from the root: the short names of the directories on the way.
+using VolumePath = std::vector<ShortName>;
+
+// What is in a drive, read only. Every failure (a missing path, an
+// unreadable sector) is an empty answer.
+class Volume {
+ public:
+  virtual ~Volume() = default;
+  // The entries of a directory in the order DOS would list them, "." and ".."
+  // first in a subdirectory. Every entry given as a directory can be listed.
+  virtual std::optional<std::vector<DirEntry>> List(const VolumePath& dir) = 0;
+  // The bytes of a file in dir, at most max_bytes of them.
+  virtual std::optional<std::string> Read(const VolumePath& dir, const ShortName& file,
+                                          std::size_t max_bytes) = 0;
+  virtual std::optional<ShortName> Label() = 0;
+  virtual std::optional<VolumeSpace> Space() = 0;
+};
+
+}  // namespace pc

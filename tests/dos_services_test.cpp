@@ -1,0 +1,189 @@
+#include "disk/dos_services.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "support/fixture_image.h"
+#include "support/temp_dir.h"
+#include "support/test_pc.h"
+
+namespace vep {
+namespace {
+
+using test::Dir;
+using test::File;
+
+std::time_t Noon(int year, int month, int day) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = 12;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
+std::uint16_t DateWord(int year, int month, int day) {
+  return static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day);
+}
+
+TEST(FileEntry, FieldsSitAtTheirFixedPlaces) {
+  struct Case {
+    const char* name;
+    std::uint32_t size;
+    std::uint16_t date;
+    const char* entry;
+  };
+  const Case cases[] = {
+      {"README.TXT", 1234, DateWord(1988, 3, 12), "README.TXT        1234  03/12/88"},
+      {"BIG.DAT", 99'999'999, DateWord(2003, 1, 1), "BIG.DAT       99999999  01/01/03"},
+      {"EMPTY", 0, DateWord(1980, 1, 1), "EMPTY                0  01/01/80"},
+      {"HUGE.ISO", 4'294'967'295u, DateWord(2107, 12, 31), "HUGE.ISO      42949672  12/31/07"},
+      {"ABCDEFGH.IJK", 5, DateWord(1999, 10, 9), "ABCDEFGH.IJK         5  10/09/99"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(disk::MakeFileEntry(c.name, c.size, c.date), c.entry);
+    EXPECT_EQ(disk::MakeFileEntry(c.name, c.size, c.date).size(), 32u);
+  }
+}
+
+class DosServicesTest : public ::testing::Test {
+ protected:
+  DosServicesTest() {
+    a_ = unchanged_.Watch(test::BuildImage(
+        test::FixtureImage({Dir("DOCS"), Dir("DOCS/OLD"), File("THISDISK.TXT", "notes"),
+                            Dir("ARCH", "+a"), File("A.TXT", "aaaa", "", Noon(2003, 1, 1)),
+                            Dir("GAMES"), File("B.TXT", "bb", "", Noon(1988, 3, 12)),
+                            File("GAMES/C.TXT")}),
+        dir_.path(), "a.img"));
+    b_ = unchanged_.Watch(test::BuildImage(
+        test::FixtureImage({File("THISDISK.TXT", "hidden notes", "+h"), File("SYS.COM", "", "+s")}),
+        dir_.path(), "b.img"));
+    std::filesystem::create_directory(dir_ / "home");
+    t_ = std::make_unique<test::TestPc>(test::TestDrives{a_, b_, dir_ / "home"});
+    run_ = std::make_unique<vep::Run>(*t_->pc, "");
+  }
+
+  vep::Run& run() { return *run_; }
+
+  test::TempDir dir_;
+  test::UnchangedImages unchanged_;
+  std::string a_, b_;
+  std::unique_ptr<test::TestPc> t_;
+  std::unique_ptr<vep::Run> run_;
+};
+
+TEST_F(DosServicesTest, CountsAndListsOfTheRoot) {
+  disk::SelectDrive(run(), "A");
+  EXPECT_EQ(disk::CountFiles(run(), "*.*"), 3);
+  EXPECT_EQ(disk::CountDirectories(run(), "*.*"), 2);
+  std::vector<std::string> files(4);
+  files[0] = "*.*";
+  disk::ListFiles(run(), files);
+  EXPECT_EQ(files[1].substr(0, 22), "THISDISK.TXT         5");
+  EXPECT_EQ(files[2], disk::MakeFileEntry("A.TXT", 4, DateWord(2003, 1, 1)));
+  EXPECT_EQ(files[3], disk::MakeFileEntry("B.TXT", 2, DateWord(1988, 3, 12)));
+  std::vector<std::string> dirs(3);
+  dirs[0] = "*.*";
+  disk::ListDirectories(run(), dirs);
+  EXPECT_EQ(dirs, (std::vector<std::string>{"*.*", "DOCS", "GAMES"}));
+}
+
+TEST_F(DosServicesTest, ListsNeverRunPastTheirEnd) {
+  disk::SelectDrive(run(), "A");
+  std::vector<std::string> files = {"*.*", "", "sentinel"};
+  disk::ListFiles(run(), std::span(files).first(2));
+  EXPECT_EQ(files[1].substr(0, 12), "THISDISK.TXT");
+  EXPECT_EQ(files[2], "sentinel");
+  std::vector<std::string> dirs = {"*.*", "sentinel"};
+  disk::ListDirectories(run(), std::span(dirs).first(1));
+  EXPECT_EQ(dirs[1], "sentinel");
+  disk::ListFiles(run(), {});
+}
+
+TEST_F(DosServicesTest, AFolderWithOnlyDotEntriesHasNoSubdirectories) {
+  disk::SelectDrive(run(), "A");
+  ASSERT_TRUE(disk::ChangeDirectory(run(), "\\DOCS\\OLD"));
+  EXPECT_EQ(disk::CountDirectories(run(), "*.*"), 0);
+  EXPECT_EQ(disk::CountFiles(run(), "*.*"), 0);
+  EXPECT_EQ(disk::CurrentDirectory(run(), ""), "DOCS\\OLD");
+}
+
+TEST_F(DosServicesTest, FileExistsFindsOrdinaryFilesWithoutRegardToCase) {
+  disk::SelectDrive(run(), "A");
+  EXPECT_TRUE(disk::FileExists(run(), "Thisdisk.txt"));
+  EXPECT_FALSE(disk::FileExists(run(), "Nothere.txt"));
+  EXPECT_FALSE(disk::FileExists(run(), "DOCS"));
+  disk::SelectDrive(run(), "B");
+  EXPECT_FALSE(disk::FileExists(run(), "Thisdisk.txt"));
+  EXPECT_FALSE(disk::FileExists(run(), "SYS.COM"));
+  EXPECT_EQ(disk::CountFiles(run(), "*.*"), 0);
+  // No search is left running once an operation has returned.
+  EXPECT_FALSE(run().pc.dos().FindNext());
+}
+
+TEST_F(DosServicesTest, DrivesAndDirectories) {
+  EXPECT_EQ(disk::CurrentDrive(run()), 'C');
+  EXPECT_EQ(disk::CurrentDirectory(run(), ""), "");
+  ASSERT_TRUE(disk::ChangeDirectory(run(), "A:\\DOCS\\OLD"));
+  EXPECT_EQ(disk::CurrentDirectory(run(), "a"), "DOCS\\OLD");
+  EXPECT_EQ(disk::CurrentDirectory(run(), ""), "");
+  EXPECT_EQ(disk::CurrentDirectory(run(), "Q"), "*");
+  disk::SelectDrive(run(), "b");
+  EXPECT_EQ(disk::CurrentDrive(run()), 66);
+  disk::SelectDrive(run(), "");
+  EXPECT_EQ(disk::CurrentDrive(run()), 66);
+  EXPECT_FALSE(disk::ChangeDirectory(run(), "\\NOWHERE"));
+  EXPECT_EQ(disk::CurrentDirectory(run(), ""), "");
+}
+
+TEST_F(DosServicesTest, DiskSpaceIsPassedOnUnchecked) {
+  const disk::DiskSpaceInfo a = disk::DiskSpace(run(), "A");
+  EXPECT_EQ(a.bytes_per_sector, 512);
+  EXPECT_EQ(a.sectors_per_cluster, 1);
+  EXPECT_EQ(a.total_clusters, 2847);
+  EXPECT_EQ(a.free_clusters, 2847 - 8);  // four files, four directories
+  EXPECT_EQ(disk::DiskSpace(run(), "Q").sectors_per_cluster, 0xFFFF);
+  disk::SelectDrive(run(), "A");
+  EXPECT_EQ(disk::DiskSpace(run(), "").total_clusters, 2847);
+}
+
+TEST_F(DosServicesTest, ReturnToStartPutsDirectoryAndDriveBack) {
+  ASSERT_TRUE(disk::ChangeDirectory(run(), "A:\\DOCS"));
+  const std::string saved = disk::CurrentDirectory(run(), "A");
+  const int drive = disk::CurrentDrive(run());
+  disk::SelectDrive(run(), "A");
+  ASSERT_TRUE(disk::ChangeDirectory(run(), "\\GAMES"));
+  disk::ReturnToStart(run(), saved, drive, "A");
+  EXPECT_EQ(disk::CurrentDrive(run()), 'C');
+  EXPECT_EQ(disk::CurrentDirectory(run(), "A"), "DOCS");
+
+  // A saved directory of "*" fails the change; the drive still comes back.
+  disk::SelectDrive(run(), "A");
+  disk::ReturnToStart(run(), "*", 'C', "A");
+  EXPECT_EQ(disk::CurrentDrive(run()), 'C');
+  EXPECT_EQ(disk::CurrentDirectory(run(), "A"), "DOCS");
+
+  // No letter: only the directory.
+  disk::SelectDrive(run(), "A");
+  disk::ReturnToStart(run(), "GAMES", 'C', "");
+  EXPECT_EQ(disk::CurrentDrive(run()), 'A');
+  EXPECT_EQ(disk::CurrentDirectory(run(), ""), "GAMES");
+}
+
+TEST(DosServicesNoDrive, AnEmptyDriveFindsNothing) {
+  test::TempDir home;
+  test::TestPc t(test::TestDrives{"", "", home.path()});
+  vep::Run run(*t.pc, "");
+  disk::SelectDrive(run, "A");
+  EXPECT_EQ(disk::CurrentDrive(run), 'A');
+  EXPECT_EQ(disk::CurrentDirectory(run, "A"), "*");
+  EXPECT_EQ(disk::CountFiles(run, "*.*"), 0);
+  EXPECT_EQ(disk::CountDirectories(run, "*.*"), 0);
+  EXPECT_FALSE(disk::FileExists(run, "Thisdisk.txt"));
+  EXPECT_EQ(disk::DiskSpace(run, "A").sectors_per_cluster, 0xFFFF);
+}
+
+}  // namespace
+}  // namespace vep

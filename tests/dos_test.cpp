@@ -1,0 +1,230 @@
+#include "pc/dos.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+
+#include "support/fixture_image.h"
+#include "support/temp_dir.h"
+
+namespace vep {
+namespace {
+
+using test::Dir;
+using test::File;
+
+std::string FoundName(const pc::TransferArea& area) {
+  return reinterpret_cast<const char*>(area.data() + pc::found::kName);
+}
+
+class DosTest : public ::testing::Test {
+ protected:
+  DosTest() {
+    image_ = unchanged_.Watch(test::BuildImage(
+        test::FixtureImage({File("README.TXT", "read me"), File("NOEXT", "n"),
+                            File("HIDDEN.SYS", "h", "+h"), File("SYSTEM.SYS", "s", "+s"),
+                            Dir("GAMES"), File("GAMES/CHESS.EXE", "chess"), Dir("GAMES/OLD"),
+                            Dir("ARCH", "+a"), File("Long File Name.txt", "long")})
+            .Label("WORK DISK"),
+        dir_.path()));
+    std::filesystem::create_directory(dir_ / "home");
+    test::WriteFile(dir_ / "home/mylogo.txt", "logo");
+  }
+
+  // Every name a search finds, in order.
+  std::vector<std::string> Found(pc::Dos& dos, const std::string& pattern, std::uint8_t mask) {
+    pc::TransferArea area{};
+    dos.SetTransferArea(&area);
+    std::vector<std::string> names;
+    for (bool ok = dos.FindFirst(pattern, mask); ok; ok = dos.FindNext()) {
+      names.push_back(FoundName(area));
+    }
+    dos.SetTransferArea(nullptr);
+    return names;
+  }
+
+  pc::Dos MakeDos(const std::string& b = "") {
+    return pc::Dos(clock_, {image_, b, dir_ / "home"});
+  }
+
+  test::TempDir dir_;
+  test::UnchangedImages unchanged_;
+  std::string image_;
+  pc::VirtualClock clock_{pc::Date{2003, 1, 1}};
+};
+
+TEST_F(DosTest, TheSearchResultHasTheDosLayout) {
+  pc::Dos dos = MakeDos();
+  pc::TransferArea area;
+  area.fill(0xAA);
+  dos.SetTransferArea(&area);
+  ASSERT_TRUE(dos.FindFirst("A:\\GAMES\\CHESS.EXE", 0));
+  EXPECT_EQ(area[pc::found::kAttributes], 0x20);
+  EXPECT_EQ(area[pc::found::kSize], 5);
+  EXPECT_EQ(area[pc::found::kSize + 1], 0);
+  EXPECT_EQ(area[pc::found::kSize + 3], 0);
+  const std::uint16_t date = area[pc::found::kDate] | area[pc::found::kDate + 1] << 8;
+  EXPECT_GE(date >> 9, 2020 - 1980);
+  EXPECT_EQ(FoundName(area), "CHESS.EXE");
+  EXPECT_EQ(area[pc::found::kName + 12], 0);
+  // Bytes past the 43 of the result are the caller's.
+  EXPECT_EQ(area[43], 0xAA);
+  EXPECT_EQ(area[45], 0xAA);
+  EXPECT_FALSE(dos.FindNext());
+}
+
+TEST_F(DosTest, AttributeMasksChooseWhatASearchReturns) {
+  pc::Dos dos = MakeDos();
+  EXPECT_EQ(Found(dos, "A:*.*", 0x00),
+            (std::vector<std::string>{"README.TXT", "NOEXT", "LONGFI~1.TXT"}));
+  EXPECT_EQ(Found(dos, "A:*.*", 0x10),
+            (std::vector<std::string>{"README.TXT", "NOEXT", "GAMES", "ARCH", "LONGFI~1.TXT"}));
+  EXPECT_EQ(Found(dos, "A:*.*", 0x16),
+            (std::vector<std::string>{"README.TXT", "NOEXT", "HIDDEN.SYS", "SYSTEM.SYS", "GAMES",
+                                      "ARCH", "LONGFI~1.TXT"}));
+  EXPECT_EQ(Found(dos, "A:*.*", 0x08), (std::vector<std::string>{"WORK DIS.K"}));
+  EXPECT_EQ(Found(dos, "A:\\GAMES\\*.*", 0x10),
+            (std::vector<std::string>{".", "..", "CHESS.EXE", "OLD"}));
+}
+
+TEST_F(DosTest, PatternsMatchAsDosMatchesThem) {
+  pc::Dos dos = MakeDos();
+  dos.SelectDrive(pc::Dos::kDriveA);
+  EXPECT_EQ(Found(dos, "*", 0), (std::vector<std::string>{"NOEXT"}));
+  EXPECT_EQ(Found(dos, "*.TXT", 0), (std::vector<std::string>{"README.TXT", "LONGFI~1.TXT"}));
+  EXPECT_EQ(Found(dos, "readme.txt", 0), (std::vector<std::string>{"README.TXT"}));
+  EXPECT_EQ(Found(dos, "?EADME.*", 0), (std::vector<std::string>{"README.TXT"}));
+  EXPECT_EQ(Found(dos, "/games/c*.*", 0), (std::vector<std::string>{"CHESS.EXE"}));
+  EXPECT_EQ(Found(dos, "C:*.*", 0), (std::vector<std::string>{"MYLOGO.TXT"}));
+  EXPECT_TRUE(Found(dos, "\\NOWHERE\\*.*", 0x10).empty());
+  EXPECT_TRUE(Found(dos, "\\G*\\*.*", 0x10).empty());
+  EXPECT_TRUE(Found(dos, "Q:*.*", 0x10).empty());
+  EXPECT_TRUE(Found(dos, "A.B.C", 0x10).empty());
+}
+
+TEST_F(DosTest, SearchesInTwoAreasGoOnApart) {
+  pc::Dos dos = MakeDos();
+  pc::TransferArea outer{}, inner{};
+  dos.SetTransferArea(&outer);
+  ASSERT_TRUE(dos.FindFirst("A:\\*.*", 0));
+  EXPECT_EQ(FoundName(outer), "README.TXT");
+  dos.SetTransferArea(&inner);
+  ASSERT_TRUE(dos.FindFirst("A:\\GAMES\\*.*", 0));
+  EXPECT_EQ(FoundName(inner), "CHESS.EXE");
+  dos.SetTransferArea(&outer);
+  ASSERT_TRUE(dos.FindNext());
+  EXPECT_EQ(FoundName(outer), "NOEXT");
+  dos.SetTransferArea(&inner);
+  EXPECT_FALSE(dos.FindNext());
+  pc::TransferArea fresh{};
+  dos.SetTransferArea(&fresh);
+  EXPECT_FALSE(dos.FindNext());
+  dos.SetTransferArea(nullptr);
+  EXPECT_FALSE(dos.FindFirst("A:*.*", 0));
+}
+
+TEST_F(DosTest, EachDriveKeepsItsCurrentDirectory) {
+  pc::Dos dos = MakeDos();
+  EXPECT_EQ(dos.CurrentDrive(), pc::Dos::kDriveC);
+  EXPECT_EQ(dos.CurrentDirectory(0), "");
+  EXPECT_TRUE(dos.ChangeDirectory("A:\\GAMES\\OLD"));
+  EXPECT_EQ(dos.CurrentDrive(), pc::Dos::kDriveC);
+  EXPECT_EQ(dos.CurrentDirectory(1), "GAMES\\OLD");
+  dos.SelectDrive(pc::Dos::kDriveA);
+  EXPECT_EQ(dos.CurrentDirectory(0), "GAMES\\OLD");
+  EXPECT_TRUE(dos.ChangeDirectory(".."));
+  EXPECT_EQ(dos.CurrentDirectory(0), "GAMES");
+  EXPECT_TRUE(dos.ChangeDirectory("old"));
+  EXPECT_EQ(dos.CurrentDirectory(0), "GAMES\\OLD");
+  EXPECT_TRUE(dos.ChangeDirectory("\\"));
+  EXPECT_EQ(dos.CurrentDirectory(0), "");
+  for (const char* bad : {"..", "\\NOWHERE", "README.TXT", "\\G*", "\\GAMES\\CHESS.EXE", "Q:\\"}) {
+    EXPECT_FALSE(dos.ChangeDirectory(bad)) << bad;
+  }
+  EXPECT_EQ(dos.CurrentDirectory(0), "");
+  EXPECT_EQ(dos.CurrentDirectory(3), "");
+  EXPECT_FALSE(dos.CurrentDirectory(4));
+  dos.SelectDrive(7);
+  EXPECT_EQ(dos.CurrentDrive(), pc::Dos::kDriveA);
+}
+
+TEST_F(DosTest, ADirectoryPathLongerThanDosKeepsCannotBeCurrent) {
+  test::TempDir deep;
+  std::string path = deep.path();
+  std::string dos_path;
+  for (int i = 0; i < 8; ++i) {
+    path += "/DIRNAME" + std::to_string(i);
+    dos_path += "\\DIRNAME" + std::to_string(i);
+    std::filesystem::create_directory(path);
+  }
+  pc::Dos dos(clock_, {deep.path(), "", ""});
+  EXPECT_TRUE(dos.ChangeDirectory("A:" + dos_path.substr(0, 63)));
+  EXPECT_FALSE(dos.ChangeDirectory("A:" + dos_path));
+  EXPECT_EQ(dos.CurrentDirectory(1), dos_path.substr(1, 62));
+}
+
+TEST_F(DosTest, DiskSpaceLabelAndFilesOfADrive) {
+  pc::Dos dos = MakeDos();
+  const pc::DiskFreeSpace space = dos.GetDiskFreeSpace(1);
+  EXPECT_EQ(space.sectors_per_cluster, 1);
+  EXPECT_EQ(space.bytes_per_sector, 512);
+  EXPECT_EQ(space.total_clusters, 2847);
+  EXPECT_LT(space.free_clusters, 2847);
+  EXPECT_GT(space.free_clusters, 2800);
+  const auto label = dos.VolumeLabel(1);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(std::string(label->begin(), label->end()), "WORK DISK  ");
+  EXPECT_FALSE(dos.VolumeLabel(3));
+  EXPECT_EQ(dos.ReadFile("MyLogo.Txt"), "logo");
+  EXPECT_EQ(dos.ReadFile("A:\\GAMES\\CHESS.EXE", 3), "che");
+  EXPECT_EQ(dos.ReadFile("A:HIDDEN.SYS"), "h");
+  EXPECT_FALSE(dos.ReadFile("A:\\GAMES"));
+  EXPECT_FALSE(dos.ReadFile("A:*.TXT"));
+  EXPECT_FALSE(dos.ReadFile("A:\\"));
+  EXPECT_EQ(dos.GetDate().year, 2003);
+}
+
+TEST_F(DosTest, AnEmptyDriveFailsEveryCallQuietly) {
+  test::WriteFile(dir_ / "blank.img", std::string(1474560, '\0'));
+  for (const std::string& b : {std::string(), dir_ / "blank.img", dir_ / "missing.img"}) {
+    pc::Dos dos = MakeDos(b);
+    pc::TransferArea area{};
+    dos.SetTransferArea(&area);
+    EXPECT_FALSE(dos.FindFirst("B:*.*", 0x10));
+    EXPECT_FALSE(dos.ChangeDirectory("B:\\"));
+    EXPECT_FALSE(dos.CurrentDirectory(2));
+    EXPECT_EQ(dos.GetDiskFreeSpace(2).sectors_per_cluster, 0xFFFF);
+    EXPECT_FALSE(dos.VolumeLabel(2));
+    EXPECT_FALSE(dos.ReadFile("B:X.TXT"));
+    dos.SelectDrive(pc::Dos::kDriveB);
+    EXPECT_EQ(dos.CurrentDrive(), pc::Dos::kDriveB);
+    EXPECT_FALSE(dos.FindFirst("*.*", 0x10));
+    EXPECT_FALSE(dos.CurrentDirectory(0));
+  }
+}
+
+TEST_F(DosTest, SelectingADriveLooksAtTheDisketteAfresh) {
+  const std::string second = unchanged_.Watch(test::BuildImage(
+      test::FixtureImage({Dir("GAMES"), File("OTHER.TXT")}).Label("SECOND"), dir_.path(),
+      "second.img"));
+  pc::Dos dos = MakeDos();
+  dos.SelectDrive(pc::Dos::kDriveA);
+  ASSERT_TRUE(dos.ChangeDirectory("\\GAMES\\OLD"));
+  // The user puts another diskette in: a new image takes the old one's name.
+  std::filesystem::copy_file(second, dir_ / "swap.img");
+  std::filesystem::rename(dir_ / "swap.img", image_);
+  unchanged_.Watch(image_);
+  EXPECT_EQ(Found(dos, "\\*.*", 0).size(), 3u);
+  dos.SelectDrive(pc::Dos::kDriveC);
+  dos.SelectDrive(pc::Dos::kDriveA);
+  EXPECT_EQ(Found(dos, "\\*.*", 0), (std::vector<std::string>{"OTHER.TXT"}));
+  const auto label = dos.VolumeLabel(0);
+  ASSERT_TRUE(label);
+  EXPECT_EQ(std::string(label->begin(), label->end()), "SECOND     ");
+  // The directory it was in is not on this diskette.
+  EXPECT_EQ(dos.CurrentDirectory(0), "");
+}
+
+}  // namespace
+}  // namespace vep

@@ -1,0 +1,350 @@
+#include "pc/fat_volume.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <regex>
+#include <set>
+
+#include "pc/short_name.h"
+#include "support/fixture_image.h"
+#include "support/temp_dir.h"
+
+namespace vep {
+namespace {
+
+using test::Dir;
+using test::File;
+
+pc::ShortName Name(const std::string& display) { return *pc::ToShortName(display); }
+
+pc::VolumePath PathOf(std::initializer_list<const char*> names) {
+  pc::VolumePath path;
+  for (const char* n : names) path.push_back(Name(n));
+  return path;
+}
+
+std::vector<std::string> Names(const std::vector<pc::DirEntry>& entries) {
+  std::vector<std::string> names;
+  for (const auto& e : entries) names.push_back(pc::DisplayName(e.name));
+  return names;
+}
+
+std::uint16_t DateWord(int year, int month, int day) {
+  return static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day);
+}
+
+std::time_t LocalTime(int year, int month, int day) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = 12;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
+// Every entry of the volume but the label, as `mdir -/ -a` counts them.
+int CountAll(pc::Volume& volume, const pc::VolumePath& dir = {}) {
+  const auto entries = volume.List(dir);
+  if (!entries) return 0;
+  int count = 0;
+  for (const auto& e : *entries) {
+    if (e.attributes & pc::attr::kVolumeLabel) continue;
+    ++count;
+    if ((e.attributes & pc::attr::kDirectory) && e.name[0] != '.') {
+      pc::VolumePath sub = dir;
+      sub.push_back(e.name);
+      count += CountAll(volume, sub);
+    }
+  }
+  return count;
+}
+
+int MdirTotal(const std::string& image) {
+  const std::string out = test::RunTool("mdir -/ -a -i " + test::Quote(image) + " ::");
+  std::smatch m;
+  const std::regex total("Total files listed:\\s+(\\d+) files");
+  if (!std::regex_search(out, m, total)) return -1;
+  return std::stoi(m[1]);
+}
+
+std::uint64_t MdirFreeBytes(const std::string& image) {
+  const std::string out = test::RunTool("mdir -i " + test::Quote(image) + " ::");
+  std::smatch m;
+  const std::regex free("([\\d ]+) bytes free");
+  if (!std::regex_search(out, m, free)) return 0;
+  std::string digits = m[1];
+  std::erase(digits, ' ');
+  return std::stoull(digits);
+}
+
+std::uint64_t FreeBytes(const pc::VolumeSpace& s) {
+  return std::uint64_t{s.free_clusters} * s.sectors_per_cluster * s.bytes_per_sector;
+}
+
+// Raw access to an image, to spoil it the way a damaged diskette would be.
+class RawImage {
+ public:
+  explicit RawImage(std::string path) : path_(std::move(path)), bytes_(test::FileBytes(path_)) {
+    std::array<std::uint8_t, pc::kBootSectorBytes> boot{};
+    std::copy_n(bytes_.begin(), boot.size(), boot.begin());
+    geometry_ = *pc::ParseBootSector(boot, bytes_.size());
+  }
+  ~RawImage() { test::WriteFile(path_, bytes_); }
+
+  // The offset of the directory entry whose stored name is name.
+  std::size_t Entry(const std::string& display) const {
+    const pc::ShortName n = Name(display);
+    for (std::size_t at = 0; at + 32 <= bytes_.size(); at += 32) {
+      if (std::equal(n.begin(), n.end(), bytes_.begin() + static_cast<long>(at))) return at;
+    }
+    ADD_FAILURE() << "no entry " << display;
+    return 0;
+  }
+  std::uint16_t Word(std::size_t at) const {
+    return static_cast<std::uint16_t>(static_cast<std::uint8_t>(bytes_[at]) |
+                                      static_cast<std::uint8_t>(bytes_[at + 1]) << 8);
+  }
+  void SetWord(std::size_t at, std::uint32_t v) {
+    bytes_[at] = static_cast<char>(v & 0xFF);
+    bytes_[at + 1] = static_cast<char>(v >> 8 & 0xFF);
+  }
+  std::uint16_t Cluster(const std::string& name) const { return Word(Entry(name) + 26); }
+  void SetCluster(const std::string& name, std::uint16_t c) { SetWord(Entry(name) + 26, c); }
+  void SetSize(const std::string& name, std::uint32_t size) {
+    SetWord(Entry(name) + 28, size & 0xFFFF);
+    SetWord(Entry(name) + 30, size >> 16);
+  }
+  std::uint16_t Fat(std::uint32_t c) const {
+    const std::uint16_t pair = Word(geometry_.FatOffset() + c * 3 / 2);
+    return (c & 1) ? pair >> 4 : pair & 0x0FFF;
+  }
+  void SetFat(std::uint32_t c, std::uint16_t value) {
+    const std::size_t at = geometry_.FatOffset() + c * 3 / 2;
+    const std::uint16_t pair = Word(at);
+    SetWord(at, (c & 1) ? (pair & 0x000F) | value << 4 : (pair & 0xF000) | value);
+  }
+  std::uint32_t LastCluster(std::uint32_t first) const {
+    while (Fat(first) >= 2 && Fat(first) < 0xFF0) first = Fat(first);
+    return first;
+  }
+  std::string& bytes() { return bytes_; }
+
+ private:
+  std::string path_;
+  std::string bytes_;
+  pc::FatGeometry geometry_;
+};
+
+class FatVolumeTest : public ::testing::Test {
+ protected:
+  std::string Build(const test::FixtureImage& image, const std::string& name = "disk.img") {
+    return test::BuildImage(image, dir_.path(), name);
+  }
+  std::unique_ptr<pc::FatVolume> Open(const std::string& path) {
+    return pc::FatVolume::Open(unchanged_.Watch(path));
+  }
+
+  test::TempDir dir_;
+  test::UnchangedImages unchanged_;
+};
+
+TEST_F(FatVolumeTest, ListsEntriesInStoredOrderWithAttributesSizesAndDates) {
+  const std::string chess(1000, 'c');
+  const auto image = Build(
+      test::FixtureImage({File("README.TXT", "hello"), File("HIDDEN.SYS", "", "+h +s"),
+                          Dir("GAMES"), File("GAMES/CHESS.EXE", chess, "", LocalTime(2003, 1, 1)),
+                          Dir("ARCHIVED", "+a"), File("Long File Name.txt")})
+          .Label("WORK"));
+  auto volume = Open(image);
+  ASSERT_TRUE(volume);
+  const auto root = volume->List({});
+  ASSERT_TRUE(root);
+  EXPECT_EQ(Names(*root), (std::vector<std::string>{"README.TXT", "HIDDEN.SYS", "GAMES",
+                                                    "ARCHIVED", "LONGFI~1.TXT", "WORK"}));
+  std::vector<int> attributes;
+  for (const auto& e : *root) attributes.push_back(e.attributes);
+  EXPECT_EQ(attributes, (std::vector<int>{0x20, 0x26, 0x10, 0x30, 0x20, 0x08}));
+  EXPECT_EQ((*root)[0].size, 5u);
+
+  const auto games = volume->List(PathOf({"GAMES"}));
+  ASSERT_TRUE(games);
+  EXPECT_EQ(Names(*games), (std::vector<std::string>{".", "..", "CHESS.EXE"}));
+  EXPECT_EQ((*games)[2].size, 1000u);
+  EXPECT_EQ((*games)[2].date, DateWord(2003, 1, 1));
+  EXPECT_EQ((*games)[2].time >> 11, 12);
+
+  EXPECT_EQ(volume->Read(PathOf({"GAMES"}), Name("CHESS.EXE"), 1 << 20), chess);
+  EXPECT_EQ(volume->Read(PathOf({"GAMES"}), Name("CHESS.EXE"), 10), chess.substr(0, 10));
+  EXPECT_EQ(volume->Read({}, Name("README.TXT"), 100), "hello");
+  EXPECT_FALSE(volume->Read({}, Name("GAMES"), 100));
+  EXPECT_FALSE(volume->Read({}, Name("MISSING.TXT"), 100));
+  EXPECT_FALSE(volume->List(PathOf({"README.TXT"})));
+  EXPECT_FALSE(volume->List(PathOf({"NOWHERE"})));
+
+  const auto label = volume->Label();
+  ASSERT_TRUE(label);
+  EXPECT_EQ(std::string(label->begin(), label->end()), "WORK       ");
+}
+
+TEST_F(FatVolumeTest, DiskettesOfEverySizeCountAsMtoolsCountsThem) {
+  struct Case {
+    int kilobytes;
+    int fat_bits;
+    int files;  // in one directory
+    std::uint32_t clusters;
+  };
+  for (const Case c : {Case{1440, 12, 800, 2847}, Case{720, 12, 400, 713},
+                       Case{16384, 16, 800, 0}}) {
+    std::vector<test::FixtureItem> items = {Dir("EMPTY"), Dir("MANY"), File("ROOT.TXT"),
+                                            File("SECRET.DAT", "s", "+h")};
+    std::string deep;
+    for (const char* level : {"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9"}) {
+      deep += (deep.empty() ? "" : "/") + std::string(level);
+      items.push_back(Dir(deep));
+    }
+    items.push_back(File(deep + "/BOTTOM.TXT"));
+    for (int i = 0; i < c.files; ++i) items.push_back(File("MANY/F" + std::to_string(i) + ".DAT"));
+    const auto image = Build(test::FixtureImage(items).Size(c.kilobytes, c.fat_bits),
+                             std::to_string(c.kilobytes) + ".img");
+    auto volume = Open(image);
+    ASSERT_TRUE(volume) << c.kilobytes;
+    EXPECT_EQ(volume->Geometry().fat_bits, c.fat_bits);
+    if (c.clusters != 0) {
+      EXPECT_EQ(volume->Geometry().cluster_count, c.clusters);
+    }
+    EXPECT_EQ(CountAll(*volume), MdirTotal(image)) << c.kilobytes;
+    const auto space = volume->Space();
+    ASSERT_TRUE(space);
+    EXPECT_EQ(FreeBytes(*space), MdirFreeBytes(image)) << c.kilobytes;
+    EXPECT_EQ(space->total_clusters, volume->Geometry().cluster_count);
+    EXPECT_EQ(volume->List(PathOf({"MANY"}))->size(), c.files + 2u);
+    EXPECT_EQ(volume->List(PathOf({"L1", "L2", "L3", "L4", "L5", "L6", "L7", "L8", "L9"}))->size(),
+              3u);
+    EXPECT_EQ(Names(*volume->List(PathOf({"EMPTY"}))), (std::vector<std::string>{".", ".."}));
+    EXPECT_FALSE(volume->Label());
+  }
+}
+
+TEST_F(FatVolumeTest, DeletedAndLongNameEntriesAreNotListedAndNoLabel) {
+  const auto image = Build(test::FixtureImage({File("GONE.TXT"), File("A Long Name.txt"), File("KEEP.TXT")}));
+  test::RunTool("mdel -i " + test::Quote(image) + " ::/GONE.TXT");
+  auto volume = Open(image);
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(Names(*volume->List({})), (std::vector<std::string>{"ALONGN~1.TXT", "KEEP.TXT"}));
+  // Long-name entries carry the label bit, yet are no label.
+  EXPECT_FALSE(volume->Label());
+}
+
+TEST_F(FatVolumeTest, AStoredFirstByte05IsE5) {
+  const auto image = Build(test::FixtureImage({File("XFILE.TXT")}));
+  {
+    RawImage raw(image);
+    raw.bytes()[raw.Entry("XFILE.TXT")] = 0x05;
+  }
+  auto volume = Open(image);
+  ASSERT_TRUE(volume);
+  const auto root = volume->List({});
+  ASSERT_EQ(root->size(), 1u);
+  EXPECT_EQ(static_cast<std::uint8_t>((*root)[0].name[0]), 0xE5);
+}
+
+TEST_F(FatVolumeTest, DamagedImagesAreNoDiskette) {
+  const auto image = Build(test::FixtureImage({File("A.TXT")}));
+  const std::string good = test::FileBytes(image);
+  std::mt19937 random(7);
+  std::string garbage = good;
+  for (std::size_t i = 0; i < 512; ++i) garbage[i] = static_cast<char>(random());
+  const std::pair<const char*, std::string> cases[] = {
+      {"truncated", good.substr(0, good.size() - 512)},
+      {"one sector", good.substr(0, 512)},
+      {"empty", ""},
+      {"garbage boot sector", garbage},
+  };
+  for (const auto& [what, bytes] : cases) {
+    const std::string path = dir_ / (std::string(what) + ".img");
+    test::WriteFile(path, bytes);
+    EXPECT_FALSE(Open(path)) << what;
+  }
+}
+
+TEST_F(FatVolumeTest, AChainThatLoopsEnds) {
+  std::vector<test::FixtureItem> items = {Dir("FULL"), File("THREE.BIN", std::string(1536, 't'))};
+  // 46 files and "." and ".." fill three 512-byte clusters, so no end mark stops the read.
+  for (int i = 0; i < 46; ++i) items.push_back(File("FULL/F" + std::to_string(i)));
+  const auto image = Build(test::FixtureImage(items));
+  {
+    RawImage raw(image);
+    const std::uint16_t file = raw.Cluster("THREE.BIN");
+    raw.SetFat(raw.LastCluster(file), file);
+    raw.SetSize("THREE.BIN", 1 << 20);
+    const std::uint16_t dir = raw.Cluster("FULL");
+    raw.SetFat(raw.LastCluster(dir), dir);
+  }
+  auto volume = Open(image);
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(volume->Read({}, Name("THREE.BIN"), 1 << 20), std::string(1536, 't'));
+  const auto full = volume->List(PathOf({"FULL"}));
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->size(), 48u);
+  const auto names = Names(*full);
+  EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), 48u);
+}
+
+TEST_F(FatVolumeTest, DirectoriesThatLeadBackOrAsideAreNotEntered) {
+  const auto image = Build(test::FixtureImage({Dir("SUB"), Dir("SUB/SELF"), Dir("SUB/DEEP"),
+                                      Dir("SUB/DEEP/UP"), Dir("SUB/ROOTY"), Dir("TWIN"),
+                                      Dir("OFFDISK"), File("SUB/DEEP/FILE.TXT")}));
+  {
+    RawImage raw(image);
+    const std::uint16_t sub = raw.Cluster("SUB");
+    raw.SetCluster("SELF", sub);   // the directory holding it
+    raw.SetCluster("UP", sub);     // the directory above its own
+    raw.SetCluster("ROOTY", 0);    // the root
+    raw.SetCluster("TWIN", sub);   // a second way to SUB
+    raw.SetCluster("OFFDISK", 9999);
+  }
+  auto volume = Open(image);
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(Names(*volume->List({})), (std::vector<std::string>{"SUB"}));
+  EXPECT_EQ(Names(*volume->List(PathOf({"SUB"}))), (std::vector<std::string>{".", "..", "DEEP"}));
+  EXPECT_EQ(Names(*volume->List(PathOf({"SUB", "DEEP"}))),
+            (std::vector<std::string>{".", "..", "FILE.TXT"}));
+  for (const auto& path : {PathOf({"SUB", "SELF"}), PathOf({"SUB", "DEEP", "UP"}),
+                           PathOf({"SUB", "ROOTY"}), PathOf({"TWIN"}), PathOf({"OFFDISK"}),
+                           PathOf({"SUB", "."}), PathOf({"SUB", ".."})}) {
+    EXPECT_FALSE(volume->List(path));
+  }
+  EXPECT_EQ(CountAll(*volume), 1 + 3 + 3);
+}
+
+// A read-only loop device over an image, where the machine allows one.
+struct LoopDevice {
+  explicit LoopDevice(const std::string& image, const std::string& scratch) {
+    if (std::system(("losetup -r -f --show " + test::Quote(image) + " > " +
+                     test::Quote(scratch) + " 2>/dev/null").c_str()) != 0) {
+      return;
+    }
+    path = test::FileBytes(scratch);
+    path.erase(path.find_last_not_of('\n') + 1);
+  }
+  ~LoopDevice() {
+    if (!path.empty()) std::system(("losetup -d " + test::Quote(path)).c_str());
+  }
+  std::string path;
+};
+
+TEST_F(FatVolumeTest, ABlockDeviceIsReadLikeAnImage) {
+  const auto image = unchanged_.Watch(Build(test::FixtureImage({File("ON.DEV", "dev")}).Label("USB")));
+  LoopDevice device(image, dir_ / "loop");
+  if (device.path.empty()) GTEST_SKIP() << "no loop device on this machine";
+  auto volume = pc::FatVolume::Open(device.path);
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(Names(*volume->List({})), (std::vector<std::string>{"ON.DEV", "USB"}));
+  EXPECT_EQ(volume->Read({}, Name("ON.DEV"), 100), "dev");
+}
+
+}  // namespace
+}  // namespace vep

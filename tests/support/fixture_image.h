@@ -1,0 +1,71 @@
+#pragma once
+
+#include <ctime>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace vep::test {
+
+// One directory or file of a fixture diskette. Paths run from the root with
+// "/" between names; items are made in the order given, which is the order
+// the directories then list them.
+struct FixtureItem {
+  std::string path;
+  bool directory = false;
+  std::string content;
+  std::string attributes;  // mattrib flags, e.g. "+h +s"
+  std::time_t mtime = 0;   // 0: the time it is made
+};
+
+inline FixtureItem Dir(std::string path, std::string attributes = "") {
+  return FixtureItem{std::move(path), true, "", std::move(attributes), 0};
+}
+inline FixtureItem File(std::string path, std::string content = "x",
+                        std::string attributes = "", std::time_t mtime = 0) {
+  return FixtureItem{std::move(path), false, std::move(content), std::move(attributes), mtime};
+}
+
+// A diskette image made with mkfs.fat and mtools: 1.44 MB FAT12 without a
+// label unless told otherwise.
+struct FixtureImage {
+  explicit FixtureImage(std::vector<FixtureItem> with = {}) : items(std::move(with)) {}
+  FixtureImage& Size(int kb, int bits = 12) {
+    kilobytes = kb;
+    fat_bits = bits;
+    return *this;
+  }
+  FixtureImage& Label(std::string text) {
+    label = std::move(text);
+    return *this;
+  }
+
+  std::vector<FixtureItem> items;
+  int kilobytes = 1440;
+  int fat_bits = 12;
+  std::string label;  // none when empty
+};
+
+// Builds the image as dir/name and returns its path. Throws when a tool fails.
+std::string BuildImage(const FixtureImage& image, const std::string& dir,
+                       const std::string& name = "disk.img");
+
+// Remembers the bytes of the images a test reads and fails the test, when it
+// goes, if any of them changed.
+class UnchangedImages {
+ public:
+  ~UnchangedImages();
+  std::string Watch(const std::string& path);
+
+ private:
+  std::map<std::string, std::string> bytes_;
+};
+
+// Runs a shell command with mtools' geometry check off; its standard output.
+// Throws when it fails.
+std::string RunTool(const std::string& command);
+
+// A word quoted for the shell.
+std::string Quote(const std::string& word);
+
+}  // namespace vep::test
