@@ -5,6 +5,8 @@
 #include <string>
 
 #include "app/program.h"
+#include "support/fixture_image.h"
+#include "support/temp_dir.h"
 #include "support/test_pc.h"
 
 namespace vep {
@@ -94,20 +96,27 @@ TEST_F(MainFlowTest, SizeDriveInformationBackAndQuit) {
   EXPECT_EQ(t.pc->screen().palette(), pc::TextScreen::kDefaultPalette);
 }
 
-TEST_F(MainFlowTest, PresetSizeAndDriveSkipTheMenus) {
+TEST(MainFlowPresets, SizeAndDriveFromTheTailSkipTheirMenus) {
+  test::TempDir dir;
+  test::UnchangedImages unchanged;
+  const std::string image = unchanged.Watch(test::BuildImage(
+      test::FixtureImage({test::File("A.TXT"), test::File("B.TXT")}), dir.path()));
+  test::TestPc t(test::TestDrives{image, "", dir.path()});
   t.keys
-      .Then([this] {  // size 3 in an empty frame, then drive A highlighted, no key taken
-        EXPECT_EQ(t.Text(4, 15, 20), "\xC9" + std::string(18, '\xCD') + "\xBB");
-        EXPECT_EQ(t.Text(7, 16, 18), " 2 7/8 Wraparound ");
-        EXPECT_EQ(t.printed, kSkipPerforationOff + PrinterSetUp(23, 12));
-        EXPECT_EQ(t.Text(9, 34, 21), " Disk in Drive  A:   ");
-        EXPECT_EQ(t.Text(11, 34, 20), " Program Information");
+      .Then([&t] {  // size 3 in an empty frame, drive A, the survey: no key was asked for
+        EXPECT_EQ(t.Text(7, 16, 11), " 2 7/8 Wrap");  // the size box, slid aside
+        EXPECT_EQ(t.Text(13, 17, 19), "    2 File(s) Found");
+        EXPECT_EQ(t.Text(16, 11, 29), "  1,457,664 Total Disk Space ");
+        EXPECT_EQ(t.Text(4, 45, 25), "   Use CURSOR & ENTER    ");  // the style menu
       })
-      .Esc()  // the preset is used up: the drive menu is shown in full
-      .Then([this] { EXPECT_EQ(t.Text(9, 16, 18), " 2 in. Flat Label "); })
-      .Esc();
-  QuitAfterAnyKey();
-  RunToEnd("/F3A");
+      .Esc()  // the drive menu again, now in full: the preset is used up
+      .Then([&t] { EXPECT_EQ(t.Text(9, 34, 21), " Disk in Drive  A:   "); })
+      .Esc()
+      .Then([&t] { EXPECT_EQ(t.Text(9, 16, 18), " 2 in. Flat Label "); })
+      .Esc()
+      .Type("x");
+  app::RunProgram(*t.pc, "/F3A");
+  EXPECT_EQ(t.printed.substr(0, 2 + 12), kSkipPerforationOff + PrinterSetUp(23, 12));
 }
 
 TEST_F(MainFlowTest, SoundOnPlaysPromptsAndTheClosingSweeps) {

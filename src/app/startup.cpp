@@ -4,6 +4,7 @@
 #include "app/function_keys.h"
 #include "app/main_flow.h"
 #include "app/title_panel.h"
+#include "label/logo.h"
 #include "label/printer_output.h"
 #include "label/printer_tables.h"
 
@@ -68,6 +69,7 @@ void StartUp(Run& run) {
   label::SendCode(run, label::SkipPerforationOff);
   run.screen().Cls();
 
+  label::LoadLogo(run);
   ArmFunctionKeys(run);
   ReadCommandLine(run);
   DrawTitlePanel(run);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "disk/dos_services.h"
+
 namespace vep::label {
 
 // Generated at build time from samples/MYLOGO.TXT.
@@ -21,6 +23,17 @@ std::string_view BuiltInLogo() {
 void LoadLogoFrom(Run& run, std::optional<std::string_view> file_bytes) {
   TextFile file(file_bytes.value_or(BuiltInLogo()));
   ReadLogoLines(file, run.logo);
+}
+
+void LoadLogo(Run& run) {
+  if (!disk::FileExists(run, "MYLOGO.TXT")) {
+    LoadLogoFrom(run, std::nullopt);
+    return;
+  }
+  // A logo file that cannot be read leaves the lines empty, as DOS would.
+  if (std::optional<std::string> bytes = run.pc.dos().ReadFile("MYLOGO.TXT")) {
+    LoadLogoFrom(run, *bytes);
+  }
 }
 
 }  // namespace vep::label

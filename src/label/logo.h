@@ -18,6 +18,9 @@ std::string_view BuiltInLogo();
 
 // Fills the run's logo from the user's logo file, or from the built-in logo
 // when there is no such file.
+// MYLOGO.TXT of the current directory, or the logo supplied with the program.
+void LoadLogo(Run& run);
+
 void LoadLogoFrom(Run& run, std::optional<std::string_view> file_bytes);
 
 }  // namespace vep::label
