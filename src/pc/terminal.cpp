@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
 #include <stdexcept>
@@ -147,8 +148,16 @@ Terminal::~Terminal() {
   std::fclose(out_);
 }
 
+// Writes straight to the terminal, past ncurses, which has nothing of its own
+// waiting to be written whenever this is called.
 void Terminal::Put(const std::string& bytes) {
-  if (!bytes.empty()) putp(bytes.c_str());
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(modes_.out_fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
 }
 
 // The bytes a signal handler writes to leave full-screen mode, and those
@@ -284,6 +293,7 @@ void Terminal::Draw(const Frame& frame) {
   DrawCursor(frame);
   wnoutrefresh(stdscr);
   doupdate();
+  SetCursorStyle(frame);
   shown_ = frame;
   held_.reset();
   force_ = false;
@@ -325,6 +335,9 @@ void Terminal::DrawCursor(const Frame& frame) {
     curs_set(frame.cursor_shown ? 1 : 0);
     cursor_visible_ = frame.cursor_shown;
   }
+}
+
+void Terminal::SetCursorStyle(const Frame& frame) {
   if (!frame.cursor_shown || set_style_.empty()) return;
   CursorStyle style = CursorStyleOf(frame.cursor_start, frame.monochrome);
   if (cursor_style_ == style) return;

@@ -71,6 +71,7 @@ class Terminal : public Display, public KeySource {
   void Draw(const Frame& frame);
   void DrawCells(const Frame& frame, bool all);
   void DrawCursor(const Frame& frame);
+  void SetCursorStyle(const Frame& frame);
   const Style& StyleOf(std::uint8_t attr, const Frame& frame);
   void OnResize();
   void SyncSize();
