@@ -1,6 +1,7 @@
 #include "pc/terminal.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
@@ -13,8 +14,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "pc/cp437.h"
 #include "pc/terminal_restore.h"
@@ -179,7 +178,9 @@ TEST(Terminal, PumpDecodesWhatIsTyped) {
       {"\x1bOP", Key::Extended(pc::scan::F(1))},
       {"\x1b[21~", Key::Extended(pc::scan::F(10))},
       {"\x1b[Z", Key::Extended(pc::scan::kShiftTab)},
-      {"\x1b" "c", Key::Extended(pc::scan::kAltC)},
+      {"\x1b"
+       "c",
+       Key::Extended(pc::scan::kAltC)},
       {"\x1b", Key::Char(27)},
       {"\x7f", Key::Char(8)},
       {"\r", Key::Char(13)},
@@ -247,6 +248,44 @@ TEST(Terminal, SmallTerminalShowsWhyAndWaitsForALargerOne) {
   ASSERT_EQ(present.wait_for(5s), std::future_status::ready);
   seen.clear();
   EXPECT_TRUE(pty.WaitFor("bottom", seen)) << seen;
+}
+
+// Puts other descriptors in place of standard input and output while asking.
+std::optional<std::string> CheckStdioWith(int in_fd, int out_fd, const char* term) {
+  int saved_in = ::dup(STDIN_FILENO);
+  int saved_out = ::dup(STDOUT_FILENO);
+  std::fflush(stdout);
+  const char* old_term = std::getenv("TERM");
+  std::string saved_term = old_term != nullptr ? old_term : "";
+  ::setenv("TERM", term, 1);
+  ::dup2(in_fd, STDIN_FILENO);
+  ::dup2(out_fd, STDOUT_FILENO);
+  std::optional<std::string> error = pc::Terminal::CheckStdio();
+  ::dup2(saved_in, STDIN_FILENO);
+  ::dup2(saved_out, STDOUT_FILENO);
+  ::close(saved_in);
+  ::close(saved_out);
+  if (old_term != nullptr) {
+    ::setenv("TERM", saved_term.c_str(), 1);
+  } else {
+    ::unsetenv("TERM");
+  }
+  return error;
+}
+
+TEST(Terminal, CheckStdioSaysWhatIsNoTerminal) {
+  Pty pty;
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  EXPECT_EQ(CheckStdioWith(pipe_fds[0], pty.slave(), "xterm"), "standard input is not a terminal");
+  EXPECT_EQ(CheckStdioWith(pty.slave(), pipe_fds[1], "xterm"), "standard output is not a terminal");
+  EXPECT_EQ(CheckStdioWith(pty.slave(), pty.slave(), "no-such-terminal"),
+            "the terminal type \"no-such-terminal\" is not known");
+  EXPECT_EQ(CheckStdioWith(pty.slave(), pty.slave(), ""),
+            "TERM is not set, so the terminal type is unknown");
+  EXPECT_EQ(CheckStdioWith(pty.slave(), pty.slave(), "xterm"), std::nullopt);
+  ::close(pipe_fds[0]);
+  ::close(pipe_fds[1]);
 }
 
 // Runs body in a child process that has a Terminal on the pty and the signal

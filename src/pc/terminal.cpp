@@ -81,6 +81,15 @@ std::size_t CellIndex(int row, int col) {
   return static_cast<std::size_t>((row - 1) * TextScreen::kCols + (col - 1));
 }
 
+// Whether terminfo knows the type (nullptr: $TERM). Asked before newterm,
+// which leaks its working memory when it fails.
+bool KnownType(const char* type, int fd) {
+  int error = 0;
+  if (setupterm(type, fd, &error) != OK) return false;
+  del_curterm(cur_term);
+  return true;
+}
+
 }  // namespace
 
 std::optional<std::string> Terminal::CheckStdio() {
@@ -88,11 +97,9 @@ std::optional<std::string> Terminal::CheckStdio() {
   if (!::isatty(STDOUT_FILENO)) return "standard output is not a terminal";
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') return "TERM is not set, so the terminal type is unknown";
-  int error = 0;
-  if (setupterm(nullptr, STDOUT_FILENO, &error) != OK) {
+  if (!KnownType(nullptr, STDOUT_FILENO)) {
     return "the terminal type \"" + std::string(type) + "\" is not known";
   }
-  del_curterm(cur_term);
   return std::nullopt;
 }
 
@@ -103,15 +110,18 @@ Terminal::Terminal(int in_fd, int out_fd, const char* type) {
   modes_.in_fd = in_fd;
   modes_.out_fd = out_fd;
   tcgetattr(in_fd, &modes_.shell);
+  if (!KnownType(type, out_fd)) {
+    const char* name = type != nullptr ? type : std::getenv("TERM");
+    throw std::runtime_error("the terminal type \"" + std::string(name != nullptr ? name : "") +
+                             "\" is not known");
+  }
   in_ = OpenStream(in_fd, "r");
   out_ = OpenStream(out_fd, "w");
   screen_ = newterm(type, out_, in_);
   if (screen_ == nullptr) {
     std::fclose(in_);
     std::fclose(out_);
-    const char* name = type != nullptr ? type : std::getenv("TERM");
-    throw std::runtime_error("cannot use the terminal type \"" +
-                             std::string(name != nullptr ? name : "") + "\"");
+    throw std::runtime_error("cannot set up the terminal");
   }
   set_term(screen_);
   cbreak();
