@@ -1,0 +1,360 @@
+#include "pc/terminal.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <langinfo.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstdlib>
+#include <stdexcept>
+#include <string_view>
+#include <system_error>
+
+#include "pc/cp437.h"
+#include "pc/terminal_restore.h"
+
+// Last: its capability macros (lines, columns, ...) must not meet our names.
+#include <term.h>
+
+namespace pc {
+
+namespace {
+
+constexpr int kEscDelayMs = 25;
+constexpr int kSizePollMs = 100;
+constexpr auto kFrameInterval = std::chrono::milliseconds(16);
+
+// Box-drawing glyphs need a UTF-8 locale; a terminal without LANG set is
+// almost always UTF-8 all the same.
+void UseUtf8Locale() {
+  std::setlocale(LC_CTYPE, "");
+  if (std::string_view(nl_langinfo(CODESET)) != "UTF-8") std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+
+// Drops the $<n> delays of a terminfo string, which only tputs understands.
+std::string StripPadding(std::string_view text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '$' && i + 1 < text.size() && text[i + 1] == '<') {
+      std::size_t end = text.find('>', i);
+      if (end != std::string_view::npos) {
+        i = end;
+        continue;
+      }
+    }
+    out += text[i];
+  }
+  return out;
+}
+
+// A string capability of the current terminal, or "" when it has none.
+std::string Cap(const char* name) {
+  const char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return "";
+  return StripPadding(value);
+}
+
+std::FILE* OpenStream(int fd, const char* mode) {
+  int copy = ::dup(fd);
+  std::FILE* stream = copy < 0 ? nullptr : ::fdopen(copy, mode);
+  if (stream == nullptr) {
+    if (copy >= 0) ::close(copy);
+    throw std::system_error(errno, std::generic_category(), "cannot open the terminal");
+  }
+  return stream;
+}
+
+unsigned VideoAttributes(const CellLook& look) {
+  attr_t attrs = A_NORMAL;
+  if (look.bold) attrs |= A_BOLD;
+  if (look.underline) attrs |= A_UNDERLINE;
+  if (look.reverse) attrs |= A_REVERSE;
+  if (look.blink) attrs |= A_BLINK;
+  return static_cast<unsigned>(attrs);
+}
+
+std::size_t CellIndex(int row, int col) {
+  return static_cast<std::size_t>((row - 1) * TextScreen::kCols + (col - 1));
+}
+
+// Whether terminfo knows the type (nullptr: $TERM). Asked before newterm,
+// which leaks its working memory when it fails.
+bool KnownType(const char* type, int fd) {
+  int error = 0;
+  if (setupterm(type, fd, &error) != OK) return false;
+  del_curterm(cur_term);
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> Terminal::CheckStdio() {
+  if (!::isatty(STDIN_FILENO)) return "standard input is not a terminal";
+  if (!::isatty(STDOUT_FILENO)) return "standard output is not a terminal";
+  const char* type = std::getenv("TERM");
+  if (type == nullptr || *type == '\0') return "TERM is not set, so the terminal type is unknown";
+  if (!KnownType(nullptr, STDOUT_FILENO)) {
+    return "the terminal type \"" + std::string(type) + "\" is not known";
+  }
+  return std::nullopt;
+}
+
+Terminal::Terminal() : Terminal(STDIN_FILENO, STDOUT_FILENO, nullptr) {}
+
+Terminal::Terminal(int in_fd, int out_fd, const char* type) {
+  UseUtf8Locale();
+  modes_.in_fd = in_fd;
+  modes_.out_fd = out_fd;
+  tcgetattr(in_fd, &modes_.shell);
+  if (!KnownType(type, out_fd)) {
+    const char* name = type != nullptr ? type : std::getenv("TERM");
+    throw std::runtime_error("the terminal type \"" + std::string(name != nullptr ? name : "") +
+                             "\" is not known");
+  }
+  in_ = OpenStream(in_fd, "r");
+  out_ = OpenStream(out_fd, "w");
+  screen_ = newterm(type, out_, in_);
+  if (screen_ == nullptr) {
+    std::fclose(in_);
+    std::fclose(out_);
+    throw std::runtime_error("cannot set up the terminal");
+  }
+  set_term(screen_);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, TRUE);
+  nodelay(stdscr, TRUE);
+  set_escdelay(kEscDelayMs);
+  if (has_colors()) {
+    start_color();
+    use_default_colors();
+    depth_ = DepthOf(COLORS);
+  }
+  set_style_ = Cap("Ss");
+  reset_style_ = set_style_.empty() ? "" : Cap("Se");
+  // xterm sends Alt-letters with the eighth bit set unless told to send Esc
+  // first; its own setting is saved and put back at the end.
+  if (std::string_view(termname()).starts_with("xterm")) {
+    meta_on_ = "\x1b[?1036s\x1b[?1036h";
+    meta_off_ = "\x1b[?1036r";
+  }
+  Put(meta_on_);
+  ArmRestore();
+}
+
+Terminal::~Terminal() {
+  if (cursor_style_ && !reset_style_.empty()) Put(reset_style_);
+  Put(meta_off_);
+  endwin();
+  DisarmTerminalRestore();
+  delscreen(screen_);
+  std::fclose(in_);
+  std::fclose(out_);
+}
+
+// Writes straight to the terminal, past ncurses, which has nothing of its own
+// waiting to be written whenever this is called.
+void Terminal::Put(const std::string& bytes) {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(modes_.out_fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// The bytes a signal handler writes to leave full-screen mode, and those
+// that enter it again after a stop.
+void Terminal::ArmRestore() {
+  tcgetattr(modes_.in_fd, &modes_.program);
+  std::string leave = Cap("sgr0") + Cap("cnorm");
+  if (cursor_style_) leave += reset_style_;
+  leave += meta_off_ + Cap("rmkx");
+  std::string cup = Cap("cup");
+  if (!cup.empty()) leave += tiparm(cup.c_str(), LINES - 1, 0);
+  leave += Cap("rmcup");
+  std::string enter = Cap("smcup") + Cap("smkx") + meta_on_;
+  ArmTerminalRestore(modes_, leave, enter);
+}
+
+Terminal::Frame Terminal::Capture(const TextScreen& screen) {
+  Frame frame;
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    for (int col = 1; col <= TextScreen::kCols; ++col) {
+      frame.cells[CellIndex(row, col)] = screen.At(row, col);
+    }
+  }
+  frame.palette = screen.palette();
+  frame.monochrome = screen.Monochrome();
+  frame.cursor_shown = screen.CursorVisible();
+  frame.cursor_row = screen.Row();
+  frame.cursor_col = screen.Column();
+  frame.cursor_start = screen.CursorStart();
+  frame.generation = screen.Generation();
+  return frame;
+}
+
+void Terminal::Present(const TextScreen& screen, bool waiting) {
+  CheckResumed();
+  if (!force_ && screen.Generation() == shown_.generation) return;
+  if (!waiting && !force_ && std::chrono::steady_clock::now() - last_draw_ < kFrameInterval) {
+    held_ = Capture(screen);
+    return;
+  }
+  Draw(Capture(screen));
+}
+
+void Terminal::Pump(std::vector<Key>& keys) {
+  CheckResumed();
+  wint_t ch = 0;
+  for (;;) {
+    int result = wget_wch(stdscr, &ch);
+    if (result == ERR) break;
+    if (result == KEY_CODE_YES) {
+      int code = static_cast<int>(ch);
+      if (code == KEY_RESIZE) {
+        OnResize();
+        continue;
+      }
+      const char* name = keyname(code);
+      decoder_.KeyCode(code, name != nullptr ? name : "", keys);
+    } else {
+      decoder_.Char(static_cast<char32_t>(ch), keys);
+    }
+  }
+  decoder_.Idle(keys);
+  if (force_) {
+    Draw(held_ ? *held_ : shown_);
+  } else if (held_ && std::chrono::steady_clock::now() - last_draw_ >= kFrameInterval) {
+    Draw(*held_);
+  }
+}
+
+void Terminal::CheckResumed() {
+  if (!TakeTerminalResumed()) return;
+  force_ = true;
+  cursor_style_.reset();
+  cursor_visible_.reset();
+}
+
+void Terminal::OnResize() {
+  force_ = true;
+  ArmRestore();
+  if (TooSmall()) WaitForSize();
+}
+
+bool Terminal::TooSmall() const { return LINES < kMinRows || COLS < kMinCols; }
+
+// The size as the terminal has it now, for when no SIGWINCH told ncurses.
+void Terminal::SyncSize() {
+  winsize size{};
+  if (::ioctl(modes_.out_fd, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0)
+    return;
+  if (size.ws_row == LINES && size.ws_col == COLS) return;
+  resize_term(size.ws_row, size.ws_col);
+  force_ = true;
+  ArmRestore();
+}
+
+void Terminal::ShowSizeMessage() {
+  std::string message = "vep needs a terminal of at least " + std::to_string(kMinCols) + " x " +
+                        std::to_string(kMinRows) + "; this one is " + std::to_string(COLS) + " x " +
+                        std::to_string(LINES) + ". Please enlarge it.";
+  werase(stdscr);
+  mvwaddstr(stdscr, 0, 0, message.c_str());
+  wrefresh(stdscr);
+}
+
+// Shows what is wrong and waits for a larger terminal. Keys typed meanwhile
+// are dropped: the user cannot see what they would act on.
+void Terminal::WaitForSize() {
+  while (TooSmall()) {
+    ShowSizeMessage();
+    wtimeout(stdscr, kSizePollMs);
+    wint_t ch = 0;
+    wget_wch(stdscr, &ch);
+    SyncSize();
+  }
+  wtimeout(stdscr, 0);
+  force_ = true;
+}
+
+void Terminal::Draw(const Frame& frame) {
+  SyncSize();
+  if (TooSmall()) WaitForSize();
+  bool all = force_;
+  if (frame.palette != shown_.palette || frame.monochrome != shown_.monochrome) {
+    for (Style& style : styles_) style.ready = false;
+    if (depth_ != ColourDepth::kMono) reset_color_pairs();
+    all = true;
+  }
+  if (force_) {
+    clearok(curscr, TRUE);
+    werase(stdscr);
+  }
+  DrawCells(frame, all);
+  DrawCursor(frame);
+  wnoutrefresh(stdscr);
+  doupdate();
+  SetCursorStyle(frame);
+  shown_ = frame;
+  held_.reset();
+  force_ = false;
+  last_draw_ = std::chrono::steady_clock::now();
+}
+
+const Terminal::Style& Terminal::StyleOf(std::uint8_t attr, const Frame& frame) {
+  Style& style = styles_[attr];
+  if (style.ready) return style;
+  CellLook look = LookOf(attr, frame.palette, frame.monochrome ? ColourDepth::kMono : depth_);
+  style.attrs = VideoAttributes(look);
+  style.pair = 0;
+  if (look.fg >= 0 && depth_ != ColourDepth::kMono)
+    style.pair = std::max(0, alloc_pair(look.fg, look.bg));
+  style.hidden = look.hidden;
+  style.ready = true;
+  return style;
+}
+
+void Terminal::DrawCells(const Frame& frame, bool all) {
+  for (int row = 1; row <= TextScreen::kRows; ++row) {
+    for (int col = 1; col <= TextScreen::kCols; ++col) {
+      const Cell& cell = frame.cells[CellIndex(row, col)];
+      if (!all && cell == shown_.cells[CellIndex(row, col)]) continue;
+      const Style& style = StyleOf(cell.attr, frame);
+      wchar_t glyph[2] = {style.hidden ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(cell.ch)),
+                          L'\0'};
+      cchar_t out;
+      int pair = style.pair;
+      setcchar(&out, glyph, static_cast<attr_t>(style.attrs), 0, &pair);
+      mvwadd_wch(stdscr, row - 1, col - 1, &out);
+    }
+  }
+}
+
+void Terminal::DrawCursor(const Frame& frame) {
+  wmove(stdscr, frame.cursor_row - 1, frame.cursor_col - 1);
+  if (cursor_visible_ != frame.cursor_shown) {
+    curs_set(frame.cursor_shown ? 1 : 0);
+    cursor_visible_ = frame.cursor_shown;
+  }
+}
+
+void Terminal::SetCursorStyle(const Frame& frame) {
+  if (!frame.cursor_shown || set_style_.empty()) return;
+  CursorStyle style = CursorStyleOf(frame.cursor_start, frame.monochrome);
+  if (cursor_style_ == style) return;
+  const bool first = !cursor_style_;
+  Put(tiparm(set_style_.c_str(), static_cast<int>(style)));
+  cursor_style_ = style;
+  if (first) ArmRestore();  // the style to put back on the way out
+}
+
+}  // namespace pc

@@ -1,0 +1,168 @@
+#include "pc/key_decoder.h"
+
+#define NCURSES_NOMACROS
+#include <curses.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc/cp437.h"
+
+namespace vep {
+namespace {
+
+using pc::Key;
+namespace scan = pc::scan;
+
+Key Ext(std::uint8_t s) { return Key::Extended(s); }
+Key Chr(std::uint8_t c) { return Key::Char(c); }
+
+// Feeds UTF-8 text as the terminal library hands it over, one character at a
+// time, and ends the burst of input.
+std::vector<Key> DecodeBytes(const std::string& text) {
+  pc::KeyDecoder decoder;
+  std::vector<Key> keys;
+  std::string_view rest = text;
+  while (!rest.empty()) {
+    std::optional<pc::Utf8Char> c = pc::Utf8Decode(rest);
+    if (!c) {
+      ADD_FAILURE() << "test input is not UTF-8";
+      break;
+    }
+    decoder.Char(c->code, keys);
+    rest.remove_prefix(c->length);
+  }
+  decoder.Idle(keys);
+  return keys;
+}
+
+struct BytesCase {
+  std::string input;
+  std::vector<Key> keys;
+};
+
+class DecodeBytesTest : public ::testing::TestWithParam<BytesCase> {};
+
+TEST_P(DecodeBytesTest, GivesDosKeys) { EXPECT_EQ(DecodeBytes(GetParam().input), GetParam().keys); }
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, DecodeBytesTest,
+    ::testing::Values(
+        // Esc on its own, Alt-letters as Esc and the letter.
+        BytesCase{"\x1b", {Chr(27)}}, BytesCase{"\x1b\x1b", {Chr(27), Chr(27)}},
+        BytesCase{"\x1b"
+                  "c",
+                  {Ext(scan::kAltC)}},
+        BytesCase{"\x1b"
+                  "C",
+                  {Ext(scan::kAltC)}},
+        BytesCase{"\x1br", {Ext(scan::kAltR)}}, BytesCase{"\x1bq", {Ext(16)}},
+        BytesCase{"\x1bp", {Ext(25)}},
+        BytesCase{"\x1b"
+                  "a",
+                  {Ext(30)}},
+        BytesCase{"\x1bl", {Ext(38)}}, BytesCase{"\x1bz", {Ext(44)}}, BytesCase{"\x1bm", {Ext(50)}},
+        BytesCase{"\x1bO", {Ext(24)}},
+        BytesCase{"\x1b\x1b"
+                  "c",
+                  {Chr(27), Ext(scan::kAltC)}},
+        BytesCase{"\x1b"
+                  "1",
+                  {}},
+        BytesCase{"\x1b[", {}},
+        // Sequences the terminal library did not translate.
+        BytesCase{"\x1b[1;5D", {Ext(scan::kCtrlLeft)}},
+        BytesCase{"\x1b[1;5C", {Ext(scan::kCtrlRight)}},
+        BytesCase{"\x1b[1;5F", {Ext(scan::kCtrlEnd)}},
+        BytesCase{"\x1b[4;5~", {Ext(scan::kCtrlEnd)}}, BytesCase{"\x1b[8^", {Ext(scan::kCtrlEnd)}},
+        BytesCase{"\x1bOd", {Ext(scan::kCtrlLeft)}}, BytesCase{"\x1bOc", {Ext(scan::kCtrlRight)}},
+        BytesCase{"\x1bOP", {Ext(scan::F(1))}}, BytesCase{"\x1bOS", {Ext(scan::F(4))}},
+        BytesCase{"\x1b[11~", {Ext(scan::F(1))}}, BytesCase{"\x1b[15~", {Ext(scan::F(5))}},
+        BytesCase{"\x1b[17~", {Ext(scan::F(6))}}, BytesCase{"\x1b[21~", {Ext(scan::F(10))}},
+        BytesCase{"\x1b[16~", {}}, BytesCase{"\x1b[23~", {}},
+        BytesCase{"\x1b[[A", {Ext(scan::F(1))}}, BytesCase{"\x1b[[E", {Ext(scan::F(5))}},
+        BytesCase{"\x1b[A", {Ext(scan::kUp)}}, BytesCase{"\x1bOB", {Ext(scan::kDown)}},
+        BytesCase{"\x1b[D", {Ext(scan::kLeft)}}, BytesCase{"\x1b[1C", {Ext(scan::kRight)}},
+        BytesCase{"\x1b[H", {Ext(scan::kHome)}}, BytesCase{"\x1bOF", {Ext(scan::kEnd)}},
+        BytesCase{"\x1b[1~", {Ext(scan::kHome)}}, BytesCase{"\x1b[4~", {Ext(scan::kEnd)}},
+        BytesCase{"\x1b[2~", {Ext(scan::kIns)}}, BytesCase{"\x1b[3~", {Ext(scan::kDel)}},
+        BytesCase{"\x1b[5~", {Ext(scan::kPgUp)}}, BytesCase{"\x1b[6~", {Ext(scan::kPgDn)}},
+        BytesCase{"\x1b[Z", {Ext(scan::kShiftTab)}}, BytesCase{"\x1bOM", {Chr(13)}},
+        // Modified keys the PC program has no use for are dropped whole.
+        BytesCase{"\x1b[1;2P", {}}, BytesCase{"\x1b[1;3D", {}}, BytesCase{"\x1b[1;5A", {}},
+        BytesCase{"\x1b[3;5~", {}}, BytesCase{"\x1b[?1;2c", {}},
+        BytesCase{"\x1b[" + std::string(40, '1') + "~a", {Chr('a')}},
+        // A sequence ends where a byte cannot continue it.
+        BytesCase{"\x1b[1;5Dx", {Ext(scan::kCtrlLeft), Chr('x')}}, BytesCase{"\x1b[1\r", {Chr(13)}},
+        // Characters: DEL is Backspace, both line ends are Enter, text goes to CP437.
+        BytesCase{"\x7f", {Chr(8)}}, BytesCase{"\x08", {Chr(8)}}, BytesCase{"\r", {Chr(13)}},
+        BytesCase{"\n", {Chr(13)}}, BytesCase{"\t", {Chr(9)}}, BytesCase{"\x03", {Chr(3)}},
+        BytesCase{std::string(1, '\0'), {Ext(3)}},
+        BytesCase{"Ab ~", {Chr('A'), Chr('b'), Chr(' '), Chr('~')}},
+        BytesCase{"\u00e9\u00a3\u00df\u2591", {Chr(0x82), Chr(0x9C), Chr(0xE1), Chr(0xB0)}},
+        BytesCase{"x\u20acy", {Chr('x'), Chr('y')}}));
+
+TEST(KeyDecoder, EscIsTheEscKeyWhenTheBurstEndsBeforeTheLetter) {
+  pc::KeyDecoder decoder;
+  std::vector<Key> keys;
+  decoder.Char(0x1B, keys);
+  decoder.Idle(keys);
+  decoder.Char('c', keys);
+  decoder.Idle(keys);
+  EXPECT_EQ(keys, (std::vector<Key>{Chr(27), Chr('c')}));
+}
+
+struct CodeCase {
+  int code;
+  std::string name;
+  std::optional<Key> key;
+};
+
+class KeyFromCodeTest : public ::testing::TestWithParam<CodeCase> {};
+
+TEST_P(KeyFromCodeTest, GivesDosKey) {
+  EXPECT_EQ(pc::KeyFromCode(GetParam().code, GetParam().name), GetParam().key);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyFromCodeTest,
+    ::testing::Values(
+        CodeCase{KEY_F(1), "KEY_F(1)", Ext(59)}, CodeCase{KEY_F(5), "KEY_F(5)", Ext(63)},
+        CodeCase{KEY_F(10), "KEY_F(10)", Ext(68)}, CodeCase{KEY_F(11), "KEY_F(11)", std::nullopt},
+        CodeCase{KEY_F(13), "KEY_F(13)", std::nullopt},  // Shift-F1
+        CodeCase{KEY_UP, "", Ext(72)}, CodeCase{KEY_DOWN, "", Ext(80)},
+        CodeCase{KEY_LEFT, "", Ext(75)}, CodeCase{KEY_RIGHT, "", Ext(77)},
+        CodeCase{KEY_HOME, "", Ext(71)}, CodeCase{KEY_END, "", Ext(79)},
+        CodeCase{KEY_IC, "", Ext(82)}, CodeCase{KEY_DC, "", Ext(83)},
+        CodeCase{KEY_PPAGE, "", Ext(73)}, CodeCase{KEY_NPAGE, "", Ext(81)},
+        CodeCase{KEY_BTAB, "", Ext(15)}, CodeCase{KEY_BACKSPACE, "", Chr(8)},
+        CodeCase{KEY_ENTER, "", Chr(13)}, CodeCase{KEY_A1, "", Ext(71)},
+        CodeCase{KEY_C3, "", Ext(81)}, CodeCase{KEY_FIND, "", Ext(71)},
+        CodeCase{KEY_SELECT, "", Ext(79)}, CodeCase{KEY_MAX + 20, "kLFT5", Ext(115)},
+        CodeCase{KEY_MAX + 21, "kRIT5", Ext(116)}, CodeCase{KEY_MAX + 22, "kEND5", Ext(117)},
+        CodeCase{KEY_MAX + 23, "kLFT3", std::nullopt},
+        CodeCase{KEY_RESIZE, "KEY_RESIZE", std::nullopt}));
+
+TEST(KeyDecoder, EscBeforeARecognisedKeyDropsBoth) {
+  pc::KeyDecoder decoder;
+  std::vector<Key> keys;
+  decoder.Char(0x1B, keys);
+  decoder.KeyCode(KEY_LEFT, "KEY_LEFT", keys);
+  decoder.KeyCode(KEY_RIGHT, "KEY_RIGHT", keys);
+  decoder.Idle(keys);
+  EXPECT_EQ(keys, (std::vector<Key>{Ext(scan::kRight)}));
+}
+
+TEST(KeyDecoder, RecognisedKeyEndsAnUnfinishedSequence) {
+  pc::KeyDecoder decoder;
+  std::vector<Key> keys;
+  for (char c : std::string("\x1b[1;")) decoder.Char(static_cast<unsigned char>(c), keys);
+  decoder.KeyCode(KEY_F(2), "KEY_F(2)", keys);
+  decoder.Char('a', keys);
+  decoder.Idle(keys);
+  EXPECT_EQ(keys, (std::vector<Key>{Ext(scan::F(2)), Chr('a')}));
+}
+
+}  // namespace
+}  // namespace vep
