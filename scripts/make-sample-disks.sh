@@ -5,6 +5,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 out=${1:?usage: make-sample-disks.sh OUTPUT-DIR}
 mkdir -p "$out"
+out=$(cd "$out" && pwd)
 image="$out/disk-a.img"
 tmp="$image.tmp"
 export MTOOLS_SKIP_CHECK=1 MTOOLS_NO_VFAT=1

@@ -1,1 +1,43 @@
-int main() { return 0; }
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/printer_choice.h"
+#include "app/terminal_session.h"
+#include "pc/open_volume.h"
+#include "pc/terminal.h"
+
+namespace {
+
+int Refuse(const std::string& message) {
+  std::cerr << "vep: " << message << "\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace vep::app;
+  const OptionsResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.options) return Refuse(parsed.error + "\nTry 'vep --help' for more.");
+  const Options& options = *parsed.options;
+  if (options.help) {
+    std::cout << UsageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "vep " << VEP_VERSION << "\n";
+    return 0;
+  }
+  for (const auto& [drive, path] : {std::pair{"A:", options.drive_a}, {"B:", options.drive_b}}) {
+    if (!path.empty() && !pc::PathExists(path)) {
+      return Refuse("drive " + std::string(drive) + " " + path + ": no such file or directory");
+    }
+  }
+  std::string error;
+  std::unique_ptr<pc::PrinterSink> printer = OpenPrinter(options, error);
+  if (!printer) return Refuse(error);
+  if (std::optional<std::string> why = pc::Terminal::CheckStdio()) return Refuse(*why);
+  return RunInTerminal(options, std::move(printer));
+}

@@ -21,6 +21,12 @@ void Blank(Run& run, int row, int col, int width) {
   ui::PrintAt(run, row, col, std::string(static_cast<std::size_t>(width), ' '));
 }
 
+// A number as BASIC prints it: a blank or the sign in front, a blank after.
+std::string BasicNumber(double value) {
+  const long whole = static_cast<long>(value);
+  return (whole < 0 ? "-" : " ") + std::to_string(whole < 0 ? -whole : whole) + " ";
+}
+
 void EnterAt(Run& run, int row, int col) {
   run.entry.ResumeRow = row;
   run.entry.ResumeColumn = col;
@@ -46,8 +52,7 @@ bool AskCount(Run& run) {
     EnterAt(run, 10, 62);
     ui::EditNumber(run, copies);
     run.screen().Color(4, 3);
-    ui::PrintAt(run, 10, 61, copies < 0 ? std::to_string(static_cast<long>(copies))
-                                        : " " + std::to_string(static_cast<long>(copies)));
+    ui::PrintAt(run, 10, 61, BasicNumber(copies));
     if (run.entry.EntryExit == Exit::Back) continue;
     if (run.entry.EntryExit == Exit::Escape) return false;
     if (copies < 1 || copies > 99) continue;

@@ -40,6 +40,7 @@ class PrinterPort {
   void EndJob() { sink_->EndJob(); }
 
   PrinterSink& sink() { return *sink_; }
+  const PrinterSink& sink() const { return *sink_; }
   // Bytes that never reached the printer, and why the last one did not.
   std::uint64_t DroppedBytes() const { return dropped_; }
   PrinterStatus LastFailure() const { return last_failure_; }

@@ -1,0 +1,41 @@
+#include "app/printer_choice.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "pc/device_printer.h"
+#include "pc/file_printer.h"
+
+namespace vep::app {
+
+std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string& error) {
+  const std::string& path = options.printer;
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
+      return std::make_unique<pc::DevicePrinter>(path, options.printer_timeout);
+    }
+    if (S_ISDIR(info.st_mode)) {
+      error = "the printer " + path + " is a directory";
+      return nullptr;
+    }
+    return std::make_unique<pc::FilePrinter>(path);
+  }
+  std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+    error = "the printer file " + path + " cannot be made: there is no directory " +
+            parent.string();
+    return nullptr;
+  }
+  return std::make_unique<pc::FilePrinter>(path);
+}
+
+std::string PrinterReport(const pc::PrinterPort& port) {
+  if (port.DroppedBytes() == 0) return "";
+  return std::to_string(port.DroppedBytes()) + " bytes did not reach the printer " +
+         port.sink().Name() + ": " + std::string(pc::Describe(port.LastFailure())) + ".";
+}
+
+}  // namespace vep::app

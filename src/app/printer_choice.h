@@ -1,0 +1,19 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "app/options.h"
+#include "pc/printer_port.h"
+
+namespace vep::app {
+
+// The printer that --printer names: a character device or FIFO, or a file
+// that labels are appended to. Nothing, with a reason, when it cannot be.
+std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string& error);
+
+// What the user should know when the program ends: how many bytes never
+// reached the printer, and where they were meant to go. Empty when all did.
+std::string PrinterReport(const pc::PrinterPort& port);
+
+}  // namespace vep::app
