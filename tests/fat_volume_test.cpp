@@ -4,7 +4,7 @@
 
 #include <filesystem>
 #include <random>
-#include <regex>
+#include <cctype>
 #include <set>
 
 #include "pc/short_name.h"
@@ -64,20 +64,26 @@ int CountAll(pc::Volume& volume, const pc::VolumePath& dir = {}) {
 
 int MdirTotal(const std::string& image) {
   const std::string out = test::RunTool("mdir -/ -a -i " + test::Quote(image) + " ::");
-  std::smatch m;
-  const std::regex total("Total files listed:\\s+(\\d+) files");
-  if (!std::regex_search(out, m, total)) return -1;
-  return std::stoi(m[1]);
+  const std::string label = "Total files listed:";
+  const std::size_t at = out.find(label);
+  if (at == std::string::npos) return -1;
+  return std::stoi(out.substr(at + label.size()));
 }
 
+// mdir writes the free bytes with blanks between groups of digits.
 std::uint64_t MdirFreeBytes(const std::string& image) {
   const std::string out = test::RunTool("mdir -i " + test::Quote(image) + " ::");
-  std::smatch m;
-  const std::regex free("([\\d ]+) bytes free");
-  if (!std::regex_search(out, m, free)) return 0;
-  std::string digits = m[1];
+  std::size_t end = out.find(" bytes free");
+  if (end == std::string::npos) return 0;
+  std::size_t begin = end;
+  while (begin > 0 && (std::isdigit(static_cast<unsigned char>(out[begin - 1])) ||
+                       (out[begin - 1] == ' ' && begin > 1 &&
+                        std::isdigit(static_cast<unsigned char>(out[begin - 2]))))) {
+    --begin;
+  }
+  std::string digits = out.substr(begin, end - begin);
   std::erase(digits, ' ');
-  return std::stoull(digits);
+  return digits.empty() ? 0 : std::stoull(digits);
 }
 
 std::uint64_t FreeBytes(const pc::VolumeSpace& s) {
