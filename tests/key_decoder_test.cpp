@@ -17,6 +17,7 @@ namespace scan = pc::scan;
 
 Key Ext(std::uint8_t s) { return Key::Extended(s); }
 Key Chr(std::uint8_t c) { return Key::Char(c); }
+std::string Esc(const std::string& rest) { return "\x1b" + rest; }
 
 // Feeds UTF-8 text as the terminal library hands it over, one character at a
 // time, and ends the burst of input.
@@ -50,51 +51,40 @@ INSTANTIATE_TEST_SUITE_P(
     Keys, DecodeBytesTest,
     ::testing::Values(
         // Esc on its own, Alt-letters as Esc and the letter.
-        BytesCase{"\x1b", {Chr(27)}}, BytesCase{"\x1b\x1b", {Chr(27), Chr(27)}},
-        BytesCase{"\x1b"
-                  "c",
-                  {Ext(scan::kAltC)}},
-        BytesCase{"\x1b"
-                  "C",
-                  {Ext(scan::kAltC)}},
-        BytesCase{"\x1br", {Ext(scan::kAltR)}}, BytesCase{"\x1bq", {Ext(16)}},
-        BytesCase{"\x1bp", {Ext(25)}},
-        BytesCase{"\x1b"
-                  "a",
-                  {Ext(30)}},
-        BytesCase{"\x1bl", {Ext(38)}}, BytesCase{"\x1bz", {Ext(44)}}, BytesCase{"\x1bm", {Ext(50)}},
-        BytesCase{"\x1bO", {Ext(24)}},
-        BytesCase{"\x1b\x1b"
-                  "c",
-                  {Chr(27), Ext(scan::kAltC)}},
-        BytesCase{"\x1b"
-                  "1",
-                  {}},
-        BytesCase{"\x1b[", {}},
+        BytesCase{Esc(""), {Chr(27)}}, BytesCase{Esc(Esc("")), {Chr(27), Chr(27)}},
+        BytesCase{Esc("c"), {Ext(scan::kAltC)}}, BytesCase{Esc("C"), {Ext(scan::kAltC)}},
+        BytesCase{Esc("r"), {Ext(scan::kAltR)}}, BytesCase{Esc("q"), {Ext(16)}},
+        BytesCase{Esc("p"), {Ext(25)}}, BytesCase{Esc("a"), {Ext(30)}},
+        BytesCase{Esc("l"), {Ext(38)}}, BytesCase{Esc("z"), {Ext(44)}},
+        BytesCase{Esc("m"), {Ext(50)}}, BytesCase{Esc("O"), {Ext(24)}},
+        BytesCase{Esc(Esc("c")), {Chr(27), Ext(scan::kAltC)}}, BytesCase{Esc("1"), {}},
+        BytesCase{Esc("["), {}},
         // Sequences the terminal library did not translate.
-        BytesCase{"\x1b[1;5D", {Ext(scan::kCtrlLeft)}},
-        BytesCase{"\x1b[1;5C", {Ext(scan::kCtrlRight)}},
-        BytesCase{"\x1b[1;5F", {Ext(scan::kCtrlEnd)}},
-        BytesCase{"\x1b[4;5~", {Ext(scan::kCtrlEnd)}}, BytesCase{"\x1b[8^", {Ext(scan::kCtrlEnd)}},
-        BytesCase{"\x1bOd", {Ext(scan::kCtrlLeft)}}, BytesCase{"\x1bOc", {Ext(scan::kCtrlRight)}},
-        BytesCase{"\x1bOP", {Ext(scan::F(1))}}, BytesCase{"\x1bOS", {Ext(scan::F(4))}},
-        BytesCase{"\x1b[11~", {Ext(scan::F(1))}}, BytesCase{"\x1b[15~", {Ext(scan::F(5))}},
-        BytesCase{"\x1b[17~", {Ext(scan::F(6))}}, BytesCase{"\x1b[21~", {Ext(scan::F(10))}},
-        BytesCase{"\x1b[16~", {}}, BytesCase{"\x1b[23~", {}},
-        BytesCase{"\x1b[[A", {Ext(scan::F(1))}}, BytesCase{"\x1b[[E", {Ext(scan::F(5))}},
-        BytesCase{"\x1b[A", {Ext(scan::kUp)}}, BytesCase{"\x1bOB", {Ext(scan::kDown)}},
-        BytesCase{"\x1b[D", {Ext(scan::kLeft)}}, BytesCase{"\x1b[1C", {Ext(scan::kRight)}},
-        BytesCase{"\x1b[H", {Ext(scan::kHome)}}, BytesCase{"\x1bOF", {Ext(scan::kEnd)}},
-        BytesCase{"\x1b[1~", {Ext(scan::kHome)}}, BytesCase{"\x1b[4~", {Ext(scan::kEnd)}},
-        BytesCase{"\x1b[2~", {Ext(scan::kIns)}}, BytesCase{"\x1b[3~", {Ext(scan::kDel)}},
-        BytesCase{"\x1b[5~", {Ext(scan::kPgUp)}}, BytesCase{"\x1b[6~", {Ext(scan::kPgDn)}},
-        BytesCase{"\x1b[Z", {Ext(scan::kShiftTab)}}, BytesCase{"\x1bOM", {Chr(13)}},
+        BytesCase{Esc("[1;5D"), {Ext(scan::kCtrlLeft)}},
+        BytesCase{Esc("[1;5C"), {Ext(scan::kCtrlRight)}},
+        BytesCase{Esc("[1;5F"), {Ext(scan::kCtrlEnd)}},
+        BytesCase{Esc("[4;5~"), {Ext(scan::kCtrlEnd)}},
+        BytesCase{Esc("[8^"), {Ext(scan::kCtrlEnd)}}, BytesCase{Esc("Od"), {Ext(scan::kCtrlLeft)}},
+        BytesCase{Esc("Oc"), {Ext(scan::kCtrlRight)}}, BytesCase{Esc("OP"), {Ext(scan::F(1))}},
+        BytesCase{Esc("OS"), {Ext(scan::F(4))}}, BytesCase{Esc("[11~"), {Ext(scan::F(1))}},
+        BytesCase{Esc("[15~"), {Ext(scan::F(5))}}, BytesCase{Esc("[17~"), {Ext(scan::F(6))}},
+        BytesCase{Esc("[21~"), {Ext(scan::F(10))}}, BytesCase{Esc("[16~"), {}},
+        BytesCase{Esc("[23~"), {}}, BytesCase{Esc("[[A"), {Ext(scan::F(1))}},
+        BytesCase{Esc("[[E"), {Ext(scan::F(5))}}, BytesCase{Esc("[A"), {Ext(scan::kUp)}},
+        BytesCase{Esc("OB"), {Ext(scan::kDown)}}, BytesCase{Esc("[D"), {Ext(scan::kLeft)}},
+        BytesCase{Esc("[1C"), {Ext(scan::kRight)}}, BytesCase{Esc("[H"), {Ext(scan::kHome)}},
+        BytesCase{Esc("OF"), {Ext(scan::kEnd)}}, BytesCase{Esc("[1~"), {Ext(scan::kHome)}},
+        BytesCase{Esc("[4~"), {Ext(scan::kEnd)}}, BytesCase{Esc("[2~"), {Ext(scan::kIns)}},
+        BytesCase{Esc("[3~"), {Ext(scan::kDel)}}, BytesCase{Esc("[5~"), {Ext(scan::kPgUp)}},
+        BytesCase{Esc("[6~"), {Ext(scan::kPgDn)}}, BytesCase{Esc("[Z"), {Ext(scan::kShiftTab)}},
+        BytesCase{Esc("OM"), {Chr(13)}},
         // Modified keys the PC program has no use for are dropped whole.
-        BytesCase{"\x1b[1;2P", {}}, BytesCase{"\x1b[1;3D", {}}, BytesCase{"\x1b[1;5A", {}},
-        BytesCase{"\x1b[3;5~", {}}, BytesCase{"\x1b[?1;2c", {}},
-        BytesCase{"\x1b[" + std::string(40, '1') + "~a", {Chr('a')}},
+        BytesCase{Esc("[1;2P"), {}}, BytesCase{Esc("[1;3D"), {}}, BytesCase{Esc("[1;5A"), {}},
+        BytesCase{Esc("[3;5~"), {}}, BytesCase{Esc("[?1;2c"), {}},
+        BytesCase{Esc("[" + std::string(40, '1') + "~a"), {Chr('a')}},
         // A sequence ends where a byte cannot continue it.
-        BytesCase{"\x1b[1;5Dx", {Ext(scan::kCtrlLeft), Chr('x')}}, BytesCase{"\x1b[1\r", {Chr(13)}},
+        BytesCase{Esc("[1;5Dx"), {Ext(scan::kCtrlLeft), Chr('x')}},
+        BytesCase{Esc("[1\r"), {Chr(13)}},
         // Characters: DEL is Backspace, both line ends are Enter, text goes to CP437.
         BytesCase{"\x7f", {Chr(8)}}, BytesCase{"\x08", {Chr(8)}}, BytesCase{"\r", {Chr(13)}},
         BytesCase{"\n", {Chr(13)}}, BytesCase{"\t", {Chr(9)}}, BytesCase{"\x03", {Chr(3)}},

@@ -247,7 +247,7 @@ void KeyDecoder::Char(char32_t c, std::vector<Key>& keys) {
       return Emit(AltKey(c), keys);
     case State::kCsi:
       if (params_.empty() && c == '[') {
-        params_.assign(1, '[');
+        params_.push_back('[');
         return;
       }
       if (c >= 0x20 && c <= 0x3F) {

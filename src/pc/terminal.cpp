@@ -149,7 +149,7 @@ Terminal::Terminal(int in_fd, int out_fd, const char* type) {
 }
 
 Terminal::~Terminal() {
-  if (cursor_style_ && !reset_style_.empty()) Put(reset_style_);
+  if (style_changed_) Put(reset_style_);
   Put(meta_off_);
   endwin();
   DisarmTerminalRestore();
@@ -175,7 +175,7 @@ void Terminal::Put(const std::string& bytes) {
 void Terminal::ArmRestore() {
   tcgetattr(modes_.in_fd, &modes_.program);
   std::string leave = Cap("sgr0") + Cap("cnorm");
-  if (cursor_style_) leave += reset_style_;
+  if (style_changed_) leave += reset_style_;
   leave += meta_off_ + Cap("rmkx");
   std::string cup = Cap("cup");
   if (!cup.empty()) leave += tiparm(cup.c_str(), LINES - 1, 0);
@@ -351,10 +351,12 @@ void Terminal::SetCursorStyle(const Frame& frame) {
   if (!frame.cursor_shown || set_style_.empty()) return;
   CursorStyle style = CursorStyleOf(frame.cursor_start, frame.monochrome);
   if (cursor_style_ == style) return;
-  const bool first = !cursor_style_;
   Put(tiparm(set_style_.c_str(), static_cast<int>(style)));
   cursor_style_ = style;
-  if (first) ArmRestore();  // the style to put back on the way out
+  if (!style_changed_) {
+    style_changed_ = true;
+    ArmRestore();  // now with the terminal's own style to put back
+  }
 }
 
 }  // namespace pc

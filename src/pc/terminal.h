@@ -32,7 +32,9 @@ class Terminal : public Display, public KeySource {
   // either is no terminal, or TERM names no known terminal type.
   static std::optional<std::string> CheckStdio();
 
-  // The terminal on standard input and output.
+  // The terminal on standard input and output. Throws std::runtime_error
+  // when TERM names no known type. Sets LC_CTYPE from the environment, or to
+  // C.UTF-8 when that is not UTF-8, since the glyphs need UTF-8.
   Terminal();
   // A terminal on other descriptors (the far side of a pseudo-terminal in
   // tests), of the given terminfo type. The descriptors stay the caller's.
@@ -97,7 +99,8 @@ class Terminal : public Display, public KeySource {
   std::optional<Frame> held_;
   bool force_ = true;  // the terminal shows nothing of shown_
   std::array<Style, 256> styles_{};
-  std::optional<CursorStyle> cursor_style_;
+  std::optional<CursorStyle> cursor_style_;  // as last set; nothing after a stop
+  bool style_changed_ = false;
   std::optional<bool> cursor_visible_;
   std::chrono::steady_clock::time_point last_draw_{};
 };

@@ -1,0 +1,15 @@
+#include "pc/audible_speaker.h"
+
+#include "pc/alsa_speaker.h"
+#include "pc/console_speaker.h"
+
+namespace pc {
+
+// ALSA first: a console answers the speaker ioctl even where no speaker is
+// fitted, while a sound device that opens can be heard.
+std::unique_ptr<SpeakerBackend> OpenAudibleSpeaker(int console_fd) {
+  if (std::unique_ptr<AlsaSpeaker> alsa = AlsaSpeaker::Open()) return alsa;
+  return ConsoleSpeaker::Open(console_fd);
+}
+
+}  // namespace pc
