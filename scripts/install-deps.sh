@@ -3,8 +3,9 @@
 # but only those that are missing.
 set -euo pipefail
 
-packages=(cmake g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev mtools dosfstools tmux libcups2-dev libasound2-dev)
+# cups-daemon: the tests run a CUPS scheduler of their own.
+packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
+          libbenchmark-dev mtools dosfstools tmux libcups2-dev libasound2-dev cups-daemon)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -27,4 +28,6 @@ fi
 echo "vep: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 "${sudo[@]}" apt-get update -qq || true
-"${sudo[@]}" apt-get install -y -qq "${missing[@]}"
+# What cups-daemon recommends (avahi, colord, systemd) is not wanted here; make
+# was the only other package that came in that way.
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
