@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "pc/cups_printer.h"
 #include "pc/device_printer.h"
 #include "pc/file_printer.h"
 
@@ -11,6 +12,13 @@ namespace vep::app {
 
 std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string& error) {
   const std::string& path = options.printer;
+  if (path.rfind("lp:", 0) == 0) {
+    if (path.size() == 3) {
+      error = "--printer=lp: needs the name of a CUPS queue, as in lp:Epson";
+      return nullptr;
+    }
+    return pc::OpenCupsPrinter(path.substr(3));
+  }
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
@@ -33,9 +41,15 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
 }
 
 std::string PrinterReport(const pc::PrinterPort& port) {
-  if (port.DroppedBytes() == 0) return "";
-  return std::to_string(port.DroppedBytes()) + " bytes did not reach the printer " +
-         port.sink().Name() + ": " + std::string(pc::Describe(port.LastFailure())) + ".";
+  std::uint64_t lost = port.DroppedBytes();
+  std::string why = lost > 0 ? std::string(pc::Describe(port.LastFailure())) : "";
+  if (const auto* cups = dynamic_cast<const pc::CupsPrinter*>(&port.sink())) {
+    lost += cups->LostBytes();
+    if (!cups->LastError().empty()) why = cups->LastError();
+  }
+  if (lost == 0) return "";
+  return std::to_string(lost) + " bytes did not reach the printer " + port.sink().Name() + ": " +
+         why + ".";
 }
 
 }  // namespace vep::app

@@ -4,7 +4,9 @@
 
 #include "app/printer_choice.h"
 #include "app/program.h"
+#include "pc/audible_speaker.h"
 #include "pc/pc.h"
+#include "pc/terminal_restore.h"
 #include "pc/terminal.h"
 
 namespace vep::app {
@@ -13,12 +15,15 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
   pc::InstallTerminalSignalHandlers();
   pc::RealClock clock;
   pc::SilentSpeaker silent;
+  std::unique_ptr<pc::SpeakerBackend> audible;
+  if (options.sound == SoundChoice::kAuto) audible = pc::OpenAudibleSpeaker();
+  pc::SpeakerBackend& sound = audible ? *audible : silent;
   int status = 0;
   std::string failure;
   std::string report;
   {
     pc::Terminal terminal;
-    pc::Pc pc(pc::Devices{clock, terminal, terminal, silent, std::move(printer),
+    pc::Pc pc(pc::Devices{clock, terminal, terminal, sound, std::move(printer),
                           options.mono || !terminal.HasColours(), options.drive_a,
                           options.drive_b, ""});
     try {
