@@ -294,6 +294,9 @@ template <typename Body>
 pid_t StartChild(Pty& pty, Body body) {
   pid_t pid = fork();
   if (pid == 0) {
+    // A group of its own, whose parent shares the session: a stop signal
+    // stops it even when the tests run without job control.
+    setpgid(0, 0);
     pc::InstallTerminalSignalHandlers();
     {
       pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
