@@ -4,7 +4,8 @@
 set -euo pipefail
 
 packages=(cmake g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev mtools dosfstools tmux libcups2-dev libasound2-dev)
+          libbenchmark-dev mtools dosfstools tmux libcups2-dev libasound2-dev
+          libpng-dev zlib1g-dev console-data)
 
 missing=()
 for p in "${packages[@]}"; do
