@@ -94,6 +94,20 @@ TEST_F(PreviewProgram, BadCommandLinesAndInputs) {
   }
 }
 
+TEST_F(PreviewProgram, StopsAfterTenThousandPages) {
+  // Pages of 1/8 in., each fed out blank by a form feed.
+  std::ofstream(stream_, std::ios::binary) << "\x1B"
+                                              "0\x1B"
+                                              "C\x01"
+                                           << std::string(10001, '\f');
+  const fs::path pictures = dir_ / "pictures";
+  Outcome run = Preview("--dpi=36 --output=" + pictures.string() + " " + stream_.string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("more than 10000 pages"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(pictures / "label-10000.png"));
+  EXPECT_FALSE(fs::exists(pictures / "label-10001.png"));
+}
+
 TEST_F(PreviewProgram, Help) {
   Outcome run = Preview("--help");
   EXPECT_EQ(run.status, 0);

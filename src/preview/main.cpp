@@ -97,6 +97,7 @@ std::optional<Options> ParseArgs(const std::vector<std::string_view>& args) {
 // memory than one page.
 int Render(const Options& o, std::istream& in) {
   PsfFont font = LoadConsoleFont();
+  Rasteriser rasteriser(font, o.dpi);
   LabelFolder folder(o.output);
   EscpInterpreter interpreter(o.model);
   long pages = 0;
@@ -106,7 +107,7 @@ int Render(const Options& o, std::istream& in) {
         throw PreviewError("the stream makes more than " + std::to_string(kMaxPages) +
                            " pages; stopped after the first " + std::to_string(kMaxPages));
       }
-      std::string path = folder.Add(RenderPage(*page, font, o.dpi));
+      std::string path = folder.Add(rasteriser.Render(*page));
       std::cout << path << "\n";
       if (page->dropped > 0) {
         std::cerr << "vep-preview: " << path << ": " << page->dropped

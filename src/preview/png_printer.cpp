@@ -4,12 +4,15 @@
 
 #include "preview/console_font.h"
 #include "preview/preview_error.h"
-#include "preview/rasteriser.h"
 
 namespace vep::preview {
 
 PngPrinter::PngPrinter(std::string dir, PrinterModel model)
-    : dir_(std::move(dir)), font_(LoadConsoleFont()), folder_(dir_), interpreter_(model) {}
+    : dir_(std::move(dir)),
+      font_(LoadConsoleFont()),
+      rasteriser_(font_, kDefaultDpi),
+      folder_(dir_),
+      interpreter_(model) {}
 
 PngPrinter::~PngPrinter() { Close(); }
 
@@ -27,7 +30,7 @@ bool PngPrinter::WriteFinishedPages() {
   bool written = true;
   while (std::optional<Page> page = interpreter_.TakePage()) {
     try {
-      folder_.Add(RenderPage(*page, font_, kDefaultDpi));
+      folder_.Add(rasteriser_.Render(*page));
     } catch (const PreviewError& e) {
       error_ = e.what();
       written = false;

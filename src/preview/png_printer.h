@@ -7,6 +7,7 @@
 #include "preview/escp_interpreter.h"
 #include "preview/label_folder.h"
 #include "preview/psf_font.h"
+#include "preview/rasteriser.h"
 
 namespace vep::preview {
 
@@ -34,6 +35,7 @@ class PngPrinter : public pc::PrinterSink {
 
   std::string dir_;
   PsfFont font_;
+  Rasteriser rasteriser_;
   LabelFolder folder_;
   EscpInterpreter interpreter_;
   std::string error_;

@@ -14,12 +14,10 @@ std::vector<std::uint8_t> EncodePng(const Image& image) {
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
+  png.flags = PNG_IMAGE_FLAG_FAST;  // speed before size: the pictures are previews
   const png_int_32 stride = image.width * 3;
-  png_alloc_size_t size = 0;
-  // The first call only measures.
-  if (!png_image_write_to_memory(&png, nullptr, &size, 0, image.pixels.data(), stride, nullptr)) {
-    throw PreviewError(std::string("cannot encode the picture: ") + png.message);
-  }
+  // Room for the largest PNG the picture can make, so one pass does.
+  png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(png);
   std::vector<std::uint8_t> bytes(size);
   if (!png_image_write_to_memory(&png, bytes.data(), &size, 0, image.pixels.data(), stride,
                                  nullptr)) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "pc/cp437.h"
@@ -22,6 +24,9 @@ constexpr double kHoleDiameter = 5.0 / 32;
 constexpr double kHoleInset = 1.0 / 4;  // from the paper's edge to the hole's centre
 constexpr double kHolePitch = 1.0 / 2;
 
+// All characters in every size a page uses come to some hundreds.
+constexpr std::size_t kMaxScaledGlyphs = 4096;
+
 constexpr std::array<Rgb, 7> kRibbon = {{
     {0, 0, 0},       // black
     {210, 0, 130},   // magenta
@@ -36,11 +41,27 @@ struct Box {
   double left, top, right, bottom;  // pixels
 };
 
-bool InRoundedBox(const Box& box, double radius, double x, double y) {
-  if (x < box.left || x >= box.right || y < box.top || y >= box.bottom) return false;
-  double cx = std::clamp(x, box.left + radius, box.right - radius);
-  double cy = std::clamp(y, box.top + radius, box.bottom - radius);
-  return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= radius * radius;
+// The pixels of row y whose centres lie inside a box with rounded corners.
+struct RowSpan {
+  int first = 0;
+  int end = 0;  // one past the last
+};
+
+RowSpan SpanOf(const Box& box, double radius, int y) {
+  const double cy = y + 0.5;
+  if (cy < box.top || cy >= box.bottom || box.right <= box.left) return {};
+  double dy = 0;
+  if (cy < box.top + radius) dy = box.top + radius - cy;
+  if (cy > box.bottom - radius) dy = cy - (box.bottom - radius);
+  const double inset = radius - std::sqrt(std::max(0.0, radius * radius - dy * dy));
+  return {static_cast<int>(std::ceil(box.left + inset - 0.5)),
+          static_cast<int>(std::ceil(box.right - inset - 0.5))};
+}
+
+void FillSpan(Image& image, int y, RowSpan span, Rgb colour) {
+  for (int x = std::max(span.first, 0); x < std::min(span.end, image.width); ++x) {
+    image.Set(x, y, colour);
+  }
 }
 
 void DrawLabel(Image& image, int dpi, double pitch) {
@@ -49,15 +70,10 @@ void DrawLabel(Image& image, int dpi, double pitch) {
                   static_cast<double>(ToPixels(kLabelLeft + kLabelWidth, dpi)),
                   std::max(0.0, (pitch - kLabelGap) * px)};
   const Box inner{outer.left + 1, outer.top + 1, outer.right - 1, outer.bottom - 1};
-  const double radius = kCornerRadius * px;
-  const int bottom = std::min(image.height, static_cast<int>(std::ceil(outer.bottom)));
-  for (int y = 0; y < bottom; ++y) {
-    for (int x = static_cast<int>(outer.left); x < static_cast<int>(outer.right); ++x) {
-      double cx = x + 0.5;
-      double cy = y + 0.5;
-      if (!InRoundedBox(outer, radius, cx, cy)) continue;
-      image.Set(x, y, InRoundedBox(inner, radius - 1, cx, cy) ? kPaperColour : kOutlineColour);
-    }
+  const double radius = std::min(kCornerRadius * px, (outer.bottom - outer.top) / 2);
+  for (int y = 0; y < image.height; ++y) {
+    FillSpan(image, y, SpanOf(outer, radius, y), kOutlineColour);
+    FillSpan(image, y, SpanOf(inner, std::max(0.0, radius - 1), y), kPaperColour);
   }
 }
 
@@ -121,74 +137,105 @@ Span SourceSpan(int pixel, int cell_start, int cell_size, int glyph_size) {
   return span;
 }
 
-Rgb Blend(Rgb under, Rgb ink, double cover) {
-  auto mix = [cover](std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>(std::lround(a + (b - a) * cover));
+Rgb Blend(Rgb under, Rgb ink, int alpha) {
+  auto mix = [alpha](std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>(a + ((b - a) * alpha + (b >= a ? 127 : -127)) / 255);
   };
   return {mix(under.r, ink.r), mix(under.g, ink.g), mix(under.b, ink.b)};
 }
 
-// Scales the font's glyph to the cell [x0, x1) x [y0, y1) pixels, each pixel
-// inked as much as the glyph covers it.
-void DrawGlyph(Image& image, const PsfFont& font, int glyph, int x0, int y0, int x1, int y1,
-               Rgb ink) {
-  const int w = x1 - x0;
-  const int h = y1 - y0;
-  if (w <= 0 || h <= 0) return;
-  const int left = std::max(x0, 0);
-  const int right = std::min(x1, image.width);
+ScaledGlyph ScaleGlyph(const PsfFont& font, int glyph, int w, int h) {
+  ScaledGlyph cell{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h)};
   std::vector<Span> columns;
-  for (int x = left; x < right; ++x) columns.push_back(SourceSpan(x, x0, w, font.width()));
-  for (int y = std::max(y0, 0); y < std::min(y1, image.height); ++y) {
-    const Span row = SourceSpan(y, y0, h, font.height());
-    for (int x = left; x < right; ++x) {
-      const Span& column = columns[static_cast<std::size_t>(x - left)];
+  for (int x = 0; x < w; ++x) columns.push_back(SourceSpan(x, 0, w, font.width()));
+  for (int y = 0; y < h; ++y) {
+    const Span row = SourceSpan(y, 0, h, font.height());
+    for (int x = 0; x < w; ++x) {
+      const Span& column = columns[static_cast<std::size_t>(x)];
       double inked = 0;
       for (int gy = row.first; gy <= row.last; ++gy) {
         for (int gx = column.first; gx <= column.last; ++gx) {
           if (font.Pixel(glyph, gx, gy)) inked += row.Overlap(gy) * column.Overlap(gx);
         }
       }
-      if (inked <= 0) continue;
       const double cover = std::min(1.0, inked / ((row.to - row.from) * (column.to - column.from)));
-      image.Set(x, y, Blend(image.At(x, y), ink, cover));
+      cell.alpha[static_cast<std::size_t>(y) * w + x] =
+          static_cast<std::uint8_t>(std::lround(cover * 255));
+    }
+  }
+  return cell;
+}
+
+void DrawCell(Image& image, const ScaledGlyph& cell, int x0, int y0, Rgb ink) {
+  for (int y = std::max(y0, 0); y < std::min(y0 + cell.h, image.height); ++y) {
+    const std::uint8_t* alpha = &cell.alpha[static_cast<std::size_t>(y - y0) * cell.w];
+    for (int x = std::max(x0, 0); x < std::min(x0 + cell.w, image.width); ++x) {
+      const int a = alpha[x - x0];
+      if (a > 0) image.Set(x, y, a == 255 ? ink : Blend(image.At(x, y), ink, a));
     }
   }
 }
 
-void DrawCharacter(Image& image, const PsfFont& font, const Glyph& g, int dpi) {
-  if (g.code == ' ') return;
-  const int x0 = ToPixels(kPrintLeft + g.x, dpi);
-  const int x1 = ToPixels(kPrintLeft + g.x + g.width, dpi);
-  const int y0 = ToPixels(g.y, dpi);
-  const int y1 = ToPixels(g.y + g.height, dpi);
-  const Rgb ink = RibbonColour(g.colour);
-  const int glyph = font.GlyphOf(pc::Cp437ToUnicode(g.code));
-  // Double strike prints the line again a dot lower.
-  const int passes = g.double_strike ? 2 : 1;
-  const int strike_offset = std::max(1, dpi / 216);
-  for (int pass = 0; pass < passes; ++pass) {
-    const int dy = pass * strike_offset;
-    if (glyph < 0) {
-      DrawMissingGlyph(image, x0, y0 + dy, x1, y1 + dy, ink);
-    } else {
-      DrawGlyph(image, font, glyph, x0, y0 + dy, x1, y1 + dy, ink);
-    }
-  }
+// The backing strip with its holes and the label on it, for pages of this length.
+Image DrawStock(int length, int dpi) {
+  Image image(ToPixels(kPaperWidth, dpi), std::max(1, ToPixels(length, dpi)), kBackingColour);
+  const double pitch = static_cast<double>(length) / kUnitsPerInch;
+  DrawHoles(image, dpi, pitch);
+  DrawLabel(image, dpi, pitch);
+  return image;
 }
 
 }  // namespace
 
 Rgb RibbonColour(int colour) { return kRibbon[static_cast<std::size_t>(std::clamp(colour, 0, 6))]; }
 
-Image RenderPage(const Page& page, const PsfFont& font, int dpi) {
-  dpi = std::clamp(dpi, kMinDpi, kMaxDpi);
-  Image image(ToPixels(kPaperWidth, dpi), std::max(1, ToPixels(page.length, dpi)), kBackingColour);
-  const double pitch = static_cast<double>(page.length) / kUnitsPerInch;
-  DrawHoles(image, dpi, pitch);
-  DrawLabel(image, dpi, pitch);
-  for (const Glyph& glyph : page.glyphs) DrawCharacter(image, font, glyph, dpi);
+Rasteriser::Rasteriser(const PsfFont& font, int dpi)
+    : font_(font), dpi_(std::clamp(dpi, kMinDpi, kMaxDpi)) {}
+
+Image Rasteriser::Render(const Page& page) {
+  if (page.length != stock_length_) {
+    stock_ = DrawStock(page.length, dpi_);
+    stock_length_ = page.length;
+  }
+  Image image = stock_;
+  for (const Glyph& glyph : page.glyphs) DrawCharacter(image, glyph);
   return image;
+}
+
+const ScaledGlyph& Rasteriser::Scaled(int glyph, int w, int h) {
+  const std::uint64_t key = static_cast<std::uint64_t>(glyph) << 40 |
+                            static_cast<std::uint64_t>(w) << 20 | static_cast<std::uint64_t>(h);
+  auto it = scaled_.find(key);
+  if (it == scaled_.end()) {
+    if (scaled_.size() >= kMaxScaledGlyphs) scaled_.clear();
+    it = scaled_.emplace(key, ScaleGlyph(font_, glyph, w, h)).first;
+  }
+  return it->second;
+}
+
+void Rasteriser::DrawCharacter(Image& image, const Glyph& g) {
+  if (g.code == ' ') return;
+  const int x0 = ToPixels(kPrintLeft + g.x, dpi_);
+  const int x1 = ToPixels(kPrintLeft + g.x + g.width, dpi_);
+  const int y0 = ToPixels(g.y, dpi_);
+  const int y1 = ToPixels(g.y + g.height, dpi_);
+  const Rgb ink = RibbonColour(g.colour);
+  const int glyph = font_.GlyphOf(pc::Cp437ToUnicode(g.code));
+  // Double strike prints the line again a dot lower.
+  const int passes = g.double_strike ? 2 : 1;
+  const int strike_offset = std::max(1, dpi_ / 216);
+  for (int pass = 0; pass < passes; ++pass) {
+    const int dy = pass * strike_offset;
+    if (glyph < 0) {
+      DrawMissingGlyph(image, x0, y0 + dy, x1, y1 + dy, ink);
+    } else if (x1 > x0 && y1 > y0) {
+      DrawCell(image, Scaled(glyph, x1 - x0, y1 - y0), x0, y0 + dy, ink);
+    }
+  }
+}
+
+Image RenderPage(const Page& page, const PsfFont& font, int dpi) {
+  return Rasteriser(font, dpi).Render(page);
 }
 
 }  // namespace vep::preview

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
 #include "preview/image.h"
 #include "preview/page.h"
 #include "preview/psf_font.h"
@@ -26,7 +30,34 @@ constexpr int ToPixels(int units, int dpi) {
   return static_cast<int>(static_cast<long long>(units) * dpi / kUnitsPerInch);
 }
 
-// The picture of one page on the label stock; dpi in kMinDpi..kMaxDpi.
+// A glyph scaled to a cell of w x h pixels: how much of each pixel it inks, 0-255.
+struct ScaledGlyph {
+  int w = 0;
+  int h = 0;
+  std::vector<std::uint8_t> alpha;
+};
+
+// Draws pages on the label stock at one resolution (kMinDpi..kMaxDpi),
+// keeping for the next page what pages share: the stock of the last page
+// length and the glyphs scaled to their cells.
+class Rasteriser {
+ public:
+  Rasteriser(const PsfFont& font, int dpi);
+
+  Image Render(const Page& page);
+
+ private:
+  const ScaledGlyph& Scaled(int glyph, int w, int h);
+  void DrawCharacter(Image& image, const Glyph& g);
+
+  const PsfFont& font_;
+  int dpi_;
+  int stock_length_ = -1;
+  Image stock_{1, 1, {}};
+  std::unordered_map<std::uint64_t, ScaledGlyph> scaled_;
+};
+
+// The picture of one page.
 Image RenderPage(const Page& page, const PsfFont& font, int dpi);
 
 }  // namespace vep::preview
