@@ -117,7 +117,8 @@ void DrawMissingGlyph(Image& image, int x0, int y0, int x1, int y1, Rgb ink) {
   }
 }
 
-// How much of the source pixels [from, to) each one covers, for a box filter.
+// The stretch [from, to) of font pixels that one picture pixel spans, and the
+// font pixels first to last it touches: a box filter's footprint.
 struct Span {
   int first = 0;
   int last = 0;  // inclusive
