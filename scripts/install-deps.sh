@@ -3,9 +3,11 @@
 # but only those that are missing.
 set -euo pipefail
 
-# cups-daemon: the tests run a CUPS scheduler of their own.
+# cups-daemon: the tests run a CUPS scheduler of their own. console-data: the
+# PC's own 8x16 console font, which the label pictures are drawn with.
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev mtools dosfstools tmux libcups2-dev libasound2-dev cups-daemon)
+          libbenchmark-dev mtools dosfstools tmux libcups2-dev libasound2-dev cups-daemon
+          libpng-dev zlib1g-dev console-data)
 
 missing=()
 for p in "${packages[@]}"; do

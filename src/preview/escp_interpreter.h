@@ -1,0 +1,86 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+
+#include "preview/escp_commands.h"
+#include "preview/page.h"
+
+namespace vep::preview {
+
+// Reads an Epson ESC/P byte stream as an FX or LQ printer does and lays the
+// characters out on pages. Any byte sequence is accepted: an unknown command
+// is skipped, a broken one ends with the stream.
+class EscpInterpreter {
+ public:
+  explicit EscpInterpreter(PrinterModel model);
+
+  void Put(std::uint8_t byte);
+  // The end of the stream: the page in progress is finished when anything
+  // was printed on it.
+  void Finish();
+  // The oldest finished page, taken out.
+  std::optional<Page> TakePage();
+
+ private:
+  enum class State {
+    kText,
+    kEscape,         // after ESC
+    kParams,         // the fixed bytes of a command
+    kSkip,           // data bytes of a command
+    kSkipToNul,      // a list ended by NUL
+    kUserCharHeader  // the three bytes before each LQ character definition
+  };
+
+  enum class Script { kNone, kSuperscript, kSubscript };
+
+  // What ESC @ sets.
+  struct Format {
+    int line_spacing = kUnitsPerInch / 6;
+    int page_length = 11 * kUnitsPerInch;
+    int skip_perforation = 0;  // bottom margin of ESC N, 0 for none
+    bool condensed = false;
+    bool double_width_line = false;
+    bool double_strike = false;
+    Script script = Script::kNone;
+    std::uint8_t colour = 0;
+  };
+
+  void PutText(std::uint8_t byte);
+  void PutCommandByte(std::uint8_t byte);
+  void StartCommand(std::uint8_t letter);
+  void EndParams();
+  void Skip(long count);
+  void EndSkip();
+  void RunCommand();
+  void SetPageLength(int length);
+
+  void PrintCharacter(std::uint8_t code);
+  void CarriageReturn();
+  void LineFeed(int distance);
+  void FormFeed();
+  void NewTopOfForm();
+  void FinishPage();
+
+  int FeedUnit() const;
+  Glyph CellFor(std::uint8_t code) const;
+
+  PrinterModel model_;
+  Format format_;
+  Page page_;
+  int x_ = 0;
+  int y_ = 0;
+  std::deque<Page> finished_;
+
+  State state_ = State::kText;
+  std::uint8_t letter_ = 0;
+  EscCommand command_;
+  std::array<std::uint8_t, 4> params_{};
+  int param_count_ = 0;
+  long skip_left_ = 0;
+  int user_chars_left_ = 0;
+};
+
+}  // namespace vep::preview

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace vep::preview {
+
+struct Rgb {
+  std::uint8_t r = 0;
+  std::uint8_t g = 0;
+  std::uint8_t b = 0;
+  bool operator==(const Rgb&) const = default;
+};
+
+// A picture of 8-bit RGB pixels, row after row.
+struct Image {
+  Image(int w, int h, Rgb fill) : width(w), height(h), pixels(static_cast<std::size_t>(w) * h * 3) {
+    for (std::size_t i = 0; i < pixels.size(); i += 3) {
+      pixels[i] = fill.r;
+      pixels[i + 1] = fill.g;
+      pixels[i + 2] = fill.b;
+    }
+  }
+
+  Rgb At(int x, int y) const {
+    const std::uint8_t* p = &pixels[Offset(x, y)];
+    return {p[0], p[1], p[2]};
+  }
+  void Set(int x, int y, Rgb colour) {
+    std::uint8_t* p = &pixels[Offset(x, y)];
+    p[0] = colour.r;
+    p[1] = colour.g;
+    p[2] = colour.b;
+  }
+  bool Contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
+
+  int width;
+  int height;
+  std::vector<std::uint8_t> pixels;
+
+ private:
+  std::size_t Offset(int x, int y) const { return (static_cast<std::size_t>(y) * width + x) * 3; }
+};
+
+}  // namespace vep::preview

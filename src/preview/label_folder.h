@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+#include "preview/image.h"
+
+namespace vep::preview {
+
+// A folder of label pictures label-001.png, label-002.png, ...: new pictures
+// take the numbers after those already there, so none is overwritten.
+class LabelFolder {
+ public:
+  // Creates the folder when it is missing; throws PreviewError when it cannot.
+  explicit LabelFolder(std::string dir);
+
+  // Writes the picture as the next label and returns its path; throws
+  // PreviewError when it cannot be written.
+  std::string Add(const Image& image);
+
+ private:
+  std::string dir_;
+  long next_ = 1;
+};
+
+}  // namespace vep::preview

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "preview/image.h"
+#include "preview/page.h"
+#include "preview/psf_font.h"
+
+namespace vep::preview {
+
+inline constexpr int kDefaultDpi = 144;
+inline constexpr int kMinDpi = 36;
+inline constexpr int kMaxDpi = 360;  // the LQ's own dot
+
+// The label stock, in units: a backing strip with a row of tractor holes down
+// each side and the labels between them; print starts a little inside the
+// label's left edge, and the top of form is the label's top edge.
+inline constexpr int kPaperWidth = 4 * kUnitsPerInch + kUnitsPerInch / 2;
+inline constexpr int kLabelLeft = kUnitsPerInch / 2;
+inline constexpr int kLabelWidth = 3 * kUnitsPerInch + kUnitsPerInch / 2;
+inline constexpr int kPrintLeft = kLabelLeft + kUnitsPerInch / 8;
+
+Rgb RibbonColour(int colour);
+inline constexpr Rgb kPaperColour = {255, 255, 255};
+
+// Where a paper position falls on a picture of this resolution.
+constexpr int ToPixels(int units, int dpi) {
+  return static_cast<int>(static_cast<long long>(units) * dpi / kUnitsPerInch);
+}
+
+// A glyph scaled to a cell of w x h pixels: how much of each pixel it inks, 0-255.
+struct ScaledGlyph {
+  int w = 0;
+  int h = 0;
+  std::vector<std::uint8_t> alpha;
+};
+
+// Draws pages on the label stock at one resolution (kMinDpi..kMaxDpi),
+// keeping for the next page what pages share: the stock of the last page
+// length and the glyphs scaled to their cells.
+class Rasteriser {
+ public:
+  Rasteriser(const PsfFont& font, int dpi);
+
+  Image Render(const Page& page);
+
+ private:
+  const ScaledGlyph& Scaled(int glyph, int w, int h);
+  void DrawCharacter(Image& image, const Glyph& g);
+
+  const PsfFont& font_;
+  int dpi_;
+  int stock_length_ = -1;
+  Image stock_{1, 1, {}};
+  std::unordered_map<std::uint64_t, ScaledGlyph> scaled_;
+};
+
+// The picture of one page.
+Image RenderPage(const Page& page, const PsfFont& font, int dpi);
+
+}  // namespace vep::preview

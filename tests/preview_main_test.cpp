@@ -1,0 +1,117 @@
+// Runs the vep-preview program and checks its files, messages and exit status.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int status;
+  std::string out;
+  std::string err;
+};
+
+class PreviewProgram : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::path(::testing::TempDir()) /
+           ("preview-program-" +
+            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    fs::remove_all(dir_);
+    fs::create_directory(dir_);
+    stream_ = dir_ / "job.prn";
+    // Two labels of a 2 in. page, each ended by a form feed and a line end.
+    std::ofstream(stream_, std::ios::binary) << "\x1B@\x1B"
+                                                "0\x1B"
+                                                "C\x10\x1B"
+                                                "3\x0C\r\nOne\x0C\r\nTwo\x0C\r\n";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  Outcome Preview(const std::string& args) {
+    const fs::path out = dir_ / "stdout";
+    const fs::path err = dir_ / "stderr";
+    const std::string command =
+        std::string(VEP_PREVIEW_BINARY) + " " + args + " >" + out.string() + " 2>" + err.string();
+    int raw = std::system(command.c_str());
+    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, Slurp(out), Slurp(err)};
+  }
+
+  static std::string Slurp(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  fs::path dir_;
+  fs::path stream_;
+};
+
+TEST_F(PreviewProgram, WritesOnePictureAPage) {
+  const fs::path pictures = dir_ / "pictures";
+  Outcome run =
+      Preview("--printer=lq --dpi=72 --output=" + pictures.string() + " " + stream_.string());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, (pictures / "label-001.png").string() + "\n" +
+                         (pictures / "label-002.png").string() + "\n");
+  EXPECT_TRUE(fs::exists(pictures / "label-002.png"));
+  EXPECT_FALSE(fs::exists(pictures / "label-003.png"));
+  EXPECT_EQ(run.err, "");
+}
+
+TEST_F(PreviewProgram, BadCommandLinesAndInputs) {
+  std::ofstream(dir_ / "not-a-folder") << "x";
+  struct Case {
+    std::string args;
+    int status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"", 2, "which stream file?"},
+      {"--printer=dx " + stream_.string(), 2, "--printer takes fx or lq, not 'dx'"},
+      {"--dpi=10 " + stream_.string(), 2, "--dpi takes a number from 36 to 360, not '10'"},
+      {"--dpi=7x " + stream_.string(), 2, "--dpi takes a number"},
+      {"--colour " + stream_.string(), 2, "unknown option '--colour'"},
+      {stream_.string() + " " + stream_.string(), 2, "only one stream file"},
+      {(dir_ / "missing.prn").string(), 2, "missing.prn: No such file or directory"},
+      {dir_.string(), 2, "is a folder, not a stream file"},
+      {"--output=" + (dir_ / "not-a-folder").string() + " " + stream_.string(), 1,
+       "cannot make the folder"},
+  };
+  for (const Case& c : cases) {
+    Outcome run = Preview(c.args);
+    EXPECT_EQ(run.status, c.status) << c.args;
+    EXPECT_NE(run.err.find("vep-preview: "), std::string::npos) << c.args;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << c.args << "\n" << run.err;
+  }
+}
+
+TEST_F(PreviewProgram, StopsAfterTenThousandPages) {
+  // Pages of 1/8 in., each fed out blank by a form feed.
+  std::ofstream(stream_, std::ios::binary) << "\x1B"
+                                              "0\x1B"
+                                              "C\x01"
+                                           << std::string(10001, '\f');
+  const fs::path pictures = dir_ / "pictures";
+  Outcome run = Preview("--dpi=36 --output=" + pictures.string() + " " + stream_.string());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("more than 10000 pages"), std::string::npos) << run.err;
+  EXPECT_TRUE(fs::exists(pictures / "label-10000.png"));
+  EXPECT_FALSE(fs::exists(pictures / "label-10001.png"));
+}
+
+TEST_F(PreviewProgram, Help) {
+  Outcome run = Preview("--help");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_NE(run.out.find("Usage: vep-preview"), std::string::npos);
+}
+
+}  // namespace
