@@ -24,9 +24,10 @@ bool IsOneOf(const std::string& c, const char* letters) {
 
 }  // namespace
 
-void ReadCommandLine(Run& run) {
-  Settings& s = run.settings;
-  std::string tail = run.command_tail;
+void ReadCommandLine(Run& run) { ApplyCommandTail(run.command_tail, run.settings); }
+
+void ApplyCommandTail(const std::string& command_tail, Settings& s) {
+  std::string tail = command_tail;
   tail.erase(0, tail.find_first_not_of(' ') == std::string::npos ? tail.size()
                                                                   : tail.find_first_not_of(' '));
   const std::size_t slash = tail.find('/');

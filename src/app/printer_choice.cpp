@@ -4,11 +4,37 @@
 
 #include <filesystem>
 
+#include "app/command_line.h"
 #include "pc/cups_printer.h"
 #include "pc/device_printer.h"
 #include "pc/file_printer.h"
+#include "preview/png_printer.h"
+#include "preview/preview_error.h"
 
 namespace vep::app {
+
+namespace {
+
+// Pictures of the labels as the printer the command tail names would print them.
+std::unique_ptr<pc::PrinterSink> OpenPicturePrinter(const Options& options,
+                                                    const std::string& dir, std::string& error) {
+  if (dir.empty()) {
+    error = "--printer=png: needs a folder for the pictures, as in png:labels";
+    return nullptr;
+  }
+  Settings settings;
+  ApplyCommandTail(options.command_tail, settings);
+  const auto model = settings.PrinterType == kLq ? preview::PrinterModel::kLq
+                                                 : preview::PrinterModel::kFx;
+  try {
+    return preview::MakePngPrinter(dir, model);
+  } catch (const preview::PreviewError& e) {
+    error = e.what();
+    return nullptr;
+  }
+}
+
+}  // namespace
 
 std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string& error) {
   const std::string& path = options.printer;
@@ -19,6 +45,7 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
     }
     return pc::OpenCupsPrinter(path.substr(3));
   }
+  if (path.rfind("png:", 0) == 0) return OpenPicturePrinter(options, path.substr(4), error);
   struct stat info {};
   if (::stat(path.c_str(), &info) == 0) {
     if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
