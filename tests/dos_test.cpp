@@ -64,7 +64,7 @@ TEST_F(DosTest, TheSearchResultHasTheDosLayout) {
   EXPECT_EQ(area[pc::found::kSize], 5);
   EXPECT_EQ(area[pc::found::kSize + 1], 0);
   EXPECT_EQ(area[pc::found::kSize + 3], 0);
-  const std::uint16_t date = area[pc::found::kDate] | area[pc::found::kDate + 1] << 8;
+  const int date = area[pc::found::kDate] | area[pc::found::kDate + 1] << 8;
   EXPECT_GE(date >> 9, 2020 - 1980);
   EXPECT_EQ(FoundName(area), "CHESS.EXE");
   EXPECT_EQ(area[pc::found::kName + 12], 0);

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <random>
-#include <regex>
 #include <set>
 
 #include "pc/short_name.h"
@@ -62,22 +62,33 @@ int CountAll(pc::Volume& volume, const pc::VolumePath& dir = {}) {
   return count;
 }
 
+// The number that stands before marker in text, digits grouped by blanks
+// as mtools groups them; -1 when there is none.
+long long NumberBefore(const std::string& text, const std::string& marker, std::size_t from = 0) {
+  const std::size_t at = text.find(marker, from);
+  if (at == std::string::npos) return -1;
+  std::size_t begin = at;
+  while (begin > 0 && (std::isdigit(static_cast<unsigned char>(text[begin - 1])) ||
+                       (text[begin - 1] == ' ' && begin > 1 &&
+                        std::isdigit(static_cast<unsigned char>(text[begin - 2]))))) {
+    --begin;
+  }
+  std::string digits = text.substr(begin, at - begin);
+  std::erase(digits, ' ');
+  return digits.empty() ? -1 : std::stoll(digits);
+}
+
 int MdirTotal(const std::string& image) {
   const std::string out = test::RunTool("mdir -/ -a -i " + test::Quote(image) + " ::");
-  std::smatch m;
-  const std::regex total("Total files listed:\\s+(\\d+) files");
-  if (!std::regex_search(out, m, total)) return -1;
-  return std::stoi(m[1]);
+  const std::string heading = "Total files listed:";
+  const std::size_t total = out.find(heading);
+  if (total == std::string::npos) return -1;
+  return static_cast<int>(NumberBefore(out, " files", total + heading.size()));
 }
 
 std::uint64_t MdirFreeBytes(const std::string& image) {
   const std::string out = test::RunTool("mdir -i " + test::Quote(image) + " ::");
-  std::smatch m;
-  const std::regex free("([\\d ]+) bytes free");
-  if (!std::regex_search(out, m, free)) return 0;
-  std::string digits = m[1];
-  std::erase(digits, ' ');
-  return std::stoull(digits);
+  return static_cast<std::uint64_t>(NumberBefore(out, " bytes free"));
 }
 
 std::uint64_t FreeBytes(const pc::VolumeSpace& s) {

@@ -169,6 +169,22 @@ TEST_F(FolderVolumeTest, AFileSwappedForAFifoIsNotWaitedOn) {
   EXPECT_FALSE(volume->Read({}, Name("DATA.TXT"), 100));
 }
 
+TEST_F(FolderVolumeTest, AChangedFolderIsReadAgain) {
+  Make("first.txt");
+  SetMtime(dir_.path(), std::time(nullptr) - 3600);
+  auto volume = Open();
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(Names(volume->List({})), (std::vector<std::string>{"FIRST.TXT"}));
+  Make("second.txt");
+  EXPECT_EQ(NameSet(volume->List({})), (std::set<std::string>{"FIRST.TXT", "SECOND.TXT"}));
+  // At once again, within the same tick of the file system's clock.
+  Make("third.txt");
+  EXPECT_EQ(NameSet(volume->List({})),
+            (std::set<std::string>{"FIRST.TXT", "SECOND.TXT", "THIRD.TXT"}));
+  fs::remove(dir_ / "first.txt");
+  EXPECT_EQ(NameSet(volume->List({})), (std::set<std::string>{"SECOND.TXT", "THIRD.TXT"}));
+}
+
 TEST_F(FolderVolumeTest, AnUnreadableDirectoryIsLeftOut) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every directory";
   MakeDir("closed");

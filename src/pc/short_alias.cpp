@@ -100,7 +100,8 @@ std::vector<ShortName> MakeShortNames(const std::vector<std::string>& host_names
       const AliasParts parts = SplitAlias(host_names[i]);
       int& n = next_number.try_emplace({parts.base, parts.ext}, 1).first->second;
       for (;; ++n) {
-        const std::string tail = "~" + std::to_string(n);
+        std::string tail(1, '~');
+        tail += std::to_string(n);
         const ShortName alias = Pack(parts.base.substr(0, 8 - tail.size()) + tail, parts.ext);
         if (taken.insert(alias).second) {
           names[i] = alias;
