@@ -44,9 +44,7 @@ class DosTest : public ::testing::Test {
     return names;
   }
 
-  pc::Dos MakeDos(const std::string& b = "") {
-    return pc::Dos(clock_, {image_, b, dir_ / "home"});
-  }
+  pc::Dos MakeDos(const std::string& b = "") { return pc::Dos(clock_, {image_, b, dir_ / "home"}); }
 
   test::TempDir dir_;
   test::UnchangedImages unchanged_;
@@ -205,9 +203,9 @@ TEST_F(DosTest, AnEmptyDriveFailsEveryCallQuietly) {
 }
 
 TEST_F(DosTest, SelectingADriveLooksAtTheDisketteAfresh) {
-  const std::string second = unchanged_.Watch(test::BuildImage(
-      test::FixtureImage({Dir("GAMES"), File("OTHER.TXT")}).Label("SECOND"), dir_.path(),
-      "second.img"));
+  const std::string second = unchanged_.Watch(
+      test::BuildImage(test::FixtureImage({Dir("GAMES"), File("OTHER.TXT")}).Label("SECOND"),
+                       dir_.path(), "second.img"));
   pc::Dos dos = MakeDos();
   dos.SelectDrive(pc::Dos::kDriveA);
   ASSERT_TRUE(dos.ChangeDirectory("\\GAMES\\OLD"));

@@ -1,11 +1,10 @@
 #include "pc/folder_volume.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
@@ -86,8 +85,7 @@ TEST_F(FolderVolumeTest, HostNamesAppearAsDosNamesWithUniqueAliases) {
   const auto root = volume->List({});
   EXPECT_EQ(NameSet(root), (std::set<std::string>{"README.TXT", "README~1.TXT", "LONGFI~1.TXT",
                                                   "LONGFI~2.TXT", "GAMES"}));
-  EXPECT_EQ(Names(volume->List({Name("GAMES")})),
-            (std::vector<std::string>{".", "..", "CHESS"}));
+  EXPECT_EQ(Names(volume->List({Name("GAMES")})), (std::vector<std::string>{".", "..", "CHESS"}));
   EXPECT_EQ(Names(volume->List({Name("GAMES"), Name("CHESS")})),
             (std::vector<std::string>{".", ".."}));
   // The same host file is behind the same alias every time.

@@ -31,8 +31,8 @@ class InstalledArea {
   }
   std::string Name() const {
     const auto* begin = area_.data() + pc::found::kName;
-    return std::string(reinterpret_cast<const char*>(begin), ::strnlen(
-        reinterpret_cast<const char*>(begin), 13));
+    return std::string(reinterpret_cast<const char*>(begin),
+                       ::strnlen(reinterpret_cast<const char*>(begin), 13));
   }
 
  private:

@@ -93,9 +93,8 @@ std::unique_ptr<FolderVolume> FolderVolume::Open(const std::string& path) {
 
 bool FolderVolume::Inside(const std::string& real_path) const {
   if (root_ == "/") return true;
-  return real_path == root_ ||
-         (real_path.starts_with(root_) && real_path.size() > root_.size() &&
-          real_path[root_.size()] == '/');
+  return real_path == root_ || (real_path.starts_with(root_) && real_path.size() > root_.size() &&
+                                real_path[root_.size()] == '/');
 }
 
 std::optional<std::vector<FolderVolume::HostEntry>> FolderVolume::ReadHostDir(
@@ -172,9 +171,10 @@ std::optional<FolderVolume::HostDir> FolderVolume::Resolve(const VolumePath& dir
   for (const ShortName& name : dir) {
     const Scan* scan = Entries(current);
     if (!scan) return std::nullopt;
-    const auto found = std::find_if(scan->entries.begin(), scan->entries.end(), [&](const HostEntry& h) {
-      return (h.entry.attributes & attr::kDirectory) && h.entry.name == name;
-    });
+    const auto found =
+        std::find_if(scan->entries.begin(), scan->entries.end(), [&](const HostEntry& h) {
+          return (h.entry.attributes & attr::kDirectory) && h.entry.name == name;
+        });
     if (found == scan->entries.end()) return std::nullopt;
     current.path = found->path;
     current.via_link = current.via_link || found->link;
@@ -209,9 +209,10 @@ std::optional<std::string> FolderVolume::Read(const VolumePath& dir, const Short
   if (!host) return std::nullopt;
   const Scan* scan = Entries(*host);
   if (!scan) return std::nullopt;
-  const auto found = std::find_if(scan->entries.begin(), scan->entries.end(), [&](const HostEntry& h) {
-    return !(h.entry.attributes & attr::kDirectory) && h.entry.name == file;
-  });
+  const auto found =
+      std::find_if(scan->entries.begin(), scan->entries.end(), [&](const HostEntry& h) {
+        return !(h.entry.attributes & attr::kDirectory) && h.entry.name == file;
+      });
   if (found == scan->entries.end()) return std::nullopt;
   // Non-blocking, so a file swapped for a fifo cannot stall the open.
   const int fd = ::open(found->path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);

@@ -1,8 +1,7 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <map>
 #include <memory>
@@ -35,8 +34,8 @@ class FolderVolume : public Volume {
   // A host directory on the way down from the root.
   struct HostDir {
     std::string path;
-    bool via_link = false;         // reached through a symbolic link
-    std::vector<FileId> lineage;   // itself and every directory above it
+    bool via_link = false;        // reached through a symbolic link
+    std::vector<FileId> lineage;  // itself and every directory above it
   };
   struct HostEntry {
     DirEntry entry;

@@ -28,7 +28,8 @@ std::string AliasText(std::string_view host_name) {
   for (std::size_t i = 0; i < host_name.size(); ++i) {
     const auto byte = static_cast<unsigned char>(host_name[i]);
     if (byte >= 0x80) {
-      while (i + 1 < host_name.size() && (static_cast<unsigned char>(host_name[i + 1]) & 0xC0) == 0x80) {
+      while (i + 1 < host_name.size() &&
+             (static_cast<unsigned char>(host_name[i + 1]) & 0xC0) == 0x80) {
         ++i;
       }
       text += '_';
