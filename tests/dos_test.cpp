@@ -44,7 +44,9 @@ class DosTest : public ::testing::Test {
     return names;
   }
 
-  pc::Dos MakeDos(const std::string& b = "") { return pc::Dos(clock_, {image_, b, dir_ / "home"}); }
+  pc::Dos MakeDos(const std::string& b = "") {
+    return pc::Dos(clock_, {image_, b, dir_ / "home"});
+  }
 
   test::TempDir dir_;
   test::UnchangedImages unchanged_;
@@ -62,7 +64,7 @@ TEST_F(DosTest, TheSearchResultHasTheDosLayout) {
   EXPECT_EQ(area[pc::found::kSize], 5);
   EXPECT_EQ(area[pc::found::kSize + 1], 0);
   EXPECT_EQ(area[pc::found::kSize + 3], 0);
-  const int date = area[pc::found::kDate] | area[pc::found::kDate + 1] << 8;
+  const auto date = static_cast<std::uint16_t>(area[pc::found::kDate] | area[pc::found::kDate + 1] << 8);
   EXPECT_GE(date >> 9, 2020 - 1980);
   EXPECT_EQ(FoundName(area), "CHESS.EXE");
   EXPECT_EQ(area[pc::found::kName + 12], 0);
@@ -203,9 +205,9 @@ TEST_F(DosTest, AnEmptyDriveFailsEveryCallQuietly) {
 }
 
 TEST_F(DosTest, SelectingADriveLooksAtTheDisketteAfresh) {
-  const std::string second = unchanged_.Watch(
-      test::BuildImage(test::FixtureImage({Dir("GAMES"), File("OTHER.TXT")}).Label("SECOND"),
-                       dir_.path(), "second.img"));
+  const std::string second = unchanged_.Watch(test::BuildImage(
+      test::FixtureImage({Dir("GAMES"), File("OTHER.TXT")}).Label("SECOND"), dir_.path(),
+      "second.img"));
   pc::Dos dos = MakeDos();
   dos.SelectDrive(pc::Dos::kDriveA);
   ASSERT_TRUE(dos.ChangeDirectory("\\GAMES\\OLD"));

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <filesystem>
 #include <random>
+#include <cctype>
 #include <set>
 
 #include "pc/short_name.h"
@@ -62,33 +62,28 @@ int CountAll(pc::Volume& volume, const pc::VolumePath& dir = {}) {
   return count;
 }
 
-// The number that stands before marker in text, digits grouped by blanks
-// as mtools groups them; -1 when there is none.
-long long NumberBefore(const std::string& text, const std::string& marker, std::size_t from = 0) {
-  const std::size_t at = text.find(marker, from);
-  if (at == std::string::npos) return -1;
-  std::size_t begin = at;
-  while (begin > 0 && (std::isdigit(static_cast<unsigned char>(text[begin - 1])) ||
-                       (text[begin - 1] == ' ' && begin > 1 &&
-                        std::isdigit(static_cast<unsigned char>(text[begin - 2]))))) {
-    --begin;
-  }
-  std::string digits = text.substr(begin, at - begin);
-  std::erase(digits, ' ');
-  return digits.empty() ? -1 : std::stoll(digits);
-}
-
 int MdirTotal(const std::string& image) {
   const std::string out = test::RunTool("mdir -/ -a -i " + test::Quote(image) + " ::");
-  const std::string heading = "Total files listed:";
-  const std::size_t total = out.find(heading);
-  if (total == std::string::npos) return -1;
-  return static_cast<int>(NumberBefore(out, " files", total + heading.size()));
+  const std::string label = "Total files listed:";
+  const std::size_t at = out.find(label);
+  if (at == std::string::npos) return -1;
+  return std::stoi(out.substr(at + label.size()));
 }
 
+// mdir writes the free bytes with blanks between groups of digits.
 std::uint64_t MdirFreeBytes(const std::string& image) {
   const std::string out = test::RunTool("mdir -i " + test::Quote(image) + " ::");
-  return static_cast<std::uint64_t>(NumberBefore(out, " bytes free"));
+  std::size_t end = out.find(" bytes free");
+  if (end == std::string::npos) return 0;
+  std::size_t begin = end;
+  while (begin > 0 && (std::isdigit(static_cast<unsigned char>(out[begin - 1])) ||
+                       (out[begin - 1] == ' ' && begin > 1 &&
+                        std::isdigit(static_cast<unsigned char>(out[begin - 2]))))) {
+    --begin;
+  }
+  std::string digits = out.substr(begin, end - begin);
+  std::erase(digits, ' ');
+  return digits.empty() ? 0 : std::stoull(digits);
 }
 
 std::uint64_t FreeBytes(const pc::VolumeSpace& s) {
@@ -173,8 +168,8 @@ TEST_F(FatVolumeTest, ListsEntriesInStoredOrderWithAttributesSizesAndDates) {
   ASSERT_TRUE(volume);
   const auto root = volume->List({});
   ASSERT_TRUE(root);
-  EXPECT_EQ(Names(*root), (std::vector<std::string>{"README.TXT", "HIDDEN.SYS", "GAMES", "ARCHIVED",
-                                                    "LONGFI~1.TXT", "WORK"}));
+  EXPECT_EQ(Names(*root), (std::vector<std::string>{"README.TXT", "HIDDEN.SYS", "GAMES",
+                                                    "ARCHIVED", "LONGFI~1.TXT", "WORK"}));
   std::vector<int> attributes;
   for (const auto& e : *root) attributes.push_back(e.attributes);
   EXPECT_EQ(attributes, (std::vector<int>{0x20, 0x26, 0x10, 0x30, 0x20, 0x08}));
@@ -207,8 +202,8 @@ TEST_F(FatVolumeTest, DiskettesOfEverySizeCountAsMtoolsCountsThem) {
     int files;  // in one directory
     std::uint32_t clusters;
   };
-  for (const Case c :
-       {Case{1440, 12, 800, 2847}, Case{720, 12, 400, 713}, Case{16384, 16, 800, 0}}) {
+  for (const Case c : {Case{1440, 12, 800, 2847}, Case{720, 12, 400, 713},
+                       Case{16384, 16, 800, 0}}) {
     std::vector<test::FixtureItem> items = {Dir("EMPTY"), Dir("MANY"), File("ROOT.TXT"),
                                             File("SECRET.DAT", "s", "+h")};
     std::string deep;
@@ -240,8 +235,7 @@ TEST_F(FatVolumeTest, DiskettesOfEverySizeCountAsMtoolsCountsThem) {
 }
 
 TEST_F(FatVolumeTest, DeletedAndLongNameEntriesAreNotListedAndNoLabel) {
-  const auto image =
-      Build(test::FixtureImage({File("GONE.TXT"), File("A Long Name.txt"), File("KEEP.TXT")}));
+  const auto image = Build(test::FixtureImage({File("GONE.TXT"), File("A Long Name.txt"), File("KEEP.TXT")}));
   test::RunTool("mdel -i " + test::Quote(image) + " ::/GONE.TXT");
   auto volume = Open(image);
   ASSERT_TRUE(volume);
@@ -307,15 +301,15 @@ TEST_F(FatVolumeTest, AChainThatLoopsEnds) {
 
 TEST_F(FatVolumeTest, DirectoriesThatLeadBackOrAsideAreNotEntered) {
   const auto image = Build(test::FixtureImage({Dir("SUB"), Dir("SUB/SELF"), Dir("SUB/DEEP"),
-                                               Dir("SUB/DEEP/UP"), Dir("SUB/ROOTY"), Dir("TWIN"),
-                                               Dir("OFFDISK"), File("SUB/DEEP/FILE.TXT")}));
+                                      Dir("SUB/DEEP/UP"), Dir("SUB/ROOTY"), Dir("TWIN"),
+                                      Dir("OFFDISK"), File("SUB/DEEP/FILE.TXT")}));
   {
     RawImage raw(image);
     const std::uint16_t sub = raw.Cluster("SUB");
-    raw.SetCluster("SELF", sub);  // the directory holding it
-    raw.SetCluster("UP", sub);    // the directory above its own
-    raw.SetCluster("ROOTY", 0);   // the root
-    raw.SetCluster("TWIN", sub);  // a second way to SUB
+    raw.SetCluster("SELF", sub);   // the directory holding it
+    raw.SetCluster("UP", sub);     // the directory above its own
+    raw.SetCluster("ROOTY", 0);    // the root
+    raw.SetCluster("TWIN", sub);   // a second way to SUB
     raw.SetCluster("OFFDISK", 9999);
   }
   auto volume = Open(image);
@@ -324,9 +318,9 @@ TEST_F(FatVolumeTest, DirectoriesThatLeadBackOrAsideAreNotEntered) {
   EXPECT_EQ(Names(*volume->List(PathOf({"SUB"}))), (std::vector<std::string>{".", "..", "DEEP"}));
   EXPECT_EQ(Names(*volume->List(PathOf({"SUB", "DEEP"}))),
             (std::vector<std::string>{".", "..", "FILE.TXT"}));
-  for (const auto& path :
-       {PathOf({"SUB", "SELF"}), PathOf({"SUB", "DEEP", "UP"}), PathOf({"SUB", "ROOTY"}),
-        PathOf({"TWIN"}), PathOf({"OFFDISK"}), PathOf({"SUB", "."}), PathOf({"SUB", ".."})}) {
+  for (const auto& path : {PathOf({"SUB", "SELF"}), PathOf({"SUB", "DEEP", "UP"}),
+                           PathOf({"SUB", "ROOTY"}), PathOf({"TWIN"}), PathOf({"OFFDISK"}),
+                           PathOf({"SUB", "."}), PathOf({"SUB", ".."})}) {
     EXPECT_FALSE(volume->List(path));
   }
   EXPECT_EQ(CountAll(*volume), 1 + 3 + 3);
@@ -335,9 +329,8 @@ TEST_F(FatVolumeTest, DirectoriesThatLeadBackOrAsideAreNotEntered) {
 // A read-only loop device over an image, where the machine allows one.
 struct LoopDevice {
   explicit LoopDevice(const std::string& image, const std::string& scratch) {
-    if (std::system(("losetup -r -f --show " + test::Quote(image) + " > " + test::Quote(scratch) +
-                     " 2>/dev/null")
-                        .c_str()) != 0) {
+    if (std::system(("losetup -r -f --show " + test::Quote(image) + " > " +
+                     test::Quote(scratch) + " 2>/dev/null").c_str()) != 0) {
       return;
     }
     path = test::FileBytes(scratch);
@@ -350,8 +343,7 @@ struct LoopDevice {
 };
 
 TEST_F(FatVolumeTest, ABlockDeviceIsReadLikeAnImage) {
-  const auto image =
-      unchanged_.Watch(Build(test::FixtureImage({File("ON.DEV", "dev")}).Label("USB")));
+  const auto image = unchanged_.Watch(Build(test::FixtureImage({File("ON.DEV", "dev")}).Label("USB")));
   LoopDevice device(image, dir_ / "loop");
   if (device.path.empty()) GTEST_SKIP() << "no loop device on this machine";
   auto volume = pc::FatVolume::Open(device.path);
