@@ -1,11 +1,10 @@
 #include "pc/folder_volume.h"
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <set>
@@ -86,8 +85,7 @@ TEST_F(FolderVolumeTest, HostNamesAppearAsDosNamesWithUniqueAliases) {
   const auto root = volume->List({});
   EXPECT_EQ(NameSet(root), (std::set<std::string>{"README.TXT", "README~1.TXT", "LONGFI~1.TXT",
                                                   "LONGFI~2.TXT", "GAMES"}));
-  EXPECT_EQ(Names(volume->List({Name("GAMES")})),
-            (std::vector<std::string>{".", "..", "CHESS"}));
+  EXPECT_EQ(Names(volume->List({Name("GAMES")})), (std::vector<std::string>{".", "..", "CHESS"}));
   EXPECT_EQ(Names(volume->List({Name("GAMES"), Name("CHESS")})),
             (std::vector<std::string>{".", ".."}));
   // The same host file is behind the same alias every time.
@@ -167,6 +165,22 @@ TEST_F(FolderVolumeTest, AFileSwappedForAFifoIsNotWaitedOn) {
   fs::remove(dir_ / "data.txt");
   ASSERT_EQ(::mkfifo((dir_ / "data.txt").c_str(), 0644), 0);
   EXPECT_FALSE(volume->Read({}, Name("DATA.TXT"), 100));
+}
+
+TEST_F(FolderVolumeTest, AChangedFolderIsReadAgain) {
+  Make("first.txt");
+  SetMtime(dir_.path(), std::time(nullptr) - 3600);
+  auto volume = Open();
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(Names(volume->List({})), (std::vector<std::string>{"FIRST.TXT"}));
+  Make("second.txt");
+  EXPECT_EQ(NameSet(volume->List({})), (std::set<std::string>{"FIRST.TXT", "SECOND.TXT"}));
+  // At once again, within the same tick of the file system's clock.
+  Make("third.txt");
+  EXPECT_EQ(NameSet(volume->List({})),
+            (std::set<std::string>{"FIRST.TXT", "SECOND.TXT", "THIRD.TXT"}));
+  fs::remove(dir_ / "first.txt");
+  EXPECT_EQ(NameSet(volume->List({})), (std::set<std::string>{"SECOND.TXT", "THIRD.TXT"}));
 }
 
 TEST_F(FolderVolumeTest, AnUnreadableDirectoryIsLeftOut) {

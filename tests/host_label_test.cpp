@@ -1,9 +1,8 @@
 #include "pc/host_label.h"
 
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-
-#include <gtest/gtest.h>
 
 #include "support/temp_dir.h"
 

@@ -1,8 +1,7 @@
 #include "pc/open_volume.h"
 
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 
@@ -27,8 +26,8 @@ TEST(OpenVolume, EachKindOfPathGivesItsVolume) {
   EXPECT_TRUE(dynamic_cast<pc::FatVolume*>(fat.get()));
   auto folder = pc::OpenVolume(dir / "folder");
   EXPECT_TRUE(dynamic_cast<pc::FolderVolume*>(folder.get()));
-  for (const std::string& empty :
-       {dir / "garbage.img", dir / "fifo", std::string("/dev/null"), dir / "missing", std::string()}) {
+  for (const std::string& empty : {dir / "garbage.img", dir / "fifo", std::string("/dev/null"),
+                                   dir / "missing", std::string()}) {
     EXPECT_FALSE(pc::OpenVolume(empty)) << empty;
   }
 }

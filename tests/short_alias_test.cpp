@@ -13,8 +13,7 @@ std::vector<std::string> Names(const std::vector<std::string>& host) {
 
 TEST(ShortAlias, ValidShortNamesAreUpperCased) {
   EXPECT_EQ(Names({"readme.txt", "ReadMe2.Doc", "A", "x_1-2.c"}),
-            (std::vector<std::string>{"README  TXT", "README2 DOC", "A          ",
-                                      "X_1-2   C  "}));
+            (std::vector<std::string>{"README  TXT", "README2 DOC", "A          ", "X_1-2   C  "}));
 }
 
 TEST(ShortAlias, LongAndInvalidNamesGetTildeAliasesUniqueInTheirDirectory) {
@@ -45,7 +44,8 @@ TEST(ShortAlias, TheBaseShrinksAsTheNumberGrows) {
 
 TEST(ShortAlias, ThousandsOfSimilarNamesStayUnique) {
   std::vector<std::string> host;
-  for (int i = 0; i < 20000; ++i) host.push_back("Photo from the trip " + std::to_string(i) + ".jpeg");
+  for (int i = 0; i < 20000; ++i)
+    host.push_back("Photo from the trip " + std::to_string(i) + ".jpeg");
   const auto names = pc::MakeShortNames(host);
   std::set<pc::ShortName> unique(names.begin(), names.end());
   EXPECT_EQ(unique.size(), host.size());

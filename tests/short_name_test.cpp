@@ -17,10 +17,18 @@ TEST(ShortName, PatternsTakeTheStoredForm) {
     const char* stored;
   };
   const Case cases[] = {
-      {"*.*", "???????????"},      {"*", "????????   "},         {"readme.txt", "README  TXT"},
-      {"Thisdisk.txt", "THISDISKTXT"}, {"R*.T?T", "R???????T?T"}, {"AB*CD.X*Y", "AB??????X??"},
-      {"LONGFILENAME.TEXT", "LONGFILETEX"}, {"NOEXT", "NOEXT      "}, {".", ".          "},
-      {"..", "..         "},        {"", "           "},          {"A.", "A          "},
+      {"*.*", "???????????"},
+      {"*", "????????   "},
+      {"readme.txt", "README  TXT"},
+      {"Thisdisk.txt", "THISDISKTXT"},
+      {"R*.T?T", "R???????T?T"},
+      {"AB*CD.X*Y", "AB??????X??"},
+      {"LONGFILENAME.TEXT", "LONGFILETEX"},
+      {"NOEXT", "NOEXT      "},
+      {".", ".          "},
+      {"..", "..         "},
+      {"", "           "},
+      {"A.", "A          "},
   };
   for (const Case& c : cases) {
     const auto name = pc::ToShortName(c.text);
@@ -37,11 +45,11 @@ TEST(ShortName, WildcardsMatchAsDosMatchesThem) {
     bool matches;
   };
   const Case cases[] = {
-      {"*.*", "README  TXT", true},  {"*.*", "NOEXT      ", true},
-      {"*.*", ".          ", true},  {"*", "NOEXT      ", true},
-      {"*", "README  TXT", false},   {"*.TXT", "README  TXT", true},
-      {"*.TXT", "README  DOC", false}, {"?EADME.*", "README  TXT", true},
-      {"README.T?", "README  TXT", false}, {"README.T??", "README  TX ", true},
+      {"*.*", "README  TXT", true},          {"*.*", "NOEXT      ", true},
+      {"*.*", ".          ", true},          {"*", "NOEXT      ", true},
+      {"*", "README  TXT", false},           {"*.TXT", "README  TXT", true},
+      {"*.TXT", "README  DOC", false},       {"?EADME.*", "README  TXT", true},
+      {"README.T?", "README  TXT", false},   {"README.T??", "README  TX ", true},
       {"thisdisk.txt", "THISDISKTXT", true}, {"A*.*", "B       TXT", false},
   };
   for (const Case& c : cases) {

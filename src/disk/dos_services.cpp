@@ -31,8 +31,8 @@ class InstalledArea {
   }
   std::string Name() const {
     const auto* begin = area_.data() + pc::found::kName;
-    return std::string(reinterpret_cast<const char*>(begin), ::strnlen(
-        reinterpret_cast<const char*>(begin), 13));
+    return std::string(reinterpret_cast<const char*>(begin),
+                       ::strnlen(reinterpret_cast<const char*>(begin), 13));
   }
 
  private:
@@ -64,7 +64,8 @@ int DriveNumber(const std::string& letter) {
 std::string MakeFileEntry(const std::string& name, std::uint32_t size, std::uint16_t date) {
   std::string entry = "                          /  /  ";
   entry.replace(0, std::min<std::size_t>(name.size(), 12), name, 0, 12);
-  std::string size_text = " " + std::to_string(size);
+  std::string size_text(1, ' ');
+  size_text += std::to_string(size);
   size_text.resize(std::min<std::size_t>(size_text.size(), 9));
   entry.replace(22 - size_text.size(), size_text.size(), size_text);
   auto two_digits = [&](std::size_t at, int value) {

@@ -133,9 +133,8 @@ bool Dos::FindFirst(std::string_view pattern, std::uint8_t attributes) {
 bool Dos::FindNext() {
   if (area_ == nullptr) return false;
   const std::uint32_t id = SearchId(*area_);
-  const auto search = std::find_if(searches_.begin(), searches_.end(), [&](const Search& s) {
-    return s.area == area_ && s.id == id;
-  });
+  const auto search = std::find_if(searches_.begin(), searches_.end(),
+                                   [&](const Search& s) { return s.area == area_ && s.id == id; });
   return search != searches_.end() && Continue(*search);
 }
 

@@ -79,8 +79,7 @@ class Dos {
   // as stored.
   std::optional<ShortName> VolumeLabel(int drive);
   // 3Dh, 3Fh until the end, 3Eh: the bytes of a file (at most max_bytes).
-  std::optional<std::string> ReadFile(std::string_view name,
-                                      std::size_t max_bytes = kMaxFileBytes);
+  std::optional<std::string> ReadFile(std::string_view name, std::size_t max_bytes = kMaxFileBytes);
   // 2Ah.
   Date GetDate() { return clock_.Today(); }
 

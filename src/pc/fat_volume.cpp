@@ -22,17 +22,13 @@ constexpr std::uint8_t kLongName = 0x0F;
 constexpr std::uint8_t kDeleted = 0xE5;
 constexpr std::uint8_t kDeletedStandIn = 0x05;
 
-std::uint16_t Word(const std::uint8_t* p) {
-  return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
+std::uint16_t Word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 
 bool IsDirectory(const DirEntry& e) {
   return (e.attributes & attr::kDirectory) && !(e.attributes & attr::kVolumeLabel);
 }
 
-bool IsFile(const DirEntry& e) {
-  return !(e.attributes & (attr::kDirectory | attr::kVolumeLabel));
-}
+bool IsFile(const DirEntry& e) { return !(e.attributes & (attr::kDirectory | attr::kVolumeLabel)); }
 
 std::optional<std::uint64_t> ImageBytes(int fd) {
   struct stat st {};

@@ -93,9 +93,8 @@ std::unique_ptr<FolderVolume> FolderVolume::Open(const std::string& path) {
 
 bool FolderVolume::Inside(const std::string& real_path) const {
   if (root_ == "/") return true;
-  return real_path == root_ ||
-         (real_path.starts_with(root_) && real_path.size() > root_.size() &&
-          real_path[root_.size()] == '/');
+  return real_path == root_ || (real_path.starts_with(root_) && real_path.size() > root_.size() &&
+                                real_path[root_.size()] == '/');
 }
 
 std::optional<std::vector<FolderVolume::HostEntry>> FolderVolume::ReadHostDir(
@@ -143,15 +142,40 @@ std::optional<std::vector<FolderVolume::HostEntry>> FolderVolume::ReadHostDir(
   return entries;
 }
 
-std::optional<FolderVolume::HostDir> FolderVolume::Resolve(const VolumePath& dir) const {
+const FolderVolume::Scan* FolderVolume::Entries(const HostDir& dir) {
+  struct stat self {};
+  if (::stat(dir.path.c_str(), &self) != 0) return nullptr;
+  const auto cached = scans_.find(dir.path);
+  if (cached != scans_.end()) {
+    const struct stat& last = cached->second.self;
+    // A change within the same tick of the clock leaves the time as it was.
+    if (last.st_ino == self.st_ino && last.st_dev == self.st_dev &&
+        last.st_mtim.tv_sec == self.st_mtim.tv_sec &&
+        last.st_mtim.tv_nsec == self.st_mtim.tv_nsec &&
+        cached->second.read_at > self.st_mtim.tv_sec + 1) {
+      return &cached->second;
+    }
+  }
+  const time_t now = std::time(nullptr);
+  auto entries = ReadHostDir(dir);
+  if (!entries) return nullptr;
+  Scan& scan = scans_[dir.path];
+  scan.self = self;
+  scan.read_at = now;
+  scan.entries = std::move(*entries);
+  return &scan;
+}
+
+std::optional<FolderVolume::HostDir> FolderVolume::Resolve(const VolumePath& dir) {
   HostDir current{root_, false, {root_id_}};
   for (const ShortName& name : dir) {
-    const auto entries = ReadHostDir(current);
-    if (!entries) return std::nullopt;
-    const auto found = std::find_if(entries->begin(), entries->end(), [&](const HostEntry& h) {
-      return (h.entry.attributes & attr::kDirectory) && h.entry.name == name;
-    });
-    if (found == entries->end()) return std::nullopt;
+    const Scan* scan = Entries(current);
+    if (!scan) return std::nullopt;
+    const auto found =
+        std::find_if(scan->entries.begin(), scan->entries.end(), [&](const HostEntry& h) {
+          return (h.entry.attributes & attr::kDirectory) && h.entry.name == name;
+        });
+    if (found == scan->entries.end()) return std::nullopt;
     current.path = found->path;
     current.via_link = current.via_link || found->link;
     current.lineage.push_back(found->id);
@@ -162,21 +186,20 @@ std::optional<FolderVolume::HostDir> FolderVolume::Resolve(const VolumePath& dir
 std::optional<std::vector<DirEntry>> FolderVolume::List(const VolumePath& dir) {
   const auto host = Resolve(dir);
   if (!host) return std::nullopt;
-  const auto entries = ReadHostDir(*host);
-  struct stat self {};
-  if (!entries || ::stat(host->path.c_str(), &self) != 0) return std::nullopt;
+  const Scan* scan = Entries(*host);
+  if (!scan) return std::nullopt;
   std::vector<DirEntry> listing;
   if (dir.empty() && label_) {
-    DirEntry label = DotEntry("", self);
+    DirEntry label = DotEntry("", scan->self);
     label.name = *label_;
     label.attributes = attr::kVolumeLabel;
     listing.push_back(label);
   }
   if (!dir.empty()) {
-    listing.push_back(DotEntry(".", self));
-    listing.push_back(DotEntry("..", self));
+    listing.push_back(DotEntry(".", scan->self));
+    listing.push_back(DotEntry("..", scan->self));
   }
-  for (const HostEntry& h : *entries) listing.push_back(h.entry);
+  for (const HostEntry& h : scan->entries) listing.push_back(h.entry);
   return listing;
 }
 
@@ -184,12 +207,13 @@ std::optional<std::string> FolderVolume::Read(const VolumePath& dir, const Short
                                               std::size_t max_bytes) {
   const auto host = Resolve(dir);
   if (!host) return std::nullopt;
-  const auto entries = ReadHostDir(*host);
-  if (!entries) return std::nullopt;
-  const auto found = std::find_if(entries->begin(), entries->end(), [&](const HostEntry& h) {
-    return !(h.entry.attributes & attr::kDirectory) && h.entry.name == file;
-  });
-  if (found == entries->end()) return std::nullopt;
+  const Scan* scan = Entries(*host);
+  if (!scan) return std::nullopt;
+  const auto found =
+      std::find_if(scan->entries.begin(), scan->entries.end(), [&](const HostEntry& h) {
+        return !(h.entry.attributes & attr::kDirectory) && h.entry.name == file;
+      });
+  if (found == scan->entries.end()) return std::nullopt;
   // Non-blocking, so a file swapped for a fifo cannot stall the open.
   const int fd = ::open(found->path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -32,8 +34,8 @@ class FolderVolume : public Volume {
   // A host directory on the way down from the root.
   struct HostDir {
     std::string path;
-    bool via_link = false;         // reached through a symbolic link
-    std::vector<FileId> lineage;   // itself and every directory above it
+    bool via_link = false;        // reached through a symbolic link
+    std::vector<FileId> lineage;  // itself and every directory above it
   };
   struct HostEntry {
     DirEntry entry;
@@ -41,16 +43,28 @@ class FolderVolume : public Volume {
     bool link = false;
     FileId id{};
   };
+  // One host directory as last read, kept while it is unchanged.
+  struct Scan {
+    struct stat self {};
+    time_t read_at = 0;
+    std::vector<HostEntry> entries;
+  };
 
   FolderVolume(std::string root, FileId root_id, std::optional<ShortName> label)
       : root_(std::move(root)), root_id_(root_id), label_(label) {}
   bool Inside(const std::string& real_path) const;
   std::optional<std::vector<HostEntry>> ReadHostDir(const HostDir& dir) const;
-  std::optional<HostDir> Resolve(const VolumePath& dir) const;
+  // The entries of dir, read again when the directory may have changed since:
+  // its modification time moved, or lay too close to the last reading to
+  // tell. Sizes and dates of files changed in place may lag until the drive
+  // is mounted again.
+  const Scan* Entries(const HostDir& dir);
+  std::optional<HostDir> Resolve(const VolumePath& dir);
 
   std::string root_;  // real path
   FileId root_id_;
   std::optional<ShortName> label_;
+  std::map<std::string, Scan> scans_;
 };
 
 // Disk space as DOS reports it, in 512-byte sectors and 16-bit cluster

@@ -12,7 +12,8 @@ namespace pc {
 namespace {
 
 bool IsMountRoot(const std::string& folder) {
-  struct stat self {}, parent {};
+  struct stat self {
+  }, parent{};
   if (::stat(folder.c_str(), &self) != 0 || ::stat((folder + "/..").c_str(), &parent) != 0) {
     return false;
   }

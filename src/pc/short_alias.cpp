@@ -28,7 +28,8 @@ std::string AliasText(std::string_view host_name) {
   for (std::size_t i = 0; i < host_name.size(); ++i) {
     const auto byte = static_cast<unsigned char>(host_name[i]);
     if (byte >= 0x80) {
-      while (i + 1 < host_name.size() && (static_cast<unsigned char>(host_name[i + 1]) & 0xC0) == 0x80) {
+      while (i + 1 < host_name.size() &&
+             (static_cast<unsigned char>(host_name[i + 1]) & 0xC0) == 0x80) {
         ++i;
       }
       text += '_';
@@ -100,7 +101,8 @@ std::vector<ShortName> MakeShortNames(const std::vector<std::string>& host_names
       const AliasParts parts = SplitAlias(host_names[i]);
       int& n = next_number.try_emplace({parts.base, parts.ext}, 1).first->second;
       for (;; ++n) {
-        const std::string tail = "~" + std::to_string(n);
+        std::string tail(1, '~');
+        tail += std::to_string(n);
         const ShortName alias = Pack(parts.base.substr(0, 8 - tail.size()) + tail, parts.ext);
         if (taken.insert(alias).second) {
           names[i] = alias;

@@ -1,10 +1,9 @@
 #include "support/fixture_image.h"
 
+#include <gtest/gtest.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <utime.h>
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stdexcept>
@@ -71,7 +70,8 @@ std::string RunTool(const std::string& command) {
   if (pipe == nullptr) throw std::runtime_error("cannot run: " + command);
   std::string output;
   char buffer[4096];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    output.append(buffer, n);
   if (::pclose(pipe) != 0) {
     throw std::runtime_error("failed: " + command.substr(0, 300) + "\n" + output);
   }

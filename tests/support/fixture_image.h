@@ -21,8 +21,8 @@ struct FixtureItem {
 inline FixtureItem Dir(std::string path, std::string attributes = "") {
   return FixtureItem{std::move(path), true, "", std::move(attributes), 0};
 }
-inline FixtureItem File(std::string path, std::string content = "x",
-                        std::string attributes = "", std::time_t mtime = 0) {
+inline FixtureItem File(std::string path, std::string content = "x", std::string attributes = "",
+                        std::time_t mtime = 0) {
   return FixtureItem{std::move(path), false, std::move(content), std::move(attributes), mtime};
 }
 
