@@ -16,5 +16,8 @@ build: deps
 run: build
 	@scripts/run-samples.sh $(BUILD)
 
+FUZZ_SECONDS ?= 60
+
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	scripts/run-fuzzers.sh $(FUZZ_SECONDS)

@@ -12,8 +12,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "app/quit_program.h"
+#include "app/startup.h"
+#include "pc/pc.h"
 #include "pc/terminal.h"
 #include "pc/text_screen.h"
+#include "run/run.h"
 
 namespace {
 
@@ -173,5 +177,77 @@ void BM_ScrollWindowDown(benchmark::State& state) {
   Report(state, pty, cells);
 }
 BENCHMARK(BM_ScrollWindowDown)->Unit(benchmark::kMicrosecond);
+
+// Counts what each drawing the program asks for changes on the screen, and
+// passes it on to the terminal.
+class CountingDisplay : public pc::Display {
+ public:
+  explicit CountingDisplay(pc::Display& inner) : inner_(inner) {}
+  void Present(const TextScreen& screen, bool waiting) override {
+    cells += Changed(last_, screen);
+    last_ = Snapshot(screen);
+    ++frames;
+    inner_.Present(screen, waiting);
+  }
+  std::uint64_t frames = 0;
+  std::uint64_t cells = 0;
+
+ private:
+  pc::Display& inner_;
+  Cells last_{};
+};
+
+// Nothing typed until the program waits for a key; then one key.
+class KeyWhenAsked : public pc::KeySource {
+ public:
+  void Pump(std::vector<pc::Key>& keys) override {
+    if (asked_) keys.push_back(pc::Key::Char(' '));
+    asked_ = false;
+  }
+  void Idle() override { asked_ = true; }
+
+ private:
+  bool asked_ = false;
+};
+
+class NoPrinter : public pc::PrinterSink {
+ public:
+  pc::PrinterStatus Put(std::uint8_t) override { return pc::PrinterStatus::kAccepted; }
+  std::string Name() const override { return "none"; }
+};
+
+// The whole closing screen of the program, drawn into a pseudo-terminal on
+// the virtual clock: the bytes on the wire against the cells that changed.
+void BM_QuitSequence(benchmark::State& state) {
+  DrainedPty pty;
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  CountingDisplay display(terminal);
+  std::uint64_t frames = 0;
+  std::uint64_t cells = 0;
+  for (auto _ : state) {
+    pc::VirtualClock clock;
+    KeyWhenAsked keys;
+    pc::SilentSpeaker sound;
+    pc::Pc pc(pc::Devices{clock, keys, display, sound, std::make_unique<NoPrinter>(), false, "", "", ""});
+    vep::Run run(pc, "");
+    vep::app::LoadTables(run);
+    run.settings.SoundPrompts = state.range(0) != 0;
+    display.frames = 0;
+    display.cells = 0;
+    try {
+      vep::app::QuitProgram(run);
+    } catch (const vep::ProgramEnd&) {
+    }
+    frames += display.frames;
+    cells += display.cells;
+  }
+  const double bytes = static_cast<double>(pty.TakeBytes());
+  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames),
+                                                benchmark::Counter::kAvgIterations);
+  state.counters["bytes_per_frame"] = bytes / static_cast<double>(std::max<std::uint64_t>(frames, 1));
+  state.counters["cells_per_frame"] =
+      static_cast<double>(cells) / static_cast<double>(std::max<std::uint64_t>(frames, 1));
+}
+BENCHMARK(BM_QuitSequence)->Arg(0)->Arg(1)->ArgName("sound")->Unit(benchmark::kMillisecond);
 
 }  // namespace
