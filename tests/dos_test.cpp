@@ -149,7 +149,7 @@ TEST_F(DosTest, EachDriveKeepsItsCurrentDirectory) {
   EXPECT_EQ(dos.CurrentDrive(), pc::Dos::kDriveA);
 }
 
-TEST_F(DosTest, ADirectoryPathLongerThanDosKeepsCannotBeCurrent) {
+TEST_F(DosTest, APathLongerThanDosAllowsCanBeCurrent) {
   test::TempDir deep;
   std::string path = deep.path();
   std::string dos_path;
@@ -159,9 +159,9 @@ TEST_F(DosTest, ADirectoryPathLongerThanDosKeepsCannotBeCurrent) {
     std::filesystem::create_directory(path);
   }
   pc::Dos dos(clock_, {deep.path(), "", ""});
-  EXPECT_TRUE(dos.ChangeDirectory("A:" + dos_path.substr(0, 63)));
-  EXPECT_FALSE(dos.ChangeDirectory("A:" + dos_path));
-  EXPECT_EQ(dos.CurrentDirectory(1), dos_path.substr(1, 62));
+  EXPECT_TRUE(dos.ChangeDirectory("A:" + dos_path));
+  EXPECT_EQ(dos.CurrentDirectory(1), dos_path.substr(1));
+  EXPECT_GT(dos_path.size(), 64u);
 }
 
 TEST_F(DosTest, DiskSpaceLabelAndFilesOfADrive) {

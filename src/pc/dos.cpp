@@ -161,9 +161,7 @@ bool Dos::ChangeDirectory(std::string_view path) {
   auto where = Locate(path);
   if (!where || !Step(where->dir, where->name)) return false;
   Volume* volume = VolumeOf(where->drive);
-  if (!volume || JoinPath(where->dir).size() > kMaxDirectory || !volume->List(where->dir)) {
-    return false;
-  }
+  if (!volume || !volume->List(where->dir)) return false;
   drives_[where->drive].current = std::move(where->dir);
   return true;
 }

@@ -49,8 +49,6 @@ class Dos {
   static constexpr int kDriveC = 2;
   static constexpr int kDrives = 3;
   static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
-  // The longest current directory DOS keeps, without drive and first "\".
-  static constexpr std::size_t kMaxDirectory = 63;
 
   // The paths behind A:, B: and C: (an empty one leaves the drive empty); C:
   // is current, in its root.
@@ -71,7 +69,9 @@ class Dos {
   void SelectDrive(int drive);
   // 47h: the path without drive and leading "\" ("" in the root).
   std::optional<std::string> CurrentDirectory(int drive) const;
-  // 3Bh: "\"-absolute or relative, with an optional drive.
+  // 3Bh: "\"-absolute or relative, with an optional drive. Unlike DOS it
+  // takes paths past 63 characters, which images made elsewhere can hold, so
+  // every directory listed can be entered.
   bool ChangeDirectory(std::string_view path);
   // 36h.
   DiskFreeSpace GetDiskFreeSpace(int drive);
