@@ -76,7 +76,11 @@ void WalkDirectory(Run& run, Walk& walk, int level) {
   ListDirectories(run, subdirectories);
   const std::string prefix = walk.path.empty() ? "" : "\\" + walk.path;
   for (int i = 1; i <= directories; ++i) {
-    ChangeDirectory(run, prefix + "\\" + subdirectories[static_cast<std::size_t>(i)]);
+    // A directory that cannot be entered is left out: walking on in the one
+    // we are in would count its files again, level after level.
+    if (!ChangeDirectory(run, prefix + "\\" + subdirectories[static_cast<std::size_t>(i)])) {
+      continue;
+    }
     WalkDirectory(run, walk, level + 5);
   }
 }

@@ -5,6 +5,7 @@
 namespace vep::test {
 
 void ScriptedKeys::Pump(std::vector<pc::Key>& keys) {
+  if (on_step) on_step();
   while (!injected_.empty()) {
     keys.push_back(injected_.front());
     injected_.pop_front();

@@ -28,6 +28,8 @@ class ScriptedKeys : public pc::KeySource {
   // Runs a check when the program next waits for a key, before that key.
   ScriptedKeys& Then(std::function<void()> check);
   void Inject(pc::Key key) { injected_.push_back(key); }
+  // Runs at every step boundary, for tests that act in the middle of a routine.
+  std::function<void()> on_step;
   bool Exhausted() const { return script_.empty() && injected_.empty(); }
 
  private:
