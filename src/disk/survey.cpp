@@ -76,8 +76,12 @@ void WalkDirectory(Run& run, Walk& walk, int level) {
   ListDirectories(run, subdirectories);
   const std::string prefix = walk.path.empty() ? "" : "\\" + walk.path;
   for (int i = 1; i <= directories; ++i) {
-    ChangeDirectory(run, prefix + "\\" + subdirectories[static_cast<std::size_t>(i)]);
-    WalkDirectory(run, walk, level + 5);
+    // A directory that cannot be entered (its path too long for DOS, the
+    // diskette gone) is skipped: walking on where we stand would count this
+    // directory's files and subdirectories a second time.
+    if (ChangeDirectory(run, prefix + "\\" + subdirectories[static_cast<std::size_t>(i)])) {
+      WalkDirectory(run, walk, level + 5);
+    }
   }
 }
 
