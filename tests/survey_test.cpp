@@ -399,7 +399,7 @@ TEST_F(SurveyTest, NothingFoundTonesAsksForAKeyAndRestarts) {
     EXPECT_THROW(disk::SurveyDisk(run()), RestartRequest);
     std::vector<double> heard;
     for (const pc::Tone& tone : t().tones.tones) heard.push_back(tone.hz);
-    EXPECT_EQ(heard, c.tones);
+    ASSERT_EQ(heard, c.tones);
     EXPECT_NEAR(t().tones.tones.back().seconds, 2 / 18.2, 1e-12);
     EXPECT_FALSE(t().pc->keyboard().KeyWaiting());
     EXPECT_EQ(disk::CurrentDrive(run()), 'C');
