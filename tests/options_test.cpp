@@ -45,11 +45,31 @@ TEST(Options, BadInputIsAnErrorNamingIt) {
       {{"--printer-timeout=0"}, "0"},
       {{"--drive-a="}, "--drive-a"},
       {{"--printer="}, "--printer"},
+      {{"--drive-a=a.img", "--survey=C"}, "'C'"},
+      {{"--drive-a=a.img", "--survey="}, "--survey"},
+      {{"--drive-a=a.img", "--survey=AB"}, "'AB'"},
+      {{"--drive-a=a.img", "--survey=B"}, "--drive-b"},
   };
   for (const Case& c : cases) {
     auto r = ParseOptions(c.args);
-    EXPECT_FALSE(r.options) << c.args[0];
+    EXPECT_FALSE(r.options) << c.args.back();
     EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+  }
+}
+
+TEST(Options, SurveyTakesEitherDriveInEitherCase) {
+  struct Case {
+    std::vector<std::string> args;
+    char drive;
+  } cases[] = {
+      {{"--drive-a=a.img", "--survey=A"}, 'A'},
+      {{"--survey=b", "--drive-b=b.img"}, 'B'},
+      {{"--drive-a=a.img"}, 0},
+  };
+  for (const Case& c : cases) {
+    auto r = ParseOptions(c.args);
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->survey, c.drive);
   }
 }
 

@@ -4,6 +4,7 @@
 
 #include "app/options.h"
 #include "app/printer_choice.h"
+#include "app/survey_only.h"
 #include "app/terminal_session.h"
 #include "pc/open_volume.h"
 #include "pc/terminal.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
       return Refuse("drive " + std::string(drive) + " " + path + ": no such file or directory");
     }
   }
+  // The survey alone needs neither printer nor terminal.
+  if (options.survey != 0) return SurveyOnly(options, options.survey);
   std::string error;
   std::unique_ptr<pc::PrinterSink> printer = OpenPrinter(options, error);
   if (!printer) return Refuse(error);

@@ -56,6 +56,11 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
       auto seconds = Seconds(value);
       if (!seconds) return Fail("--printer-timeout needs a number of seconds from 0 to 3600, not '" + value + "'");
       o.printer_timeout = *seconds;
+    } else if (TakeValue(arg, "--survey", value)) {
+      if (value != "A" && value != "B" && value != "a" && value != "b") {
+        return Fail("--survey takes A or B, not '" + value + "'");
+      }
+      o.survey = static_cast<char>(value[0] & ~0x20);
     } else if (TakeValue(arg, "--sound", value)) {
       if (value == "auto") {
         o.sound = SoundChoice::kAuto;
@@ -67,6 +72,10 @@ OptionsResult ParseOptions(const std::vector<std::string>& args) {
     } else {
       return Fail("unknown option '" + arg + "'");
     }
+  }
+  if (o.survey != 0 && (o.survey == 'A' ? o.drive_a : o.drive_b).empty()) {
+    return Fail(std::string("--survey=") + o.survey + " needs --drive-" +
+                static_cast<char>(o.survey | 0x20) + "=PATH");
   }
   for (; i < args.size(); ++i) {
     if (!o.command_tail.empty()) o.command_tail += ' ';
@@ -86,6 +95,8 @@ std::string UsageText() {
          "  --printer-timeout=SECONDS  how long a printer may refuse a byte (default 5)\n"
          "  --mono                   a monochrome display\n"
          "  --sound=auto|off         play the tones where there is a sound device (default auto)\n"
+         "  --survey=A|B             survey that drive, print its totals and files and exit;\n"
+         "                           needs no terminal\n"
          "  --help                   show this text and exit\n"
          "  --version                show the version and exit\n"
          "\n"

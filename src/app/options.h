@@ -17,6 +17,7 @@ struct Options {
   double printer_timeout = 5.0;
   bool mono = false;
   SoundChoice sound = SoundChoice::kAuto;
+  char survey = 0;  // 'A' or 'B': survey that drive and print what it holds, no screen
   bool help = false;
   bool version = false;
   std::string command_tail;

@@ -76,12 +76,12 @@ void WalkDirectory(Run& run, Walk& walk, int level) {
   ListDirectories(run, subdirectories);
   const std::string prefix = walk.path.empty() ? "" : "\\" + walk.path;
   for (int i = 1; i <= directories; ++i) {
-    // A directory that cannot be entered is left out: walking on in the one
-    // we are in would count its files again, level after level.
-    if (!ChangeDirectory(run, prefix + "\\" + subdirectories[static_cast<std::size_t>(i)])) {
-      continue;
+    // A directory that cannot be entered (the diskette gone, a folder
+    // removed meanwhile) is skipped: walking on where we stand would count this
+    // directory's files and subdirectories a second time.
+    if (ChangeDirectory(run, prefix + "\\" + subdirectories[static_cast<std::size_t>(i)])) {
+      WalkDirectory(run, walk, level + 5);
     }
-    WalkDirectory(run, walk, level + 5);
   }
 }
 
@@ -119,23 +119,30 @@ void ArrangeRows(Run& run) {
 }
 
 void ShowTotals(Run& run, const std::string& letter) {
-  const DiskSummary& s = run.summary;
   run.screen().Color(0, 3);
-  ui::PrintLineAt(run, 13, 17, ui::PrintUsing("#,### File(s) Found", {double(s.file_count)}));
-  ui::PrintLineAt(run, 14, 19,
-                  ui::PrintUsing("### Directories Found", {double(s.directory_count)}));
+  const Totals counts = TotalsText(run.summary);
+  ui::PrintLineAt(run, 13, 17, counts.files);
+  ui::PrintLineAt(run, 14, 19, counts.directories);
   const DiskSpaceInfo space = DiskSpace(run, letter);
-  const float cluster = static_cast<float>(space.sectors_per_cluster) *
-                        static_cast<float>(space.bytes_per_sector);
+  const float cluster =
+      static_cast<float>(space.sectors_per_cluster) * static_cast<float>(space.bytes_per_sector);
   run.summary.bytes_free = cluster * static_cast<float>(space.free_clusters);
   run.summary.total_bytes = cluster * static_cast<float>(space.total_clusters);
-  ui::PrintLineAt(run, 15, 11,
-                  ui::PrintUsing(" ##,###,### Disk Bytes Free ", {double(s.bytes_free)}));
-  ui::PrintLineAt(run, 16, 11,
-                  ui::PrintUsing(" ##,###,### Total Disk Space ", {double(s.total_bytes)}));
+  const Totals bytes = TotalsText(run.summary);
+  ui::PrintLineAt(run, 15, 11, bytes.bytes_free);
+  ui::PrintLineAt(run, 16, 11, bytes.total_bytes);
 }
 
 }  // namespace
+
+Totals TotalsText(const DiskSummary& summary) {
+  return Totals{
+      ui::PrintUsing("#,### File(s) Found", {double(summary.file_count)}),
+      ui::PrintUsing("### Directories Found", {double(summary.directory_count)}),
+      ui::PrintUsing(" ##,###,### Disk Bytes Free ", {double(summary.bytes_free)}),
+      ui::PrintUsing(" ##,###,### Total Disk Space ", {double(summary.total_bytes)}),
+  };
+}
 
 std::string NameCell(const std::string& entry, std::uint8_t separator) {
   std::string text = entry.substr(0, 13);

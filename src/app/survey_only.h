@@ -1,0 +1,50 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "pc/pc.h"
+#include "run/run.h"
+
+namespace vep::app {
+
+// The keys of a PC that nobody types at: none ever comes, and waiting for one
+// throws Waited instead of waiting for ever.
+class NoKeys : public pc::KeySource {
+ public:
+  struct Waited {};
+  void Pump(std::vector<pc::Key>&) override {}
+  void Idle() override { throw Waited{}; }
+};
+
+// A PC for the survey alone: no screen, keys, sound or printer, and a virtual
+// clock, so the survey's pauses cost nothing.
+class HeadlessPc {
+ public:
+  HeadlessPc(const std::string& drive_a, const std::string& drive_b);
+
+  pc::Pc& pc() { return *pc_; }
+  // Surveys drive 'A' or 'B' into run, a run on this PC, as the program does
+  // with sound prompts off. False when the drive holds nothing, has no
+  // diskette or cannot be read.
+  bool Survey(Run& run, char drive);
+
+ private:
+  pc::VirtualClock clock_;
+  NoKeys keys_;
+  pc::NullDisplay display_;
+  pc::SilentSpeaker sound_;
+  std::unique_ptr<pc::Pc> pc_;
+};
+
+// What --survey prints after a survey: the volume label, the totals and the
+// file rows that hold names, in UTF-8.
+std::string SurveyReport(Run& run);
+
+// vep --survey: surveys drive 'A' or 'B' of the options and prints the report
+// on standard output; the exit status (1 when the drive holds nothing).
+int SurveyOnly(const Options& options, char drive);
+
+}  // namespace vep::app
