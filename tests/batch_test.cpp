@@ -82,15 +82,17 @@ struct BatchResult {
   std::string printed;
 };
 
+// A batch on a printer that takes its bytes, or refuses them from a count on.
 BatchResult RunBatch(const Choices& c, const std::vector<std::string>& disks,
-                     const std::string& home) {
+                     const std::string& home, std::uint64_t refuse_from = ~std::uint64_t{0}) {
   const app::OptionsResult parsed = app::ParseOptions(BatchArgs(c, disks));
   EXPECT_TRUE(parsed.options) << parsed.error;
   BatchResult result;
+  auto printer = std::make_unique<test::CapturePrinter>(&result.printed);
+  printer->refuse_from = refuse_from;
   std::ostringstream progress;
   result.status =
-      app::RunBatch(*parsed.options, std::make_unique<test::CapturePrinter>(&result.printed),
-                    progress, app::BatchMachine{kToday, home});
+      app::RunBatch(*parsed.options, std::move(printer), progress, app::BatchMachine{kToday, home});
   result.progress = progress.str();
   return result;
 }
@@ -212,6 +214,18 @@ TEST_F(BatchTest, MissingAndUnreadableLastDisksEndTheBatchWithStatusOne) {
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.progress, missing + ": no such file or directory; skipped\n");
   EXPECT_TRUE(none.printed.empty());
+}
+
+TEST_F(BatchTest, BytesThePrinterDidNotTakeAreReportedForTheirDisk) {
+  const std::size_t first_disk = RunBatch({}, {labelled_}, home_).printed.size();
+  const BatchResult batch = RunBatch({}, {labelled_, unlabelled_}, home_, first_disk);
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.printed.size(), first_disk);
+  const std::string second = unlabelled_ + ": 2 files, 1 label, but ";
+  const std::size_t at = batch.progress.find(second);
+  ASSERT_EQ(at, (labelled_ + ": 3 files, 1 label\n").size()) << batch.progress;
+  EXPECT_NE(batch.progress.find(" bytes did not reach the printer\nvep: ", at), std::string::npos)
+      << batch.progress;
 }
 
 TEST_F(BatchTest, CopiesAndTheMasterMarkOnEveryDisk) {

@@ -71,6 +71,10 @@ TEST(Options, ABatchTakesItsChoicesAndTheRestAreDisks) {
   EXPECT_EQ(plain.options->choices.copies, 1);
   EXPECT_FALSE(plain.options->choices.master);
   EXPECT_EQ(plain.options->command_tail, "/F1AF1");
+
+  auto help = ParseOptions({"--batch", "--help"});
+  ASSERT_TRUE(help.options) << help.error;
+  EXPECT_TRUE(help.options->help);
 }
 
 TEST(Options, BadBatchOptionsAreErrorsBeforeAnythingRuns) {

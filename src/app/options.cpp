@@ -64,7 +64,9 @@ bool TakeBatchOption(const std::string& arg, BatchChoices& c, std::string& error
 // The name of an option without its value: "--size" of "--size=2".
 std::string OptionName(const std::string& arg) { return arg.substr(0, arg.find('=')); }
 
+// The words after the options make the command tail, or a batch's disks.
 OptionsResult Finish(Options o, std::vector<std::string> words, const std::string& batch_option) {
+  if (o.help || o.version) return OptionsResult{o, ""};
   if (!o.batch) {
     if (!batch_option.empty()) return Fail(batch_option + " goes only with --batch");
     for (const std::string& word : words) {
