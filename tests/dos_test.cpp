@@ -226,5 +226,23 @@ TEST_F(DosTest, SelectingADriveLooksAtTheDisketteAfresh) {
   EXPECT_EQ(dos.CurrentDirectory(0), "");
 }
 
+TEST_F(DosTest, AnInsertedDisketteTakesThePlaceOfTheOldOne) {
+  const std::string second = unchanged_.Watch(test::BuildImage(
+      test::FixtureImage({File("OTHER.TXT")}).Label("SECOND"), dir_.path(), "second.img"));
+  test::WriteFile(dir_ / "garbage.img", std::string(4096, 'x'));
+  pc::Dos dos = MakeDos();
+  ASSERT_TRUE(dos.ChangeDirectory("A:\\GAMES"));
+  dos.InsertDiskette(pc::Dos::kDriveA, second);
+  EXPECT_EQ(Found(dos, "A:\\*.*", 0), (std::vector<std::string>{"OTHER.TXT"}));
+  EXPECT_EQ(dos.CurrentDirectory(1), "");
+  dos.SelectDrive(pc::Dos::kDriveA);
+  EXPECT_EQ(Found(dos, "*.*", 0), (std::vector<std::string>{"OTHER.TXT"}));
+  dos.InsertDiskette(pc::Dos::kDriveA, dir_ / "garbage.img");
+  EXPECT_FALSE(dos.VolumeLabel(0));
+  EXPECT_TRUE(Found(dos, "*.*", 0x10).empty());
+  dos.InsertDiskette(pc::Dos::kDriveA, image_);
+  EXPECT_EQ(Found(dos, "GAMES\\*.*", 0), (std::vector<std::string>{"CHESS.EXE"}));
+}
+
 }  // namespace
 }  // namespace vep

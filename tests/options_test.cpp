@@ -73,6 +73,54 @@ TEST(Options, SurveyTakesEitherDriveInEitherCase) {
   }
 }
 
+TEST(Options, ABatchTakesItsChoicesAndTheRestAreDisks) {
+  auto r = ParseOptions({"--batch", "--lq", "--size=3", "--style=4", "--copies=12", "--master",
+                         "--printer=out.prn", "a.img", "/dev/sdb", "--", "folder"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_TRUE(r.options->batch);
+  EXPECT_EQ(r.options->choices.copies, 12);
+  EXPECT_TRUE(r.options->choices.master);
+  EXPECT_EQ(r.options->printer, "out.prn");
+  EXPECT_EQ(r.options->disks, (std::vector<std::string>{"a.img", "/dev/sdb", "--", "folder"}));
+  // LQ, size 3 and drive A: without their menus, the files in their order, style 4.
+  EXPECT_EQ(r.options->command_tail, "/Q3AF4");
+
+  auto plain = ParseOptions({"--batch", "--", "--odd-name.img"});
+  ASSERT_TRUE(plain.options) << plain.error;
+  EXPECT_EQ(plain.options->disks, (std::vector<std::string>{"--odd-name.img"}));
+  EXPECT_EQ(plain.options->choices.copies, 1);
+  EXPECT_FALSE(plain.options->choices.master);
+  EXPECT_EQ(plain.options->command_tail, "/F1AF1");
+
+  auto help = ParseOptions({"--batch", "--help"});
+  ASSERT_TRUE(help.options) << help.error;
+  EXPECT_TRUE(help.options->help);
+}
+
+TEST(Options, BadBatchOptionsAreErrorsBeforeAnythingRuns) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  } cases[] = {
+      {{"--batch"}, "DISK"},
+      {{"--batch", "--size=5", "a.img"}, "'5'"},
+      {{"--batch", "--size=0", "a.img"}, "--size"},
+      {{"--batch", "--style=7", "a.img"}, "--style"},
+      {{"--batch", "--copies=100", "a.img"}, "'100'"},
+      {{"--batch", "--copies=0", "a.img"}, "--copies"},
+      {{"--batch", "--copies=2x", "a.img"}, "'2x'"},
+      {{"--batch", "--copies=", "a.img"}, "--copies"},
+      {{"--batch", "--drive-a=b.img", "a.img"}, "--drive-a"},
+      {{"--copies=2", "/F1A"}, "--copies goes only with --batch"},
+      {{"--master"}, "--master goes only with --batch"},
+  };
+  for (const Case& c : cases) {
+    auto r = ParseOptions(c.args);
+    EXPECT_FALSE(r.options) << c.args[1 % c.args.size()];
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+  }
+}
+
 TEST(Options, TimeoutTakesFractions) {
   auto r = ParseOptions({"--printer-timeout=0.5"});
   ASSERT_TRUE(r.options);

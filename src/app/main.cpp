@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "app/batch.h"
 #include "app/options.h"
 #include "app/printer_choice.h"
 #include "app/survey_only.h"
@@ -41,6 +42,10 @@ int main(int argc, char** argv) {
   std::string error;
   std::unique_ptr<pc::PrinterSink> printer = OpenPrinter(options, error);
   if (!printer) return Refuse(error);
+  if (options.batch) {
+    return RunBatch(options, std::move(printer), std::cerr,
+                    BatchMachine{pc::RealClock().Today(), ""});
+  }
   if (std::optional<std::string> why = pc::Terminal::CheckStdio()) return Refuse(*why);
   return RunInTerminal(options, std::move(printer));
 }

@@ -8,6 +8,16 @@ namespace vep::app {
 
 enum class SoundChoice { kAuto, kOff };
 
+// The answers a batch gives for every diskette: what a user would pick in the
+// menus and type at the copies and master-disk questions.
+struct BatchChoices {
+  int size = 1;   // label size, 1-4
+  int style = 1;  // label style, 1-6
+  int copies = 1;
+  bool master = false;
+  bool lq = false;
+};
+
 // What the Linux command line asks for. Our options come first; the words
 // after them make the DOS command tail.
 struct Options {
@@ -20,6 +30,11 @@ struct Options {
   char survey = 0;  // 'A' or 'B': survey that drive and print what it holds, no screen
   bool help = false;
   bool version = false;
+  // --batch: the labels of the disks are made without the screen.
+  bool batch = false;
+  BatchChoices choices;
+  std::vector<std::string> disks;
+  // The DOS command tail; in a batch it is made from the choices.
   std::string command_tail;
 };
 
@@ -29,6 +44,10 @@ struct OptionsResult {
 };
 
 OptionsResult ParseOptions(const std::vector<std::string>& args);
+
+// The command tail that takes a batch's printer, size and style without their
+// menus and drive A: without the drive menu, e.g. "/F2AF1".
+std::string BatchCommandTail(const BatchChoices& choices);
 
 std::string UsageText();
 

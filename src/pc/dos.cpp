@@ -89,6 +89,12 @@ void Dos::SelectDrive(int drive) {
   Mount(drive);
 }
 
+void Dos::InsertDiskette(int drive, std::string path) {
+  if (drive < 0 || drive >= kDrives) return;
+  drives_[drive].path = std::move(path);
+  Mount(drive);
+}
+
 std::optional<Dos::Location> Dos::Locate(std::string_view text) const {
   Location where;
   where.drive = current_;

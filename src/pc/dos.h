@@ -67,6 +67,9 @@ class Dos {
   // 0Eh. Also mounts the drive's volume afresh, so a diskette changed since
   // the last look is seen; a number past the last drive changes nothing.
   void SelectDrive(int drive);
+  // The user changes the diskette: the drive holds path from now on, mounted
+  // at once as SelectDrive mounts it.
+  void InsertDiskette(int drive, std::string path);
   // 47h: the path without drive and leading "\" ("" in the root).
   std::optional<std::string> CurrentDirectory(int drive) const;
   // 3Bh: "\"-absolute or relative, with an optional drive. Unlike DOS it

@@ -1,0 +1,281 @@
+#include "app/batch.h"
+
+#include <gtest/gtest.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+#include "app/program.h"
+#include "label/printer_tables.h"
+#include "support/fixture_image.h"
+#include "support/temp_dir.h"
+#include "support/test_pc.h"
+
+namespace vep {
+namespace {
+
+using test::Dir;
+using test::File;
+
+const std::string kPaperOutDetectOff(label::kPrinterCode[label::PaperOutDetectOff]);
+const std::string kLabelEnd = std::string(label::kPrinterCode[label::FormFeed]) + "\r\n";
+const std::string kLineSpacing12(label::kPrinterCode[label::LineSpacing12]);
+
+const pc::Date kToday{1988, 3, 15};  // the test PC's date
+
+// Where the labels from a position on end: after FormFeed and a line end,
+// which LineSpacing12 and a line end also send.
+std::vector<std::size_t> LabelEnds(const std::string& bytes, std::size_t from, std::size_t limit) {
+  std::vector<std::size_t> ends;
+  for (std::size_t at = bytes.find(kLabelEnd, from); at < limit;
+       at = bytes.find(kLabelEnd, at + 1)) {
+    const bool spacing =
+        at >= 2 && bytes.compare(at - 2, kLineSpacing12.size(), kLineSpacing12) == 0;
+    if (!spacing) ends.push_back(at + kLabelEnd.size());
+  }
+  return ends;
+}
+
+// What each print job sent: from its PaperOutDetectOff (the printer prompt)
+// to the end of its last label.
+std::vector<std::string> LabelJobs(const std::string& bytes) {
+  std::vector<std::string> jobs;
+  for (std::size_t from = bytes.find(kPaperOutDetectOff); from != std::string::npos;) {
+    const std::size_t next = bytes.find(kPaperOutDetectOff, from + 1);
+    const auto ends = LabelEnds(bytes, from, next);
+    jobs.push_back(ends.empty() ? "" : bytes.substr(from, ends.back() - from));
+    from = next;
+  }
+  return jobs;
+}
+
+std::size_t LabelCount(const std::string& job) {
+  return LabelEnds(job, 0, std::string::npos).size();
+}
+
+struct Choices {
+  int size = 1;
+  int style = 1;
+  int copies = 1;
+  bool master = false;
+  bool lq = false;
+};
+
+std::vector<std::string> BatchArgs(const Choices& c, const std::vector<std::string>& disks) {
+  std::vector<std::string> args = {"--batch", "--size=" + std::to_string(c.size),
+                                   "--style=" + std::to_string(c.style),
+                                   "--copies=" + std::to_string(c.copies)};
+  if (c.master) args.push_back("--master");
+  if (c.lq) args.push_back("--lq");
+  args.insert(args.end(), disks.begin(), disks.end());
+  return args;
+}
+
+struct BatchResult {
+  int status = -1;
+  std::string progress;
+  std::string printed;
+};
+
+// A batch on a printer that takes its bytes, or refuses them from a count on.
+BatchResult RunBatch(const Choices& c, const std::vector<std::string>& disks,
+                     const std::string& home, std::uint64_t refuse_from = ~std::uint64_t{0}) {
+  const app::OptionsResult parsed = app::ParseOptions(BatchArgs(c, disks));
+  EXPECT_TRUE(parsed.options) << parsed.error;
+  BatchResult result;
+  auto printer = std::make_unique<test::CapturePrinter>(&result.printed);
+  printer->refuse_from = refuse_from;
+  std::ostringstream progress;
+  result.status =
+      app::RunBatch(*parsed.options, std::move(printer), progress, app::BatchMachine{kToday, home});
+  result.progress = progress.str();
+  return result;
+}
+
+// The same labels made by hand: the menus, Enter at every field, the copies
+// and the master disk, then No to more labels and to another disk.
+std::string Interactive(const std::string& disk, const std::string& home, const Choices& c) {
+  test::TestPc t(test::TestDrives{disk, "", home});
+  auto down = [&t](int times) {
+    for (int i = 0; i < times; ++i) t.keys.Ext(pc::scan::kDown);
+  };
+  down(c.size - 1);
+  t.keys.Enter().Enter();  // the size, drive A:
+  down(c.style - 1);
+  t.keys.Enter();
+  t.keys.Enter().Enter().Enter().Enter().Enter();  // title, Y, library Y, code, Y
+  const int layout_row = 4 * (c.lq ? 1 : 0) + c.size;
+  for (int i = 0; i < label::kNoteLineCount[layout_row][c.style]; ++i) t.keys.Enter();
+  t.keys.Type(std::to_string(c.copies));
+  if (c.copies < 10) t.keys.Enter();
+  t.keys.Type(c.master ? "y" : "n").Enter();  // the printer is ready
+  t.keys.Enter().Enter().Type("x");           // N, N, the closing screen
+  app::RunProgram(*t.pc, c.lq ? "/Q" : "");
+  return t.printed;
+}
+
+// What a folder disk's label shows as free space is the host's, which other
+// programs change; a comparison is only fair while it stands still.
+unsigned long FreeBlocks(const std::string& path) {
+  struct statvfs info {};
+  ::statvfs(path.c_str(), &info);
+  return info.f_bavail;
+}
+
+class BatchTest : public ::testing::Test {
+ protected:
+  BatchTest() {
+    std::filesystem::create_directory(home_);
+    test::WriteFile(home_ + "/MYLOGO.TXT", "\"THE TEST LIBRARY\"\r\n\"Shelf 4, box 2\"\r\n");
+    labelled_ = unchanged_.Watch(test::BuildImage(
+        test::FixtureImage({File("THISDISK.TXT",
+                                 "Letters to the club\r\n\"Budget, sales\"\r\n\r\n\r\n\r\n\r\n"
+                                 "\r\n\r\n\r\nLIB042\r\n"),
+                            File("README.TXT", "read me"), Dir("LETTERS"),
+                            File("LETTERS/CLUB.TXT", "Dear members")})
+            .Label("SPRING 89"),
+        dir_.path(), "labelled.img"));
+    unlabelled_ = unchanged_.Watch(test::BuildImage(
+        test::FixtureImage({File("GAME.EXE", std::string(3000, 'g')), File("GAME.DAT", "d")}),
+        dir_.path(), "unlabelled.img"));
+    std::filesystem::create_directories(folder_ + "/SUB");
+    test::WriteFile(folder_ + "/notes.txt", "notes");
+    test::WriteFile(folder_ + "/SUB/main.c", "int main;");
+  }
+
+  test::TempDir dir_;
+  test::UnchangedImages unchanged_;
+  std::string home_ = dir_ / "home";
+  std::string labelled_;
+  std::string unlabelled_;
+  std::string folder_ = dir_ / "folder";
+};
+
+TEST_F(BatchTest, EachDiskGetsTheLabelTheInteractiveProgramPrints) {
+  for (const Choices& c : {Choices{1, 1, 1, false, false}, Choices{3, 4, 1, false, true}}) {
+    SCOPED_TRACE("size " + std::to_string(c.size) + " style " + std::to_string(c.style));
+    BatchResult batch;
+    std::vector<std::string> by_hand;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const unsigned long free_before = FreeBlocks(folder_);
+      batch = RunBatch(c, {labelled_, unlabelled_, folder_}, home_);
+      by_hand.clear();
+      for (const std::string& disk : {labelled_, unlabelled_, folder_}) {
+        by_hand.push_back(Interactive(disk, home_, c));
+      }
+      if (FreeBlocks(folder_) == free_before) break;
+    }
+    EXPECT_EQ(batch.status, 0);
+    EXPECT_EQ(batch.progress, labelled_ + ": 3 files, 1 label\n" + unlabelled_ +
+                                  ": 2 files, 1 label\n" + folder_ + ": 2 files, 1 label\n");
+    const auto jobs = LabelJobs(batch.printed);
+    ASSERT_EQ(jobs.size(), 3u);
+    for (std::size_t k = 0; k < jobs.size(); ++k) {
+      const auto expected = LabelJobs(by_hand[k]);
+      ASSERT_EQ(expected.size(), 1u);
+      EXPECT_EQ(LabelCount(jobs[k]), 1u);
+      EXPECT_EQ(jobs[k], expected[0]) << "disk " << k + 1;
+    }
+    EXPECT_NE(jobs[0].find("SPRING 89"), std::string::npos);
+    EXPECT_NE(jobs[0].find("Letters to the club"), std::string::npos);
+    EXPECT_NE(jobs[1].find("<- Unnamed Disk ->"), std::string::npos);
+  }
+}
+
+TEST_F(BatchTest, ADiskThatCannotBeReadIsSkippedAndTheOthersStillGetTheirLabels) {
+  test::WriteFile(dir_ / "garbage.img", std::string(20000, '\x5A'));
+  const BatchResult batch = RunBatch({}, {labelled_, dir_ / "garbage.img", unlabelled_}, home_);
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.progress, labelled_ + ": 3 files, 1 label\n" + dir_ / "garbage.img" +
+                                ": cannot be read (empty, or not a diskette); skipped\n" +
+                                unlabelled_ + ": 2 files, 1 label\n");
+  const BatchResult good_only = RunBatch({}, {labelled_, unlabelled_}, home_);
+  EXPECT_EQ(good_only.status, 0);
+  EXPECT_EQ(LabelJobs(batch.printed), LabelJobs(good_only.printed));
+  EXPECT_EQ(LabelJobs(batch.printed).size(), 2u);
+}
+
+TEST_F(BatchTest, MissingAndUnreadableLastDisksEndTheBatchWithStatusOne) {
+  test::WriteFile(dir_ / "empty.img", "");
+  const std::string missing = dir_ / "missing.img";
+  const BatchResult batch = RunBatch({}, {missing, labelled_, dir_ / "empty.img"}, home_);
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.progress, missing + ": no such file or directory; skipped\n" + labelled_ +
+                                ": 3 files, 1 label\n" + dir_ / "empty.img" +
+                                ": cannot be read (empty, or not a diskette); skipped\n");
+  EXPECT_EQ(LabelJobs(batch.printed).size(), 1u);
+
+  const BatchResult none = RunBatch({}, {missing}, home_);
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.progress, missing + ": no such file or directory; skipped\n");
+  EXPECT_TRUE(none.printed.empty());
+}
+
+TEST_F(BatchTest, BytesThePrinterDidNotTakeAreReportedForTheirDisk) {
+  const std::size_t first_disk = RunBatch({}, {labelled_}, home_).printed.size();
+  const BatchResult batch = RunBatch({}, {labelled_, unlabelled_}, home_, first_disk);
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.printed.size(), first_disk);
+  const std::string second = unlabelled_ + ": 2 files, 1 label, but ";
+  const std::size_t at = batch.progress.find(second);
+  ASSERT_EQ(at, (labelled_ + ": 3 files, 1 label\n").size()) << batch.progress;
+  EXPECT_NE(batch.progress.find(" bytes did not reach the printer\nvep: ", at), std::string::npos)
+      << batch.progress;
+}
+
+TEST_F(BatchTest, CopiesAndTheMasterMarkOnEveryDisk) {
+  struct Case {
+    Choices choices;
+    std::vector<std::string> marks;
+  } cases[] = {
+      {{1, 1, 2, true, false}, {"  M", "  *"}},
+      {{2, 5, 12, false, false}, std::vector<std::string>(12, "  *")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("copies " + std::to_string(c.choices.copies));
+    const BatchResult batch = RunBatch(c.choices, {labelled_, unlabelled_}, home_);
+    EXPECT_EQ(batch.status, 0);
+    const std::string count = std::to_string(c.choices.copies) + " labels\n";
+    EXPECT_EQ(batch.progress,
+              labelled_ + ": 3 files, " + count + unlabelled_ + ": 2 files, " + count);
+    const auto jobs = LabelJobs(batch.printed);
+    ASSERT_EQ(jobs.size(), 2u);
+    for (const std::string& job : jobs) {
+      const auto ends = LabelEnds(job, 0, std::string::npos);
+      ASSERT_EQ(ends.size(), c.marks.size());
+      std::size_t start = 0;
+      for (std::size_t i = 0; i < ends.size(); ++i) {
+        const std::string label = job.substr(start, ends[i] - start);
+        const std::string other = c.marks[i] == "  M" ? "  *" : "  M";
+        EXPECT_NE(label.find(c.marks[i] + "\r\n"), std::string::npos) << "label " << i + 1;
+        EXPECT_EQ(label.find(other + "\r\n"), std::string::npos) << "label " << i + 1;
+        start = ends[i];
+      }
+    }
+  }
+}
+
+TEST_F(BatchTest, TheCommandNeedsNoTerminal) {
+  const std::string command = "cd " + test::Quote(home_) + " && " + test::Quote(VEP_BINARY) +
+                              " --batch --printer=labels.prn " + test::Quote(labelled_) +
+                              " </dev/null >/dev/null 2>progress.txt";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(test::FileBytes(home_ + "/progress.txt"), labelled_ + ": 3 files, 1 label\n");
+  EXPECT_EQ(LabelCount(LabelJobs(test::FileBytes(home_ + "/labels.prn")).at(0)), 1u);
+
+  const int refused = std::system(
+      (test::Quote(VEP_BINARY) + " --batch --size=5 " + test::Quote(labelled_) + " 2>/dev/null")
+          .c_str());
+  ASSERT_TRUE(WIFEXITED(refused));
+  EXPECT_EQ(WEXITSTATUS(refused), 2);
+}
+
+}  // namespace
+}  // namespace vep
