@@ -1,7 +1,6 @@
 #include "app/batch.h"
 
 #include <gtest/gtest.h>
-#include <sys/statvfs.h>
 #include <sys/wait.h>
 
 #include <filesystem>
@@ -119,12 +118,15 @@ std::string Interactive(const std::string& disk, const std::string& home, const 
   return t.printed;
 }
 
-// What a folder disk's label shows as free space is the host's, which other
-// programs change; a comparison is only fair while it stands still.
-unsigned long FreeBlocks(const std::string& path) {
-  struct statvfs info {};
-  ::statvfs(path.c_str(), &info);
-  return info.f_bavail;
+// A folder disk's label shows the host's free space, which other programs
+// (and tests running alongside) change at any moment: its figure is left out
+// of the comparison.
+std::string WithoutFreeSpace(std::string job) {
+  const std::string tail = " Free\r\n";
+  for (std::size_t at = job.find(tail); at != std::string::npos; at = job.find(tail, at + 1)) {
+    if (at >= 9) job.replace(at - 9, 9, 9, '#');
+  }
+  return job;
 }
 
 class BatchTest : public ::testing::Test {
@@ -159,16 +161,10 @@ class BatchTest : public ::testing::Test {
 TEST_F(BatchTest, EachDiskGetsTheLabelTheInteractiveProgramPrints) {
   for (const Choices& c : {Choices{1, 1, 1, false, false}, Choices{3, 4, 1, false, true}}) {
     SCOPED_TRACE("size " + std::to_string(c.size) + " style " + std::to_string(c.style));
-    BatchResult batch;
+    const BatchResult batch = RunBatch(c, {labelled_, unlabelled_, folder_}, home_);
     std::vector<std::string> by_hand;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      const unsigned long free_before = FreeBlocks(folder_);
-      batch = RunBatch(c, {labelled_, unlabelled_, folder_}, home_);
-      by_hand.clear();
-      for (const std::string& disk : {labelled_, unlabelled_, folder_}) {
-        by_hand.push_back(Interactive(disk, home_, c));
-      }
-      if (FreeBlocks(folder_) == free_before) break;
+    for (const std::string& disk : {labelled_, unlabelled_, folder_}) {
+      by_hand.push_back(Interactive(disk, home_, c));
     }
     EXPECT_EQ(batch.status, 0);
     EXPECT_EQ(batch.progress, labelled_ + ": 3 files, 1 label\n" + unlabelled_ +
@@ -179,7 +175,12 @@ TEST_F(BatchTest, EachDiskGetsTheLabelTheInteractiveProgramPrints) {
       const auto expected = LabelJobs(by_hand[k]);
       ASSERT_EQ(expected.size(), 1u);
       EXPECT_EQ(LabelCount(jobs[k]), 1u);
-      EXPECT_EQ(jobs[k], expected[0]) << "disk " << k + 1;
+      if (k == 2) {
+        EXPECT_NE(jobs[k].find(" Free\r\n"), std::string::npos);
+        EXPECT_EQ(WithoutFreeSpace(jobs[k]), WithoutFreeSpace(expected[0])) << "the folder";
+      } else {
+        EXPECT_EQ(jobs[k], expected[0]) << "disk " << k + 1;
+      }
     }
     EXPECT_NE(jobs[0].find("SPRING 89"), std::string::npos);
     EXPECT_NE(jobs[0].find("Letters to the club"), std::string::npos);
