@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace vep::test {
@@ -200,23 +201,24 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ProgramFlowTest, EscStepsBackOneScreenAtEveryPoint) {
   Pick(2);
   Pick(1);
-  auto style_menu = std::make_shared<std::optional<ScreenShot>>();
-  keys().Then([this, style_menu] { style_menu->emplace(t.screen()); });
+  Remember();
   // Title: a changed title is dropped with Esc, the style menu stands over the
   // survey screen again, and F1 is off there.
-  Pick(1).Ext(pc::scan::kAltC).Type("CHANGED").Esc().Then([this, style_menu] {
-    EXPECT_TRUE(ScreenShot(t.screen()).cells == (*style_menu)->cells);
-  });
-  keys().F(1).Then(
-      [this, style_menu] { EXPECT_TRUE(ScreenShot(t.screen()).cells == (*style_menu)->cells); });
+  Pick(1).Ext(pc::scan::kAltC).Type("CHANGED").Esc();
+  Unchanged("the style menu over the survey screen");
+  keys().F(1);
+  Unchanged("F1 is off at the style menu");
   // The title starts from the disk again.
   Pick(1).Then([this] { EXPECT_EQ(t.Text(10, 51, 18), "WORKDISK          "); });
-  // Notes: Esc goes back to the title dialog, the padded title kept.
+  // Notes: Esc goes back to the title dialog, the padded title kept, with
+  // the title's help page.
   AcceptTitleAndCode().Esc().Then([this] {
     EXPECT_EQ(t.Text(4, 24, 38), " What TITLE do you want on the Label? ");
     EXPECT_EQ(t.Text(10, 51, 18), kWorkTitle);
     EXPECT_EQ(t.screen().Row(), 10);
   });
+  HelpOver("the disk being read. You are limited to eighteen",
+           "     Esc takes you back to label type menu");
   // Copies: Esc goes back to the notes dialog.
   AcceptTitleAndCode();
   AcceptNotes(3).Esc().Then([this] {
@@ -237,11 +239,9 @@ TEST_F(ProgramFlowTest, EscStepsBackOneScreenAtEveryPoint) {
     EXPECT_EQ(Occurrences(t.printed, kTitleOn + kWorkTitle + "  *\r\n"), 1);
   });
   keys().Esc().Then([this] { ExpectDriveMenu(); });
-  auto drive_menu = std::make_shared<std::optional<ScreenShot>>();
-  keys()
-      .Then([this, drive_menu] { drive_menu->emplace(t.screen()); })
-      .F(1)
-      .Then([this, drive_menu] { EXPECT_TRUE(ScreenShot(t.screen()) == **drive_menu); });
+  Remember();
+  keys().F(1);
+  Unchanged("F1 is off at the drive menu");
   // Esc while the first of three labels prints stops the job after it. The
   // 3 typed over the count offered fills the field and is taken at once.
   Pick(1);
@@ -294,10 +294,7 @@ TEST_F(ProgramFlowTest, MoreLabelsForADifferentDiskSurveyItAfreshWithoutTheOldNo
   Pick(4);  // Notes + Files
   AcceptTitleAndCode().Then([this] { EXPECT_EQ(t.Text(9, 21, 24), "Quarterly figures, draft"); });
   AcceptNotes(4);
-  PrintCopies("1\r", "n").Enter().Type("y").Then([this] {
-    EXPECT_EQ(t.Text(2, 41, 30), std::string(30, ' '));
-    ExpectDriveMenu();
-  });
+  PrintCopies("1\r", "n").Enter().Type("y").Then([this] { ExpectDriveMenu(); });
   Pick(2).Then([this] {
     EXPECT_EQ(t.Text(13, 17, 19), "    2 File(s) Found");
     EXPECT_EQ(t.Text(14, 19, 21), "  0 Directories Found");

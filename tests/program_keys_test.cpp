@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "support/program_flow.h"
@@ -15,34 +14,7 @@ namespace {
 using pc::scan::kEnd;
 using pc::scan::kRight;
 
-class ProgramKeysTest : public ProgramFlowTest {
- public:
-  // Remembers the whole screen; Unchanged() then checks against it.
-  void Remember() {
-    keys().Then([this] { shot_.emplace(t.screen()); });
-  }
-  void Unchanged(const char* where) {
-    keys().Then([this, where] {
-      ASSERT_TRUE(shot_.has_value());
-      EXPECT_TRUE(ScreenShot(t.screen()) == *shot_) << where;
-    });
-  }
-  // F1 over the step in progress: its page (told apart by its second and
-  // last lines), then after a key the screen and the cursor as they were.
-  void HelpOver(const char* second_line, const char* last_line) {
-    Remember();
-    keys().F(1).Then([this, second_line, last_line] {
-      EXPECT_EQ(t.Text(8, 17, static_cast<int>(std::string(second_line).size())), second_line);
-      EXPECT_EQ(t.Text(16, 17, static_cast<int>(std::string(last_line).size())), last_line);
-      EXPECT_EQ(t.Text(23, 31, 17), "   Press a key   ");
-    });
-    keys().Type("k");
-    Unchanged(second_line);
-  }
-
- private:
-  std::optional<ScreenShot> shot_;
-};
+using ProgramKeysTest = ProgramFlowTest;
 
 TEST_F(ProgramKeysTest, HelpShowsThePageOfEachStepAndGivesTheStepBackUnchanged) {
   Remember();

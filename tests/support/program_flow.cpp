@@ -160,6 +160,28 @@ ScriptedKeys& ProgramFlowTest::QuitAfterAnyKey() {
       .Type("q");
 }
 
+void ProgramFlowTest::Remember() {
+  t.keys.Then([this] { shot_->emplace(t.screen()); });
+}
+
+void ProgramFlowTest::Unchanged(const char* where) {
+  t.keys.Then([this, where] {
+    ASSERT_TRUE(shot_->has_value());
+    EXPECT_TRUE(ScreenShot(t.screen()) == **shot_) << where;
+  });
+}
+
+void ProgramFlowTest::HelpOver(const char* second_line, const char* last_line) {
+  Remember();
+  t.keys.F(1).Then([this, second_line, last_line] {
+    EXPECT_EQ(t.Text(8, 17, static_cast<int>(std::string(second_line).size())), second_line);
+    EXPECT_EQ(t.Text(16, 17, static_cast<int>(std::string(last_line).size())), last_line);
+    EXPECT_EQ(t.Text(23, 31, 17), "   Press a key   ");
+  });
+  t.keys.Type("k");
+  Unchanged(second_line);
+}
+
 namespace {
 
 void ExpectMenu(const TestPc& t, int row, int col, std::initializer_list<const char*> items) {

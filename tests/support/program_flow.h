@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,6 +92,13 @@ class ProgramFlowTest : public ::testing::Test {
   // more than it holds now.
   void KeyAfterBytes(std::size_t n, pc::Key key);
 
+  // Remembers the whole screen and its cursor; Unchanged() checks them again.
+  void Remember();
+  void Unchanged(const char* where);
+  // F1 over the step in progress: its page (told apart by its second and
+  // last lines), then after a key the screen and the cursor as they were.
+  void HelpOver(const char* second_line, const char* last_line);
+
   // The three menus shown in full: every item, the first one highlighted.
   void ExpectSizeMenu();
   void ExpectDriveMenu();
@@ -99,6 +108,9 @@ class ProgramFlowTest : public ::testing::Test {
 
   FlowDisks disks;
   TestPc t;
+
+ private:
+  std::shared_ptr<std::optional<ScreenShot>> shot_ = std::make_shared<std::optional<ScreenShot>>();
 };
 
 }  // namespace vep::test
