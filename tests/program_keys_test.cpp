@@ -91,7 +91,8 @@ TEST_F(ProgramKeysTest, QuitWhileALabelPrintsSendsNoMoreOfIt) {
   Pick(1);
   Pick(1);
   AcceptTitleAndCode();
-  AcceptNotes(4).Type("2\r").Type("n").Then([this] { KeyAfterBytes(300, pc::Key::Extended(68)); });
+  AcceptNotes(4).Type("2\r").Type("n").Then(
+      [this] { KeyAfterBytes(300, pc::Key::Extended(pc::scan::F(10))); });
   keys().Type("x");
   QuitAfterAnyKey();
   RunProgram();

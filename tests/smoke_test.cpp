@@ -25,16 +25,20 @@ class SmokeTest : public ::testing::Test {
     tmux.Type("sh run.sh");
     tmux.Keys("Enter");
   }
-  // Waits for a text, then presses keys.
+  // Waits for a text, then presses keys. Once a wait has failed the rest of
+  // the script is pointless, so it is skipped rather than waited through.
   void At(const std::string& text, const std::string& keys) {
+    if (HasFatalFailure()) return;
     ASSERT_TRUE(tmux.WaitFor(text)) << "never saw \"" << text << "\" on\n" << tmux.Screen();
     tmux.Keys(keys);
   }
   // The program has ended with status 0 and left the terminal as it was: the
   // shell's own screen is back, and its settings too.
   void ExpectBackAtTheShell() {
-    ASSERT_TRUE(tmux.WaitFor("vep exited 0")) << tmux.Screen();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(tmux.WaitFor("vep exited")) << tmux.Screen();
     const std::string screen = tmux.Screen();
+    ASSERT_NE(screen.find("vep exited 0\n"), std::string::npos) << screen;
     EXPECT_LT(screen.find("$ sh run.sh"), screen.find("vep exited 0")) << screen;
     EXPECT_FALSE(FileBytes(dir / "before.tty").empty());
     EXPECT_EQ(FileBytes(dir / "after.tty"), FileBytes(dir / "before.tty"));

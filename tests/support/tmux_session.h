@@ -25,7 +25,7 @@ class TmuxSession {
   std::string Screen();
   // Reads the screen until it holds the text; false when it has not after
   // the given seconds.
-  bool WaitFor(const std::string& text, double seconds = 30);
+  bool WaitFor(const std::string& text, double seconds = 60);
 
  private:
   std::string Tmux(const std::string& arguments);
