@@ -19,8 +19,10 @@ class HelpScreensTest : public ::testing::Test {
 
 TEST_F(HelpScreensTest, ContextHelpShowsItsTopicAndGivesTheScreenBack) {
   for (int c = 1; c <= 80; ++c) r.run.screen().At(10, c) = pc::Cell{'n', 0x30};
-  r.run.entry.ResumeRow = 10;
+  r.run.entry.ResumeRow = 10;  // the field's first cell
   r.run.entry.ResumeColumn = 21;
+  r.run.screen().Locate(10, 25);  // the editor's cursor, further on
+  r.run.screen().ShowCursor(true);
   r.run.HelpTopic = kHelpNotes;
   r.keys()
       .Then([this] {
@@ -33,7 +35,7 @@ TEST_F(HelpScreensTest, ContextHelpShowsItsTopicAndGivesTheScreenBack) {
   ui::ShowContextHelp(r.run);
   EXPECT_EQ(r.t.Row(10), std::string(80, 'n'));
   EXPECT_EQ(r.run.screen().Row(), 10);
-  EXPECT_EQ(r.run.screen().Column(), 21);
+  EXPECT_EQ(r.run.screen().Column(), 25);
   EXPECT_TRUE(r.run.screen().CursorVisible());
   EXPECT_FALSE(r.run.pc.keyboard().KeyWaiting());
 }

@@ -53,7 +53,13 @@ const Page& PageFor(int topic) {
 
 }  // namespace
 
+// The cursor goes back where the interrupted step left it, not to the first
+// cell of its field: the line editor moves the cursor only relative to where
+// it stands, so any other place would put what is typed next in the wrong cell.
 void ShowContextHelp(Run& run) {
+  const int row = run.screen().Row();
+  const int col = run.screen().Column();
+  const bool cursor_shown = run.screen().CursorVisible();
   ScrnSave(run, 1, 1, 25, 80, run.HelpScreen);
   SelectScheme(run, {0, 7}, {1, 7});
   OpenBox(run, true);
@@ -69,8 +75,8 @@ void ShowContextHelp(Run& run) {
   ScrnRest(run, 1, 1, 25, 80, run.HelpScreen);
   run.pc.keyboard().Flush();
   run.screen().Color(0, 3);
-  run.screen().Locate(run.entry.ResumeRow, run.entry.ResumeColumn);
-  run.screen().ShowCursor(true);
+  run.screen().Locate(row, col);
+  run.screen().ShowCursor(cursor_shown);
 }
 
 }  // namespace vep::ui

@@ -67,6 +67,16 @@ struct TestDrives {
   std::string c;
 };
 
+// Shows nothing, but lets a test look at every screen the program leaves
+// standing while it waits or pauses, which no key script can reach.
+class WatchedDisplay : public pc::Display {
+ public:
+  void Present(const pc::TextScreen& screen, bool waiting) override {
+    if (waiting && on_wait) on_wait(screen);
+  }
+  std::function<void(const pc::TextScreen&)> on_wait;
+};
+
 // A PC for tests: memory screen, scripted keys, virtual clock, recorded
 // tones, a captured printer and the given drives.
 struct TestPc {
@@ -77,7 +87,7 @@ struct TestPc {
 
   pc::VirtualClock clock;
   ScriptedKeys keys;
-  pc::NullDisplay display;
+  WatchedDisplay display;
   pc::ToneRecorder tones;
   std::string printed;
   CapturePrinter* printer;

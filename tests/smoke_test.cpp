@@ -1,0 +1,96 @@
+// The real program in a real terminal: tmux at 80 x 25, driven with keys and
+// read back from the screen.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/fixture_image.h"
+#include "support/program_flow.h"
+#include "support/temp_dir.h"
+#include "support/tmux_session.h"
+
+namespace vep::test {
+namespace {
+
+class SmokeTest : public ::testing::Test {
+ protected:
+  // Starts the program from a shell script in the terminal, with the options
+  // given; the script tells its exit status and keeps the terminal settings
+  // from before and after it.
+  void Start(const std::string& options) {
+    WriteFile(dir / "run.sh",
+              "stty -g > before.tty\n" + Quote(VEP_BINARY) + " --printer=labels.prn --sound=off " +
+                  options + "\nstatus=$?\nstty -g > after.tty\necho \"vep exited $status\"\n");
+    tmux.Type("sh run.sh");
+    tmux.Keys("Enter");
+  }
+  // Waits for a text, then presses keys. Once a wait has failed the rest of
+  // the script is pointless, so it is skipped rather than waited through.
+  void At(const std::string& text, const std::string& keys) {
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(tmux.WaitFor(text)) << "never saw \"" << text << "\" on\n" << tmux.Screen();
+    tmux.Keys(keys);
+  }
+  // The program has ended with status 0 and left the terminal as it was: the
+  // shell's own screen is back, and its settings too.
+  void ExpectBackAtTheShell() {
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(tmux.WaitFor("vep exited")) << tmux.Screen();
+    const std::string screen = tmux.Screen();
+    ASSERT_NE(screen.find("vep exited 0\n"), std::string::npos) << screen;
+    EXPECT_LT(screen.find("$ sh run.sh"), screen.find("vep exited 0")) << screen;
+    EXPECT_FALSE(FileBytes(dir / "before.tty").empty());
+    EXPECT_EQ(FileBytes(dir / "after.tty"), FileBytes(dir / "before.tty"));
+  }
+
+  TempDir dir;
+  TmuxSession tmux{dir.path()};
+};
+
+TEST_F(SmokeTest, EscAtTheFirstMenuEndsTheProgramAndGivesTheTerminalBack) {
+  Start("");
+  ASSERT_TRUE(tmux.WaitFor("2 in. Flat Label")) << tmux.Screen();
+  const std::string menu = tmux.Screen();
+  EXPECT_NE(menu.find("Use CURSOR & ENTER"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("3 in. Wraparound"), std::string::npos) << menu;
+  At("Press Esc to Quit", "Escape");
+  At("PRESS any key to go to DOS", "x");
+  ExpectBackAtTheShell();
+  EXPECT_EQ(FileBytes(dir / "labels.prn"), kSkipPerforationOff + kResetPrinter);
+}
+
+TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
+  const std::string image = BuildImage(
+      FixtureImage({File("NOTES.TXT", "some notes"), File("PROGRAM.EXE", std::string(4000, 'p'))})
+          .Label("SMOKE"),
+      dir.path());
+  Start("--drive-a=" + Quote(image));
+  At("Press Esc to Quit", "Down Down Enter");  // 2 7/8 in. wraparound
+  At("Desired  Drive", "Enter");               // drive A:
+  At("Type of Label Desired", "Enter");        // Logo + Notes + Files
+  At("What is the new TITLE ?", "Enter");
+  At("Is this the TITLE you want to use?", "Enter");
+  At("Do you want a library reference on the label?", "Enter");
+  At("Use what 6 Alphanumeric characters ?", "Enter");
+  At("Is this the CODE you want to use?", "Enter");
+  At("What NOTES do you want on the Label?", "Enter Enter Enter Enter");
+  At("How many labels do you want to print? (1-99)", "2 Enter");
+  At("Is one label for the original Master Disk? (Y/N)", "y");
+  At("Hit ANY KEY to continue", "x");
+  At("Would you like to print more Labels for this disk ?", "Enter");
+  At("Would you like to print Labels for a different disk", "Enter");
+  At("PRESS any key to go to DOS", "x");
+  ExpectBackAtTheShell();
+
+  const std::string printed = FileBytes(dir / "labels.prn");
+  EXPECT_EQ(FormFeeds(printed), 2);
+  EXPECT_EQ(Occurrences(printed, kTitleOn + "SMOKE               M\r\n"), 1);
+  EXPECT_EQ(Occurrences(printed, kTitleOn + "SMOKE               *\r\n"), 1);
+  EXPECT_EQ(Occurrences(printed, "NOTES   .TXT \xB3 PROGRAM .EXE \xB3"), 2);
+  EXPECT_TRUE(printed.starts_with(kSkipPerforationOff + PrinterSetUp(23, 12)));
+  EXPECT_TRUE(printed.ends_with(kResetPrinter));
+}
+
+}  // namespace
+}  // namespace vep::test
