@@ -158,9 +158,9 @@ void SurveyDisk(Run& run) {
   run.screen().Color(14, 1);
   ui::PrintAt(run, 25, 31, "Press F10 to Quit");
   Walk walk;
-  const std::string& spec = run.settings.DriveSpec;
-  walk.letter = spec.substr(0, 1);
-  walk.pattern = spec.size() > 2 ? spec.substr(2) : "";
+  const std::string& drive_spec = run.settings.DriveSpec;
+  walk.letter = drive_spec.substr(0, 1);
+  walk.pattern = drive_spec.size() > 2 ? drive_spec.substr(2) : "";
   Message(run, 6, 48, "Searching Disk");
   ui::PromptBeep(run);
 
