@@ -14,20 +14,6 @@ namespace {
 using test::Dir;
 using test::File;
 
-std::time_t Noon(int year, int month, int day) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = 12;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
-
-std::uint16_t DateWord(int year, int month, int day) {
-  return static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day);
-}
-
 TEST(FileEntry, FieldsSitAtTheirFixedPlaces) {
   struct Case {
     const char* name;
@@ -36,11 +22,11 @@ TEST(FileEntry, FieldsSitAtTheirFixedPlaces) {
     const char* entry;
   };
   const Case cases[] = {
-      {"README.TXT", 1234, DateWord(1988, 3, 12), "README.TXT        1234  03/12/88"},
-      {"BIG.DAT", 99'999'999, DateWord(2003, 1, 1), "BIG.DAT       99999999  01/01/03"},
-      {"EMPTY", 0, DateWord(1980, 1, 1), "EMPTY                0  01/01/80"},
-      {"HUGE.ISO", 4'294'967'295u, DateWord(2107, 12, 31), "HUGE.ISO      42949672  12/31/07"},
-      {"ABCDEFGH.IJK", 5, DateWord(1999, 10, 9), "ABCDEFGH.IJK         5  10/09/99"},
+      {"README.TXT", 1234, test::DosDate(1988, 3, 12), "README.TXT        1234  03/12/88"},
+      {"BIG.DAT", 99'999'999, test::DosDate(2003, 1, 1), "BIG.DAT       99999999  01/01/03"},
+      {"EMPTY", 0, test::DosDate(1980, 1, 1), "EMPTY                0  01/01/80"},
+      {"HUGE.ISO", 4'294'967'295u, test::DosDate(2107, 12, 31), "HUGE.ISO      42949672  12/31/07"},
+      {"ABCDEFGH.IJK", 5, test::DosDate(1999, 10, 9), "ABCDEFGH.IJK         5  10/09/99"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(disk::MakeFileEntry(c.name, c.size, c.date), c.entry);
@@ -53,8 +39,8 @@ class DosServicesTest : public ::testing::Test {
   DosServicesTest() {
     a_ = unchanged_.Watch(test::BuildImage(
         test::FixtureImage({Dir("DOCS"), Dir("DOCS/OLD"), File("THISDISK.TXT", "notes"),
-                            Dir("ARCH", "+a"), File("A.TXT", "aaaa", "", Noon(2003, 1, 1)),
-                            Dir("GAMES"), File("B.TXT", "bb", "", Noon(1988, 3, 12)),
+                            Dir("ARCH", "+a"), File("A.TXT", "aaaa", "", test::LocalTime(2003, 1, 1)),
+                            Dir("GAMES"), File("B.TXT", "bb", "", test::LocalTime(1988, 3, 12)),
                             File("GAMES/C.TXT")}),
         dir_.path(), "a.img"));
     b_ = unchanged_.Watch(test::BuildImage(
@@ -82,8 +68,8 @@ TEST_F(DosServicesTest, CountsAndListsOfTheRoot) {
   files[0] = "*.*";
   disk::ListFiles(run(), files);
   EXPECT_EQ(files[1].substr(0, 22), "THISDISK.TXT         5");
-  EXPECT_EQ(files[2], disk::MakeFileEntry("A.TXT", 4, DateWord(2003, 1, 1)));
-  EXPECT_EQ(files[3], disk::MakeFileEntry("B.TXT", 2, DateWord(1988, 3, 12)));
+  EXPECT_EQ(files[2], disk::MakeFileEntry("A.TXT", 4, test::DosDate(2003, 1, 1)));
+  EXPECT_EQ(files[3], disk::MakeFileEntry("B.TXT", 2, test::DosDate(1988, 3, 12)));
   std::vector<std::string> dirs(3);
   dirs[0] = "*.*";
   disk::ListDirectories(run(), dirs);

@@ -31,20 +31,6 @@ std::vector<std::string> Names(const std::vector<pc::DirEntry>& entries) {
   return names;
 }
 
-std::uint16_t DateWord(int year, int month, int day) {
-  return static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day);
-}
-
-std::time_t LocalTime(int year, int month, int day) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = 12;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
-}
-
 // Every entry of the volume but the label, as `mdir -/ -a` counts them.
 int CountAll(pc::Volume& volume, const pc::VolumePath& dir = {}) {
   const auto entries = volume.List(dir);
@@ -161,7 +147,7 @@ TEST_F(FatVolumeTest, ListsEntriesInStoredOrderWithAttributesSizesAndDates) {
   const std::string chess(1000, 'c');
   const auto image = Build(
       test::FixtureImage({File("README.TXT", "hello"), File("HIDDEN.SYS", "", "+h +s"),
-                          Dir("GAMES"), File("GAMES/CHESS.EXE", chess, "", LocalTime(2003, 1, 1)),
+                          Dir("GAMES"), File("GAMES/CHESS.EXE", chess, "", test::LocalTime(2003, 1, 1)),
                           Dir("ARCHIVED", "+a"), File("Long File Name.txt")})
           .Label("WORK"));
   auto volume = Open(image);
@@ -179,7 +165,7 @@ TEST_F(FatVolumeTest, ListsEntriesInStoredOrderWithAttributesSizesAndDates) {
   ASSERT_TRUE(games);
   EXPECT_EQ(Names(*games), (std::vector<std::string>{".", "..", "CHESS.EXE"}));
   EXPECT_EQ((*games)[2].size, 1000u);
-  EXPECT_EQ((*games)[2].date, DateWord(2003, 1, 1));
+  EXPECT_EQ((*games)[2].date, test::DosDate(2003, 1, 1));
   EXPECT_EQ((*games)[2].time >> 11, 12);
 
   EXPECT_EQ(volume->Read(PathOf({"GAMES"}), Name("CHESS.EXE"), 1 << 20), chess);

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "pc/short_name.h"
+#include "support/fixture_image.h"
 #include "support/temp_dir.h"
 
 namespace vep {
@@ -37,18 +38,6 @@ const pc::DirEntry* Find(const std::vector<pc::DirEntry>& entries, const std::st
     if (pc::DisplayName(e.name) == name) return &e;
   }
   return nullptr;
-}
-
-std::time_t LocalTime(int year, int month, int day, int hour = 12, int min = 0, int sec = 0) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = min;
-  t.tm_sec = sec;
-  t.tm_isdst = -1;
-  return std::mktime(&t);
 }
 
 void SetMtime(const std::string& path, std::time_t when) {
@@ -100,9 +89,9 @@ TEST_F(FolderVolumeTest, HostNamesAppearAsDosNamesWithUniqueAliases) {
 }
 
 TEST_F(FolderVolumeTest, AttributesSizesAndDatesAreAsDosKeepsThem) {
-  SetMtime(Make("old.txt"), LocalTime(1970, 6, 1));
-  SetMtime(Make("new.txt", "12345"), LocalTime(2003, 1, 1, 13, 45, 30));
-  SetMtime(Make("future.txt"), LocalTime(2200, 1, 1));
+  SetMtime(Make("old.txt"), test::LocalTime(1970, 6, 1));
+  SetMtime(Make("new.txt", "12345"), test::LocalTime(2003, 1, 1, 13, 45, 30));
+  SetMtime(Make("future.txt"), test::LocalTime(2200, 1, 1));
   ::chmod(Make("locked.txt").c_str(), 0444);
   {
     // Sparse, so it takes no room.

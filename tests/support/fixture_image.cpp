@@ -108,4 +108,20 @@ std::string BuildImage(const FixtureImage& image, const std::string& dir, const 
   return path;
 }
 
+std::time_t LocalTime(int year, int month, int day, int hour, int min, int sec) {
+  std::tm t{};
+  t.tm_year = year - 1900;
+  t.tm_mon = month - 1;
+  t.tm_mday = day;
+  t.tm_hour = hour;
+  t.tm_min = min;
+  t.tm_sec = sec;
+  t.tm_isdst = -1;
+  return std::mktime(&t);
+}
+
+std::uint16_t DosDate(int year, int month, int day) {
+  return static_cast<std::uint16_t>((year - 1980) << 9 | month << 5 | day);
+}
+
 }  // namespace vep::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <ctime>
 #include <map>
 #include <string>
@@ -67,5 +68,10 @@ std::string RunTool(const std::string& command);
 
 // A word quoted for the shell.
 std::string Quote(const std::string& word);
+
+// A moment of local time, noon unless told otherwise, as files are dated.
+std::time_t LocalTime(int year, int month, int day, int hour = 12, int min = 0, int sec = 0);
+// The date word DOS stores for a day.
+std::uint16_t DosDate(int year, int month, int day);
 
 }  // namespace vep::test
