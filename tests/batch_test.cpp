@@ -122,9 +122,13 @@ std::string Interactive(const std::string& disk, const std::string& home, const 
 // (and tests running alongside) change at any moment: its figure is left out
 // of the comparison.
 std::string WithoutFreeSpace(std::string job) {
+  // The figure stands after the date, "Dirs" and the directory count; a large
+  // disk's overflows its field, so the whole of it goes.
+  constexpr std::size_t kFigure = 27;
   const std::string tail = " Free\r\n";
   for (std::size_t at = job.find(tail); at != std::string::npos; at = job.find(tail, at + 1)) {
-    if (at >= 9) job.replace(at - 9, 9, 9, '#');
+    const std::size_t line = job.rfind('\n', at) + 1;
+    if (line + kFigure <= at) job.replace(line + kFigure, at - line - kFigure, "#");
   }
   return job;
 }
@@ -176,7 +180,7 @@ TEST_F(BatchTest, EachDiskGetsTheLabelTheInteractiveProgramPrints) {
       ASSERT_EQ(expected.size(), 1u);
       EXPECT_EQ(LabelCount(jobs[k]), 1u);
       if (k == 2) {
-        EXPECT_NE(jobs[k].find(" Free\r\n"), std::string::npos);
+        EXPECT_NE(WithoutFreeSpace(jobs[k]).find("Dirs    1       # Free\r\n"), std::string::npos);
         EXPECT_EQ(WithoutFreeSpace(jobs[k]), WithoutFreeSpace(expected[0])) << "the folder";
       } else {
         EXPECT_EQ(jobs[k], expected[0]) << "disk " << k + 1;
