@@ -210,12 +210,6 @@ class KeyWhenAsked : public pc::KeySource {
   bool asked_ = false;
 };
 
-class NoPrinter : public pc::PrinterSink {
- public:
-  pc::PrinterStatus Put(std::uint8_t) override { return pc::PrinterStatus::kAccepted; }
-  std::string Name() const override { return "none"; }
-};
-
 // The whole closing screen of the program, drawn into a pseudo-terminal on
 // the virtual clock: the bytes on the wire against the cells that changed.
 void BM_QuitSequence(benchmark::State& state) {
@@ -228,7 +222,7 @@ void BM_QuitSequence(benchmark::State& state) {
     pc::VirtualClock clock;
     KeyWhenAsked keys;
     pc::SilentSpeaker sound;
-    pc::Pc pc(pc::Devices{clock, keys, display, sound, std::make_unique<NoPrinter>(), false, "", "", ""});
+    pc::Pc pc(pc::Devices{clock, keys, display, sound, std::make_unique<pc::NullPrinter>(), false, "", "", ""});
     vep::Run run(pc, "");
     vep::app::LoadTables(run);
     run.settings.SoundPrompts = state.range(0) != 0;

@@ -15,18 +15,12 @@ class NoKeys : public pc::KeySource {
   void Pump(std::vector<pc::Key>&) override {}
 };
 
-class NoPrinter : public pc::PrinterSink {
- public:
-  pc::PrinterStatus Put(std::uint8_t) override { return pc::PrinterStatus::kAccepted; }
-  std::string Name() const override { return "none"; }
-};
-
 struct Bench {
   pc::VirtualClock clock;
   NoKeys keys;
   pc::NullDisplay display;
   pc::SilentSpeaker sound;
-  pc::Pc pc{pc::Devices{clock, keys, display, sound, std::make_unique<NoPrinter>(), false, "", "", ""}};
+  pc::Pc pc{pc::Devices{clock, keys, display, sound, std::make_unique<pc::NullPrinter>(), false, "", "", ""}};
   vep::Run run{pc, ""};
 };
 

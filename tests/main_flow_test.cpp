@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "support/bytes.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
@@ -14,11 +15,7 @@ namespace {
 
 using pc::scan::kDown;
 
-std::string Bytes(std::initializer_list<int> codes) {
-  std::string s;
-  for (int c : codes) s += static_cast<char>(c);
-  return s;
-}
+using test::Bytes;
 
 const std::string kSkipPerforationOff = Bytes({27, 79});
 const std::string kResetPrinter = Bytes({27, 64});

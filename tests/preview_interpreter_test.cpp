@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "preview/escp_interpreter.h"
+#include "support/bytes.h"
 
 namespace vep::preview {
 namespace {
@@ -24,11 +25,7 @@ std::vector<Page> Interpret(std::string_view bytes, PrinterModel model = Printer
   return pages;
 }
 
-std::string Bytes(std::initializer_list<int> codes) {
-  std::string s;
-  for (int c : codes) s += static_cast<char>(c);
-  return s;
-}
+using test::Bytes;
 
 const std::string kEsc = "\x1B";
 

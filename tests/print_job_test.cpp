@@ -8,6 +8,7 @@
 #include "app/startup.h"
 #include "label/composition.h"
 #include "run/function_key_numbers.h"
+#include "support/bytes.h"
 #include "support/test_run.h"
 
 namespace vep {
@@ -15,11 +16,7 @@ namespace {
 
 using label::JobResult;
 
-std::string Bytes(std::initializer_list<int> codes) {
-  std::string s;
-  for (int c : codes) s += static_cast<char>(c);
-  return s;
-}
+using test::Bytes;
 
 const std::string kFormFeed = Bytes({12, 13, 10});
 const std::string kTitleOn = Bytes({27, 71, 14});

@@ -4,16 +4,14 @@
 
 #include <string>
 
+#include "support/bytes.h"
+
 namespace vep {
 namespace {
 
 using namespace label;
 
-std::string Bytes(std::initializer_list<int> codes) {
-  std::string s;
-  for (int c : codes) s += static_cast<char>(c);
-  return s;
-}
+using test::Bytes;
 
 TEST(PrinterCode, EntriesByteForByte) {
   const std::pair<int, std::string> expected[] = {

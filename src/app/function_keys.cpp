@@ -4,6 +4,7 @@
 
 #include "app/quit_program.h"
 #include "app/restart_program.h"
+#include "ui/colours.h"
 
 namespace vep::app {
 
@@ -21,7 +22,7 @@ class StatusWriter {
     screen.Color(7, 1);
     screen.Locate(row, col);
     screen.Print(text);
-    screen.Color(run_.entry.FieldFg, run_.entry.FieldBg);
+    ui::SelectFieldColours(run_);
     screen.Locate(row_, col_);
   }
 

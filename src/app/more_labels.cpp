@@ -11,26 +11,22 @@ namespace vep::app {
 
 namespace {
 
-void SelectField(Run& run) { run.screen().Color(run.entry.FieldFg, run.entry.FieldBg); }
-
 // Asks at a row, default N, and shows the answer in red on cyan.
 std::string Ask(Run& run, int row) {
   ui::PromptBeep(run);
   std::string answer = "N";
-  run.entry.ResumeRow = row;
-  run.entry.ResumeColumn = 67;
-  run.screen().Locate(row, 67);
+  ui::EnterAt(run, row, 67);
   ui::AskYesNo(run, answer);
   run.screen().Color(4, 3);
   ui::PrintLineAt(run, row, 67, answer);
-  SelectField(run);
+  ui::SelectFieldColours(run);
   return answer;
 }
 
 }  // namespace
 
 MoreLabels AskMoreLabels(Run& run) {
-  SelectField(run);
+  ui::SelectFieldColours(run);
   ui::PrintAt(run, 15, 15, "Would you like to print more Labels for this disk ? ");
   for (;;) {
     const std::string same = Ask(run, 15);
@@ -42,7 +38,7 @@ MoreLabels AskMoreLabels(Run& run) {
     if (same == "Y") return MoreLabels::kSameDisk;
 
     run.pc.keyboard().Flush();
-    SelectField(run);
+    ui::SelectFieldColours(run);
     ui::PrintLineAt(run, 17, 15, "Would you like to print Labels for a different disk ?");
     const std::string different = Ask(run, 17);
     if (run.entry.EntryExit == Exit::Back) continue;

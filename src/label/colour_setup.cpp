@@ -22,9 +22,7 @@ void ShowAnswer(Run& run, int row, int col, const std::string& text) {
 
 std::string AskAt(Run& run, int row, int col, const char* default_answer) {
   std::string answer = default_answer;
-  run.entry.ResumeRow = row;
-  run.entry.ResumeColumn = col;
-  run.screen().Locate(row, col);
+  ui::EnterAt(run, row, col);
   ui::AskYesNo(run, answer);
   return answer;
 }

@@ -27,12 +27,6 @@ std::string BasicNumber(double value) {
   return (whole < 0 ? "-" : " ") + std::to_string(whole < 0 ? -whole : whole) + " ";
 }
 
-void EnterAt(Run& run, int row, int col) {
-  run.entry.ResumeRow = row;
-  run.entry.ResumeColumn = col;
-  run.screen().Locate(row, col);
-}
-
 void ShowCopiesPanel(Run& run) {
   for (int row = 7; row <= 19; ++row) Blank(run, row, 12, 59);
   Blank(run, 4, 12, 59);
@@ -49,7 +43,7 @@ bool AskCount(Run& run) {
     run.job.PrintedCount = 0;
     double copies = run.job.CopyCount;
     run.entry.FieldWidth = 2;
-    EnterAt(run, 10, 62);
+    ui::EnterAt(run, 10, 62);
     ui::EditNumber(run, copies);
     run.screen().Color(4, 3);
     ui::PrintAt(run, 10, 61, BasicNumber(copies));
@@ -71,7 +65,7 @@ bool AskCopies(Run& run) {
     ui::PrintAt(run, 12, 17, "Is one label for the original Master Disk? (Y/N)");
     ui::PromptBeep(run);
     std::string answer = "N";
-    EnterAt(run, 12, 67);
+    ui::EnterAt(run, 12, 67);
     ui::AskYesNo(run, answer);
     run.screen().Color(4, 3);
     ui::PrintAt(run, 12, 67, answer);

@@ -27,6 +27,14 @@ class PrinterSink {
   virtual void Close() {}
 };
 
+// A printer that takes every byte and keeps none, for PCs whose printing
+// nobody reads.
+class NullPrinter : public PrinterSink {
+ public:
+  PrinterStatus Put(std::uint8_t) override { return PrinterStatus::kAccepted; }
+  std::string Name() const override { return "nothing"; }
+};
+
 // The first parallel port. A write is one control sequence or one text line:
 // a byte the port does not accept ends it, and the rest of it is dropped.
 class PrinterPort {

@@ -16,6 +16,16 @@ inline void SelectScheme(Run& run, Colours mono, Colours colour) {
   run.screen().Color(c.fg, c.bg);
 }
 
+// Selects the colours of entry fields and menus, FieldFg on FieldBg.
+inline void SelectFieldColours(Run& run) {
+  run.screen().Color(run.entry.FieldFg, run.entry.FieldBg);
+}
+
+// Selects the colours of dialog text, DialogFg on DialogBg.
+inline void SelectDialogColours(Run& run) {
+  run.screen().Color(run.entry.DialogFg, run.entry.DialogBg);
+}
+
 // Writes text at a place in the current colours, without a line break.
 inline void PrintAt(Run& run, int row, int col, std::string_view text) {
   run.screen().Locate(row, col);

@@ -13,8 +13,6 @@ void UseFieldColours(Run& run) {
   SelectFieldColours(run);
 }
 
-void SelectFieldColours(Run& run) { run.screen().Color(run.entry.FieldFg, run.entry.FieldBg); }
-
 void MoveCursor(pc::TextScreen& screen, int cells) {
   constexpr int kCols = pc::TextScreen::kCols;
   const int index = (screen.Row() - 1) * kCols + (screen.Column() - 1) + cells;

@@ -6,6 +6,7 @@
 #include "pc/key.h"
 #include "pc/text_screen.h"
 #include "run/run.h"
+#include "ui/colours.h"
 
 namespace vep::ui {
 
@@ -13,9 +14,6 @@ namespace vep::ui {
 
 // Stores 7 into FieldFg when neither field colour was set, then selects them.
 void UseFieldColours(Run& run);
-// Selects FieldFg on FieldBg; done on every pass of a key loop, since a
-// function-key handler may have changed the colours while the field waited.
-void SelectFieldColours(Run& run);
 // Moves the cursor by a number of cells from where it stands, the way writing
 // moves it (past column 80 onto the next row).
 void MoveCursor(pc::TextScreen& screen, int cells);

@@ -10,8 +10,6 @@ namespace vep::ui {
 
 namespace {
 
-void SelectDialog(Run& run) { run.screen().Color(run.entry.DialogFg, run.entry.DialogBg); }
-
 void DrawHeader(Run& run) {
   run.screen().Color(7, 1);
   PrintAt(run, 6, 22, " Drive " + run.summary.drive_letter + ": ");
@@ -44,7 +42,7 @@ void NotesDialog(Run& run) {
   ScrollWindow(run, 5, 11, 19, 71, 14, 48);
   DrawHeader(run);
   if (lines == 0) {
-    SelectDialog(run);
+    SelectDialogColours(run);
     return;
   }
   DrawBox(run, lines);
@@ -53,9 +51,7 @@ void NotesDialog(Run& run) {
   for (int i = 1; i <= lines; ++i) ShowLine(run, i);
   for (int i = 1; i <= lines;) {
     run.entry.FieldWidth = 42;
-    run.entry.ResumeRow = 8 + i;
-    run.entry.ResumeColumn = 21;
-    run.screen().Locate(8 + i, 21);
+    EnterAt(run, 8 + i, 21);
     EditField(run, run.notes[static_cast<std::size_t>(i)]);
     ShowLine(run, i);
     if (run.entry.EntryExit == Exit::Back) i = std::max(i - 2, 0);
@@ -63,7 +59,7 @@ void NotesDialog(Run& run) {
     ++i;
     PromptTone(run, 55, 0.5);
   }
-  SelectDialog(run);
+  SelectDialogColours(run);
   run.screen().ShowCursor(false);
   run.pc.keyboard().Flush();
 }

@@ -15,14 +15,6 @@ enum class Stage { kStart, kTitle, kTitleConfirm, kLibrary, kCode, kCodeConfirm,
 
 const std::string kBlankLine(59, ' ');
 
-void SelectDialog(Run& run) { run.screen().Color(run.entry.DialogFg, run.entry.DialogBg); }
-
-void EnterAt(Run& run, int row, int col) {
-  run.entry.ResumeRow = row;
-  run.entry.ResumeColumn = col;
-  run.screen().Locate(row, col);
-}
-
 std::string Padded(std::string text, std::size_t width) {
   if (text.size() < width) text.resize(width, ' ');
   return text;
@@ -52,13 +44,13 @@ Stage Start(Run& run) {
   run.entry.FieldFg = 7;
   run.entry.FieldBg = 1;
   ScrollWindow(run, 4, 11, 19, 71, 15, 48);
-  SelectDialog(run);
+  SelectDialogColours(run);
   PrintAt(run, 6, 14,
           " Printing " + run.tables.SizeNames[static_cast<std::size_t>(s.LabelSize)] + " with" +
               run.tables.StyleNames[static_cast<std::size_t>(s.LabelStyle)]);
   run.screen().Color(7, 4);
   PrintAt(run, 4, 24, " What TITLE do you want on the Label? ");
-  SelectDialog(run);
+  SelectDialogColours(run);
   PrintAt(run, 8, 15,
           "The name of the disk in Drive " + run.summary.drive_letter + ": is " +
               run.summary.volume_label);
@@ -74,7 +66,7 @@ Stage Title(Run& run) {
   if (run.entry.EntryExit == Exit::Back) return Stage::kTitle;
   if (run.entry.EntryExit == Exit::Escape) return Stage::kEscape;
   PromptBeep(run);
-  SelectDialog(run);
+  SelectDialogColours(run);
   run.label.title = Padded(run.label.title, 18);
   PrintAt(run, 10, 11, kBlankLine);
   PrintAt(run, 10, 15, "The label TITLE for this disk is :");
@@ -102,13 +94,13 @@ Stage TitleConfirm(Run& run) {
 }
 
 Stage Library(Run& run) {
-  SelectDialog(run);
+  SelectDialogColours(run);
   PrintAt(run, 14, 15, "Do you want a library reference on the label?           ");
   PromptBeep(run);
   std::string answer;
   Exit exit = Ask(run, 14, answer);
   run.screen().Locate(14, 61);
-  SelectDialog(run);
+  SelectDialogColours(run);
   if (exit == Exit::Back) {
     run.HelpTopic = kHelpTitle;
     return Stage::kTitleConfirm;
@@ -144,7 +136,7 @@ Stage Code(Run& run) {
 Stage CodeConfirm(Run& run) {
   std::string answer;
   Exit exit = Ask(run, 18, answer);
-  SelectDialog(run);
+  SelectDialogColours(run);
   if (exit == Exit::Back) return Stage::kCode;
   if (exit == Exit::Escape) return Stage::kEscape;
   if (answer == "N") {

@@ -13,12 +13,6 @@
 
 namespace vep::test {
 
-std::string Bytes(std::initializer_list<int> codes) {
-  std::string s;
-  for (int c : codes) s += static_cast<char>(c);
-  return s;
-}
-
 const std::string kSkipPerforationOff = Bytes({27, 'O'});
 const std::string kResetPrinter = Bytes({27, '@'});
 const std::string kPaperOutDetectOff = Bytes({27, '8'});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/bytes.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
@@ -18,7 +19,6 @@
 // user's key script.
 namespace vep::test {
 
-std::string Bytes(std::initializer_list<int> codes);
 
 extern const std::string kSkipPerforationOff;
 extern const std::string kResetPrinter;
