@@ -15,8 +15,6 @@ namespace pc {
 namespace {
 
 constexpr std::size_t kEntryBytes = 32;
-// DOS numbers the entries of a directory with 16 bits.
-constexpr std::size_t kMaxDirectoryEntries = 65536;
 constexpr std::uint8_t kLongNameMask = 0x3F;
 constexpr std::uint8_t kLongName = 0x0F;
 constexpr std::uint8_t kDeleted = 0xE5;

@@ -24,8 +24,6 @@ constexpr std::uint32_t kSectorBytes = 512;
 constexpr std::uint32_t kMaxSectorsPerCluster = 32768;
 constexpr std::uint64_t kMaxClusters = 65535;
 constexpr std::uint64_t kMaxFileSize = 0xFFFFFFFF;
-// DOS numbers the entries of a directory with 16 bits.
-constexpr std::size_t kMaxDirectoryEntries = 65536;
 
 std::optional<std::string> RealPath(const std::string& path) {
   char buffer[PATH_MAX];

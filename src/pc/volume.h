@@ -21,6 +21,9 @@ inline constexpr std::uint8_t kDirectory = 0x10;
 inline constexpr std::uint8_t kArchive = 0x20;
 }  // namespace attr
 
+// DOS numbers the entries of a directory with 16 bits; no listing is longer.
+inline constexpr std::size_t kMaxDirectoryEntries = 65536;
+
 // One entry of a directory, as DOS sees it.
 struct DirEntry {
   ShortName name{};
