@@ -68,12 +68,10 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
 }
 
 std::string PrinterReport(const pc::PrinterPort& port) {
-  std::uint64_t lost = port.DroppedBytes();
-  std::string why = lost > 0 ? std::string(pc::Describe(port.LastFailure())) : "";
-  if (const auto* cups = dynamic_cast<const pc::CupsPrinter*>(&port.sink())) {
-    lost += cups->LostBytes();
-    if (!cups->LastError().empty()) why = cups->LastError();
-  }
+  const pc::PrinterSink& sink = port.sink();
+  const std::uint64_t lost = port.DroppedBytes() + sink.LostBytes();
+  std::string why = sink.LastError();
+  if (why.empty() && port.DroppedBytes() > 0) why = std::string(pc::Describe(port.LastFailure()));
   if (lost == 0) return "";
   return std::to_string(lost) + " bytes did not reach the printer " + port.sink().Name() + ": " +
          why + ".";

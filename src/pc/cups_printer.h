@@ -34,10 +34,10 @@ class CupsPrinter : public PrinterSink {
 
   // What went wrong last, naming the queue and what CUPS said; empty while
   // every job got through.
-  const std::string& LastError() const { return last_error_; }
+  std::string LastError() const override { return last_error_; }
   // Bytes that Put accepted but that never reached the queue because CUPS
   // refused their job. Bytes that Put refused are counted by the port.
-  std::uint64_t LostBytes() const { return lost_bytes_; }
+  std::uint64_t LostBytes() const override { return lost_bytes_; }
 
  private:
   void SendJob();

@@ -21,6 +21,10 @@ class PrinterSink {
   virtual PrinterStatus Put(std::uint8_t byte) = 0;
   // Where the bytes go, for messages ("lpt1.prn", "/dev/usb/lp0").
   virtual std::string Name() const = 0;
+  // Bytes the sink took but could not deliver afterwards (a refused job), and
+  // why; the port counts the bytes refused at once itself.
+  virtual std::uint64_t LostBytes() const { return 0; }
+  virtual std::string LastError() const { return ""; }
   // A print job is over; a sink that gathers a job's bytes sends them now.
   virtual void EndJob() {}
   // The program has finished.
