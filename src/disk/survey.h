@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "run/run.h"
 
@@ -11,6 +12,14 @@ namespace vep::disk {
 // summary and the note lines. Restarts the program when the disk holds
 // nothing, and ends it when Esc is pressed during the walk.
 void SurveyDisk(Run& run);
+
+// What the survey shows when the disk holds nothing.
+inline constexpr std::string_view kBlankDiskMessage = "Disk is blank or Drive door is open";
+
+// Cuts the first files of the file list (as many as the file count, at most
+// the list's slots) into name cells and packs them into the file rows, down
+// the columns or across the rows as StackFiles says.
+void ArrangeRows(Run& run);
 
 // The totals as the survey shows them.
 struct Totals {

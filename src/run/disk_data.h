@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 namespace vep {
 
@@ -15,6 +16,12 @@ using FileList = std::array<std::string, kFileListSlots + 1>;
 using FileRows = std::array<std::string, kFileRows + 1>;
 // Note lines 1 to 11; element 0 unused.
 using NoteLines = std::array<std::string, kNoteLines + 1>;
+
+// The title of a disk whose 12-character volume label field stayed blank.
+inline constexpr std::string_view kUnnamedDisk = "<- Unnamed Disk ->";
+inline std::string VolumeTitle(const std::string& volume_field) {
+  return volume_field == std::string(12, ' ') ? std::string(kUnnamedDisk) : volume_field;
+}
 
 struct DiskSummary {
   std::string drive_letter;
