@@ -126,9 +126,10 @@ int StyleMenu(Run& run) {
   ui::PromptBeep(run);
   ui::PaintBox(run, 5, 43, 16, 67, 0);
   run.screen().ShowCursor(false);
-  WriteHeader(run, 4, 45,
-              {"   Use CURSOR & ENTER    ", "     Keys to Select      ", "  Type of Label Desired  "});
-  run.screen().Locate(7, 45);
+  WriteHeader(run, kStyleMenuTitle.row - 2, kStyleMenuTitle.col,
+              {"   Use CURSOR & ENTER    ", "     Keys to Select      ", kStyleMenuTitle.text});
+  // The menu draws its items from the line below the cursor, one column in.
+  run.screen().Locate(kStyleMenuFirstRow - 1, kStyleMenuColumn - 1);
   run.entry.FieldFg = 8;
   run.entry.FieldBg = 7;
   run.entry.MenuWidth = 23;

@@ -1,0 +1,124 @@
+#include "app/ordered_printer.h"
+
+#include <numeric>
+
+namespace vep::app {
+
+class OrderedPrinter::Sink : public pc::PrinterSink {
+ public:
+  Sink(OrderedPrinter& printer, int part) : printer_(printer), part_(part) {}
+  pc::PrinterStatus Put(std::uint8_t byte) override { return printer_.Put(part_, byte); }
+  std::string Name() const override { return printer_.sink_.Name(); }
+  void EndJob() override { printer_.EndJob(part_); }
+
+ private:
+  OrderedPrinter& printer_;
+  int part_;
+};
+
+OrderedPrinter::OrderedPrinter(pc::PrinterSink& sink, int parts, Done done)
+    : sink_(sink), done_(std::move(done)), parts_(static_cast<std::size_t>(parts)) {}
+
+std::unique_ptr<pc::PrinterSink> OrderedPrinter::PartSink(int part) {
+  return std::make_unique<Sink>(*this, part);
+}
+
+pc::PrinterStatus OrderedPrinter::Put(int part, std::uint8_t byte) {
+  std::lock_guard lock(mutex_);
+  if (!Direct(part)) {
+    Hold(part, Event{Event::Kind::kByte, byte});
+    return pc::PrinterStatus::kAccepted;
+  }
+  if (!parts_[static_cast<std::size_t>(part)].started && !keep_setup_) {
+    return pc::PrinterStatus::kAccepted;
+  }
+  return sink_.Put(byte);
+}
+
+void OrderedPrinter::EndJob(int part) {
+  std::lock_guard lock(mutex_);
+  if (!Direct(part)) {
+    Hold(part, Event{Event::Kind::kEndJob, 0});
+  } else if (parts_[static_cast<std::size_t>(part)].started || keep_setup_) {
+    sink_.EndJob();
+  }
+}
+
+void OrderedPrinter::FirstDiskStarts(int part) {
+  std::lock_guard lock(mutex_);
+  parts_[static_cast<std::size_t>(part)].started = true;
+}
+
+void OrderedPrinter::DiskStarts(int part, int disk) {
+  std::lock_guard lock(mutex_);
+  if (static_cast<std::size_t>(disk) >= refused_.size()) {
+    refused_.resize(static_cast<std::size_t>(disk) + 1);
+  }
+  if (!Direct(part)) Hold(part, Event{Event::Kind::kDisk, disk});
+}
+
+void OrderedPrinter::PartEnds(int part, bool restarts) {
+  std::lock_guard lock(mutex_);
+  Part& p = parts_[static_cast<std::size_t>(part)];
+  p.ended = true;
+  p.restarts = restarts;
+  if (Direct(part)) Advance();
+}
+
+std::uint64_t OrderedPrinter::RefusedTotal() const {
+  std::lock_guard lock(mutex_);
+  return std::accumulate(refused_.begin(), refused_.end(), std::uint64_t{0});
+}
+
+void OrderedPrinter::Hold(int part, Event event) {
+  Part& p = parts_[static_cast<std::size_t>(part)];
+  (p.started ? p.held : p.setup).push_back(event);
+}
+
+// A byte the printer refuses ends what is held of its disk, as a refused byte
+// ends a write: the printer is not asked again and again for one disk.
+void OrderedPrinter::SendHeld(const std::vector<Event>& events) {
+  bool refusing = false;
+  for (const Event& e : events) {
+    switch (e.kind) {
+      case Event::Kind::kDisk:
+        disk_ = e.value;
+        refusing = false;
+        break;
+      case Event::Kind::kEndJob:
+        sink_.EndJob();
+        break;
+      case Event::Kind::kByte:
+        if (!refusing) {
+          refusing = sink_.Put(static_cast<std::uint8_t>(e.value)) != pc::PrinterStatus::kAccepted;
+        }
+        if (refusing) ++refused_[static_cast<std::size_t>(disk_)];
+        break;
+    }
+  }
+}
+
+void OrderedPrinter::Advance() {
+  while (turn_ < static_cast<int>(parts_.size()) && parts_[static_cast<std::size_t>(turn_)].ended) {
+    Part& ended = parts_[static_cast<std::size_t>(turn_)];
+    done_(turn_, refused_);
+    keep_setup_ = ended.restarts;
+    ended = Part{};
+    if (++turn_ == static_cast<int>(parts_.size())) return;
+    Part& next = parts_[static_cast<std::size_t>(turn_)];
+    if (keep_setup_) {
+      SendHeld(next.setup);
+    } else {
+      for (const Event& e : next.setup) {
+        if (e.kind == Event::Kind::kDisk) disk_ = e.value;
+      }
+    }
+    SendHeld(next.held);
+    next.setup.clear();
+    next.held.clear();
+    next.setup.shrink_to_fit();
+    next.held.shrink_to_fit();
+  }
+}
+
+}  // namespace vep::app
