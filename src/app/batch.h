@@ -21,6 +21,9 @@ struct BatchMachine {
 // screen: each disk goes into drive A: in turn, as a user would change the
 // diskette. Says how each disk went, one line each, on progress. The exit
 // status: 0 when every disk got its labels, 1 otherwise.
+// How many of a disk's files a label of the choices shows.
+int FilesOnLabel(const BatchChoices& choices, int files);
+
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine);
 

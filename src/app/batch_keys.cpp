@@ -1,5 +1,6 @@
 #include "app/batch_keys.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,8 @@ enum class Question { kOther, kCopies, kMaster, kSameDisk, kDifferentDisk, kStyl
 bool Shows(const pc::TextScreen& screen, const ui::ScreenText& at) {
   for (std::size_t i = 0; i < at.text.size(); ++i) {
     const int col = at.col + static_cast<int>(i);
-    if (col > pc::TextScreen::kCols || screen.At(at.row, col).ch != static_cast<std::uint8_t>(at.text[i])) {
+    if (col > pc::TextScreen::kCols ||
+        screen.At(at.row, col).ch != static_cast<std::uint8_t>(at.text[i])) {
       return false;
     }
   }
@@ -33,9 +35,12 @@ bool CursorAt(const pc::TextScreen& screen, int row, int col) {
   return screen.CursorVisible() && screen.Row() == row && screen.Column() == col;
 }
 
-// A question waits with the cursor in its answer field.
+// A question waits with the cursor in its answer field, which may stand over
+// the question's end.
 bool Asks(const pc::TextScreen& s, const ui::ScreenText& question, int answer_col) {
-  return CursorAt(s, question.row, answer_col) && Shows(s, question);
+  const auto before = static_cast<std::size_t>(std::max(0, answer_col - question.col));
+  return CursorAt(s, question.row, answer_col) &&
+         Shows(s, {question.row, question.col, question.text.substr(0, before)});
 }
 
 Question Asked(const pc::TextScreen& s) {

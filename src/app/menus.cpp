@@ -74,7 +74,8 @@ int SizeMenu(Run& run) {
     run.pc.Pause(0.5);
     QuitProgram(run);
   }
-  HighlightChoice(run, 8 + s.LabelSize, 16, run.tables.SizeNames[static_cast<std::size_t>(s.LabelSize)]);
+  HighlightChoice(run, 8 + s.LabelSize, 16,
+                  run.tables.SizeNames[static_cast<std::size_t>(s.LabelSize)]);
   ui::ScrollWindow(run, 4, 11, 14, 41, 4, 48);
   ui::ScrollWindow(run, 4, 36, 14, 41, 4, 48);
   ui::ScrollWindow(run, 6, 42, 17, 71, 11, 48);

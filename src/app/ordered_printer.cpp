@@ -1,7 +1,5 @@
 #include "app/ordered_printer.h"
 
-#include <numeric>
-
 namespace vep::app {
 
 class OrderedPrinter::Sink : public pc::PrinterSink {
@@ -63,11 +61,6 @@ void OrderedPrinter::PartEnds(int part, bool restarts) {
   p.ended = true;
   p.restarts = restarts;
   if (Direct(part)) Advance();
-}
-
-std::uint64_t OrderedPrinter::RefusedTotal() const {
-  std::lock_guard lock(mutex_);
-  return std::accumulate(refused_.begin(), refused_.end(), std::uint64_t{0});
 }
 
 void OrderedPrinter::Hold(int part, Event event) {

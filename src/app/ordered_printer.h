@@ -37,9 +37,6 @@ class OrderedPrinter {
   // before the next disk (its last disk held nothing).
   void PartEnds(int part, bool restarts);
 
-  // The bytes the printer refused when they were sent on later.
-  std::uint64_t RefusedTotal() const;
-
  private:
   class Sink;
   // A byte or the end of a print job, or the start of a disk.

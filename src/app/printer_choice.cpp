@@ -16,16 +16,16 @@ namespace vep::app {
 namespace {
 
 // Pictures of the labels as the printer the command tail names would print them.
-std::unique_ptr<pc::PrinterSink> OpenPicturePrinter(const Options& options,
-                                                    const std::string& dir, std::string& error) {
+std::unique_ptr<pc::PrinterSink> OpenPicturePrinter(const Options& options, const std::string& dir,
+                                                    std::string& error) {
   if (dir.empty()) {
     error = "--printer=png: needs a folder for the pictures, as in png:labels";
     return nullptr;
   }
   Settings settings;
   ApplyCommandTail(options.command_tail, settings);
-  const auto model = settings.PrinterType == kLq ? preview::PrinterModel::kLq
-                                                 : preview::PrinterModel::kFx;
+  const auto model =
+      settings.PrinterType == kLq ? preview::PrinterModel::kLq : preview::PrinterModel::kFx;
   try {
     return preview::MakePngPrinter(dir, model);
   } catch (const preview::PreviewError& e) {
@@ -60,21 +60,25 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-    error = "the printer file " + path + " cannot be made: there is no directory " +
-            parent.string();
+    error =
+        "the printer file " + path + " cannot be made: there is no directory " + parent.string();
     return nullptr;
   }
   return std::make_unique<pc::FilePrinter>(path);
 }
 
 std::string PrinterReport(const pc::PrinterPort& port) {
-  const pc::PrinterSink& sink = port.sink();
-  const std::uint64_t lost = port.DroppedBytes() + sink.LostBytes();
+  return PrinterReport(port.DroppedBytes(), port.LastFailure(), port.sink());
+}
+
+std::string PrinterReport(std::uint64_t dropped, pc::PrinterStatus last_failure,
+                          const pc::PrinterSink& sink) {
+  const std::uint64_t lost = dropped + sink.LostBytes();
   std::string why = sink.LastError();
-  if (why.empty() && port.DroppedBytes() > 0) why = std::string(pc::Describe(port.LastFailure()));
+  if (why.empty() && dropped > 0) why = std::string(pc::Describe(last_failure));
   if (lost == 0) return "";
-  return std::to_string(lost) + " bytes did not reach the printer " + port.sink().Name() + ": " +
-         why + ".";
+  return std::to_string(lost) + " bytes did not reach the printer " + sink.Name() + ": " + why +
+         ".";
 }
 
 }  // namespace vep::app

@@ -15,5 +15,9 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
 // What the user should know when the program ends: how many bytes never
 // reached the printer, and where they were meant to go. Empty when all did.
 std::string PrinterReport(const pc::PrinterPort& port);
+// The same for bytes refused by ports of their own, the last failure of which
+// is given, in front of sink.
+std::string PrinterReport(std::uint64_t dropped, pc::PrinterStatus last_failure,
+                          const pc::PrinterSink& sink);
 
 }  // namespace vep::app

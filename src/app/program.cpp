@@ -5,9 +5,10 @@
 
 namespace vep::app {
 
-void RunProgram(pc::Pc& pc, const std::string& command_tail) {
+void RunProgram(pc::Pc& pc, const std::string& command_tail, SurveyObserver* watcher) {
   for (;;) {
     Run run(pc, command_tail);
+    run.survey_watcher = watcher;
     try {
       StartUp(run);
     } catch (const RestartRequest&) {

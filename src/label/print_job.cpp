@@ -140,8 +140,8 @@ JobResult RunPrintJob(Run& run) {
   }
   const AbortCheck check = [&run] { return CheckAbort(run); };
   while (run.job.PrintedCount < run.job.CopyCount) {
-    const bool stopped = run.settings.LabelSize == 1 ? PrintFlatLabel(run, check)
-                                                     : PrintWrapLabel(run, check);
+    const bool stopped =
+        run.settings.LabelSize == 1 ? PrintFlatLabel(run, check) : PrintWrapLabel(run, check);
     if (stopped) {
       run.pc.printer().EndJob();
       return JobResult::kAborted;
