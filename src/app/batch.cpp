@@ -42,7 +42,7 @@ std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks,
 std::vector<BatchPart> Parts(const Options& options, const BatchMachine& machine,
                              const std::vector<std::string>& disks, int jobs) {
   const int count = static_cast<int>(disks.size());
-  const int parts = jobs == 1 ? 1 : std::min(count, 4 * jobs);
+  const int parts = jobs == 1 ? 1 : std::min(count, 2 * jobs);
   std::vector<BatchPart> cut;
   for (int p = 0; p < parts; ++p) {
     cut.push_back(BatchPart{options, machine, disks, p, count * p / parts, count * (p + 1) / parts,

@@ -100,6 +100,7 @@ void PartRun::Measured(const SurveyResult& result) {
 
 bool PartRun::InsertNext() {
   EndDisk();
+  found_nothing_ = false;
   if (current_ + 1 >= part_.last) {
     if (!part_.final) throw PartDone{};
     return false;

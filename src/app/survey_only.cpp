@@ -2,9 +2,15 @@
 
 #include <iostream>
 
+#include "app/catalogue.h"
+#include "app/command_line.h"
+#include "app/disk_messages.h"
+#include "disk/disk_walk.h"
+#include "disk/dos_services.h"
 #include "disk/survey.h"
 #include "pc/cp437.h"
 #include "ui/get_vol.h"
+#include "ui/toolkit.h"
 
 namespace vep::app {
 
@@ -28,6 +34,38 @@ std::string Utf8(const std::string& cp437) {
   return text;
 }
 
+// The survey without the screen: the file list, the rows and the summary as
+// the program makes them.
+class QuietSurvey : public SurveyObserver {
+ public:
+  explicit QuietSurvey(Run& run) : run_(run) {}
+
+  bool FileFound(const SurveyResult& result) override {
+    const SurveyedFile& file = result.files.back();
+    if (result.FileCount() <= kFileListSlots) {
+      run_.file_list[static_cast<std::size_t>(result.FileCount())] =
+          disk::MakeFileEntry(file.name, file.size, file.date);
+    }
+    return true;
+  }
+  bool Walked(const SurveyResult& result) override {
+    if (result.Blank()) return false;
+    run_.summary.file_count = result.FileCount();
+    run_.summary.directory_count = result.directory_count;
+    if (run_.settings.SortFiles) {
+      ui::Sort(run_.file_list, 0, std::min(result.FileCount(), kFileListSlots));
+    }
+    disk::ArrangeRows(run_);
+    return true;
+  }
+  void Measured(const SurveyResult& result) override {
+    disk::TakeSpace(run_.summary, result.space);
+  }
+
+ private:
+  Run& run_;
+};
+
 bool HoldsName(const std::string& row, std::uint8_t separator) {
   for (char c : row) {
     if (c != ' ' && static_cast<std::uint8_t>(c) != separator) return true;
@@ -44,13 +82,11 @@ HeadlessPc::HeadlessPc(const std::string& drive_a, const std::string& drive_b)
 
 bool HeadlessPc::Survey(Run& run, char drive) {
   run.settings.DriveSpec = std::string(1, drive) + ":*.*";
-  run.settings.SoundPrompts = false;
-  try {
-    disk::SurveyDisk(run);
-  } catch (const NoKeys::Waited&) {
-    return false;  // the survey found nothing and asks for a key
-  }
-  return true;
+  run.summary.drive_letter = std::string(1, drive);
+  QuietSurvey quiet(run);
+  const disk::WalkOutcome outcome = disk::WalkDisk(run, run.settings.DriveSpec, quiet);
+  result_ = outcome.result;
+  return outcome.end == disk::WalkEnd::kComplete;
 }
 
 std::string SurveyReport(Run& run) {
@@ -72,13 +108,29 @@ std::string SurveyReport(Run& run) {
 }
 
 int SurveyOnly(const Options& options, char drive) {
+  const std::string& path = drive == 'A' ? options.drive_a : options.drive_b;
   HeadlessPc headless(options.drive_a, options.drive_b);
   Run run(headless.pc(), options.command_tail);
+  ReadCommandLine(run);
   if (!headless.Survey(run, drive)) {
-    std::cerr << "vep: drive " << drive << ": is empty or cannot be read\n";
+    const std::string why = WhyUnreadable(path);
+    std::cerr << "vep: drive " << drive << ": " << DiskName(path) << ": "
+              << (why.empty() ? "holds no files" : "cannot be read: " + why) << "\n";
     return 1;
   }
-  std::cout << SurveyReport(run);
+  const std::vector<SurveyedFile> files = ListedOrder(headless.Result(), run.settings.SortFiles);
+  const std::string volume = DiskVolume(headless.pc().dos(), drive);
+  switch (options.format) {
+    case SurveyFormat::kText:
+      std::cout << SurveyReport(run);
+      break;
+    case SurveyFormat::kCsv:
+      std::cout << CsvHeader() << CsvRows(path, volume, files, headless.Result());
+      break;
+    case SurveyFormat::kJson:
+      std::cout << JsonDisk(path, volume, files, headless.Result());
+      break;
+  }
   return std::cout.flush() ? 0 : 1;
 }
 

@@ -119,11 +119,7 @@ void ScreenSurvey::Counted(const SurveyResult& result) {
 }
 
 void ScreenSurvey::Measured(const SurveyResult& result) {
-  // Single precision, as the program keeps them.
-  const float cluster = static_cast<float>(result.space.sectors_per_cluster) *
-                        static_cast<float>(result.space.bytes_per_sector);
-  run_.summary.bytes_free = cluster * static_cast<float>(result.space.free_clusters);
-  run_.summary.total_bytes = cluster * static_cast<float>(result.space.total_clusters);
+  TakeSpace(run_.summary, result.space);
   const Totals bytes = TotalsText(run_.summary);
   ui::PrintLineAt(run_, 15, 11, bytes.bytes_free);
   ui::PrintLineAt(run_, 16, 11, bytes.total_bytes);
@@ -134,6 +130,13 @@ void ScreenSurvey::Measured(const SurveyResult& result) {
 }
 
 }  // namespace
+
+void TakeSpace(DiskSummary& summary, const DiskSpaceFigures& space) {
+  const float cluster =
+      static_cast<float>(space.sectors_per_cluster) * static_cast<float>(space.bytes_per_sector);
+  summary.bytes_free = cluster * static_cast<float>(space.free_clusters);
+  summary.total_bytes = cluster * static_cast<float>(space.total_clusters);
+}
 
 Totals TotalsText(const DiskSummary& summary) {
   return Totals{

@@ -21,6 +21,9 @@ inline constexpr std::string_view kBlankDiskMessage = "Disk is blank or Drive do
 // the columns or across the rows as StackFiles says.
 void ArrangeRows(Run& run);
 
+// The bytes free and in all, single precision as the program keeps them.
+void TakeSpace(DiskSummary& summary, const DiskSpaceFigures& space);
+
 // The totals as the survey shows them.
 struct Totals {
   std::string files;
