@@ -22,29 +22,30 @@ std::unique_ptr<pc::PrinterSink> OrderedPrinter::PartSink(int part) {
 }
 
 pc::PrinterStatus OrderedPrinter::Put(int part, std::uint8_t byte) {
-  std::lock_guard lock(mutex_);
+  Part& p = PartOf(part);
+  std::lock_guard lock(p.mutex);
   if (!Direct(part)) {
-    Hold(part, Event{Event::Kind::kByte, byte});
+    Hold(p, Event{Event::Kind::kByte, byte});
     return pc::PrinterStatus::kAccepted;
   }
-  if (!parts_[static_cast<std::size_t>(part)].started && !keep_setup_) {
-    return pc::PrinterStatus::kAccepted;
-  }
+  if (!p.started && !keep_setup_) return pc::PrinterStatus::kAccepted;
   return sink_.Put(byte);
 }
 
 void OrderedPrinter::EndJob(int part) {
-  std::lock_guard lock(mutex_);
+  Part& p = PartOf(part);
+  std::lock_guard lock(p.mutex);
   if (!Direct(part)) {
-    Hold(part, Event{Event::Kind::kEndJob, 0});
-  } else if (parts_[static_cast<std::size_t>(part)].started || keep_setup_) {
+    Hold(p, Event{Event::Kind::kEndJob, 0});
+  } else if (p.started || keep_setup_) {
     sink_.EndJob();
   }
 }
 
 void OrderedPrinter::FirstDiskStarts(int part) {
-  std::lock_guard lock(mutex_);
-  parts_[static_cast<std::size_t>(part)].started = true;
+  Part& p = PartOf(part);
+  std::lock_guard lock(p.mutex);
+  p.started = true;
 }
 
 void OrderedPrinter::DiskStarts(int part, int disk) {
@@ -52,20 +53,24 @@ void OrderedPrinter::DiskStarts(int part, int disk) {
   if (static_cast<std::size_t>(disk) >= refused_.size()) {
     refused_.resize(static_cast<std::size_t>(disk) + 1);
   }
-  if (!Direct(part)) Hold(part, Event{Event::Kind::kDisk, disk});
+  Part& p = PartOf(part);
+  std::lock_guard part_lock(p.mutex);
+  if (!Direct(part)) Hold(p, Event{Event::Kind::kDisk, disk});
 }
 
 void OrderedPrinter::PartEnds(int part, bool restarts) {
   std::lock_guard lock(mutex_);
-  Part& p = parts_[static_cast<std::size_t>(part)];
-  p.ended = true;
-  p.restarts = restarts;
+  Part& p = PartOf(part);
+  {
+    std::lock_guard part_lock(p.mutex);
+    p.ended = true;
+    p.restarts = restarts;
+  }
   if (Direct(part)) Advance();
 }
 
-void OrderedPrinter::Hold(int part, Event event) {
-  Part& p = parts_[static_cast<std::size_t>(part)];
-  (p.started ? p.held : p.setup).push_back(event);
+void OrderedPrinter::Hold(Part& part, Event event) {
+  (part.started ? part.held : part.setup).push_back(event);
 }
 
 // A byte the printer refuses ends what is held of its disk, as a refused byte
@@ -91,14 +96,21 @@ void OrderedPrinter::SendHeld(const std::vector<Event>& events) {
   }
 }
 
+// The part whose turn it was has ended; the next takes the printer once what
+// it holds has gone out.
 void OrderedPrinter::Advance() {
-  while (turn_ < static_cast<int>(parts_.size()) && parts_[static_cast<std::size_t>(turn_)].ended) {
-    Part& ended = parts_[static_cast<std::size_t>(turn_)];
-    done_(turn_, refused_);
+  const int parts = static_cast<int>(parts_.size());
+  for (int turn = turn_.load(); turn < parts && PartOf(turn).ended; turn = turn_.load()) {
+    Part& ended = PartOf(turn);
+    done_(turn, refused_);
     keep_setup_ = ended.restarts;
-    ended = Part{};
-    if (++turn_ == static_cast<int>(parts_.size())) return;
-    Part& next = parts_[static_cast<std::size_t>(turn_)];
+    ended.ended = false;
+    if (turn + 1 == parts) {
+      turn_ = parts;
+      return;
+    }
+    Part& next = PartOf(turn + 1);
+    std::lock_guard part_lock(next.mutex);
     if (keep_setup_) {
       SendHeld(next.setup);
     } else {
@@ -107,10 +119,10 @@ void OrderedPrinter::Advance() {
       }
     }
     SendHeld(next.held);
-    next.setup.clear();
-    next.held.clear();
-    next.setup.shrink_to_fit();
-    next.held.shrink_to_fit();
+    std::vector<Event>().swap(next.setup);
+    std::vector<Event>().swap(next.held);
+    turn_ = turn + 1;
+    if (!next.ended) return;
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -44,7 +45,10 @@ class OrderedPrinter {
     enum class Kind { kByte, kEndJob, kDisk } kind;
     int value;
   };
+  // A part's bytes are held or written under its own lock, so that parts
+  // that are not the printer's do not wait for it.
   struct Part {
+    std::mutex mutex;
     std::vector<Event> setup;
     std::vector<Event> held;
     bool started = false;
@@ -54,17 +58,20 @@ class OrderedPrinter {
 
   pc::PrinterStatus Put(int part, std::uint8_t byte);
   void EndJob(int part);
-  // With the lock held.
-  bool Direct(int part) const { return part == turn_; }
-  void Hold(int part, Event event);
+  Part& PartOf(int part) { return parts_[static_cast<std::size_t>(part)]; }
+  bool Direct(int part) const { return part == turn_.load(); }
+  // With the part's lock held.
+  void Hold(Part& part, Event event);
+  // With both locks held.
   void SendHeld(const std::vector<Event>& events);
+  // With the printer's lock held.
   void Advance();
 
   pc::PrinterSink& sink_;
   Done done_;
-  mutable std::mutex mutex_;
+  std::mutex mutex_;  // of the order, the counts, and the sink while held bytes go
   std::vector<Part> parts_;
-  int turn_ = 0;
+  std::atomic<int> turn_{0};
   bool keep_setup_ = true;  // of the part whose turn it is
   int disk_ = 0;            // of the held bytes being sent
   std::vector<std::uint64_t> refused_;
