@@ -159,22 +159,29 @@ std::string NameCell(const std::string& entry, std::uint8_t separator) {
 
 void ArrangeRows(Run& run) {
   const int n = ListedFiles(run);
+  // The cells past the last file are all the blank cell: made once.
+  const std::string blank = NameCell("", run.settings.SeparatorChar);
   std::array<std::string, kFileListSlots + 1> cells;
-  for (int i = 1; i <= kFileListSlots; ++i) {
-    const std::string entry = i <= n ? run.file_list[static_cast<std::size_t>(i)] : "";
-    cells[static_cast<std::size_t>(i)] = NameCell(entry, run.settings.SeparatorChar);
+  for (int i = 1; i <= n; ++i) {
+    cells[static_cast<std::size_t>(i)] =
+        NameCell(run.file_list[static_cast<std::size_t>(i)], run.settings.SeparatorChar);
   }
-  auto cell = [&](int i) -> const std::string& { return cells[static_cast<std::size_t>(i)]; };
-  auto row = [&](int a, int b, int c) { return (cell(a) + cell(b) + cell(c)).substr(0, 42); };
+  auto cell = [&](int i) -> const std::string& {
+    return i <= n ? cells[static_cast<std::size_t>(i)] : blank;
+  };
+  auto row = [&](std::string& out, int a, int b, int c) {
+    out.clear();
+    out.append(cell(a)).append(cell(b)).append(cell(c), 0, 12);
+  };
   const int rows = (n + 2) / 3;
   for (int k = 1; k <= kFileRows; ++k) {
     std::string& out = run.file_rows[static_cast<std::size_t>(k)];
     if (!run.settings.StackFiles) {
-      out = row(3 * k - 2, 3 * k - 1, 3 * k);
+      row(out, 3 * k - 2, 3 * k - 1, 3 * k);
     } else if (k <= rows) {
-      out = row(k, k + rows, k + 2 * rows);
+      row(out, k, k + rows, k + 2 * rows);
     } else {
-      out = row(n + 1, n + 2, n + 3);
+      row(out, n + 1, n + 2, n + 3);
     }
   }
 }
