@@ -56,8 +56,7 @@ int Jobs(const Options& options) {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-}  // namespace
-
+// How many of a disk's files a label of the choices shows.
 int FilesOnLabel(const BatchChoices& choices, int files) {
   const int layout_row = 4 * (choices.lq ? 1 : 0) + choices.size;
   const int rows = label::kFileRowCount[static_cast<std::size_t>(layout_row)]
@@ -97,6 +96,8 @@ std::string DiskLine(const std::string& disk, const DiskOutcome& outcome,
   }
   return line + "\n";
 }
+
+}  // namespace
 
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine) {
