@@ -329,7 +329,9 @@ TEST_F(BatchTest, FourJobsPrintByteForByteWhatOneJobPrints) {
     const BatchResult many = with_jobs(jobs);
     EXPECT_EQ(many.status, one.status) << jobs << " jobs";
     EXPECT_EQ(many.progress, one.progress) << jobs << " jobs";
-    EXPECT_TRUE(many.printed == one.printed) << jobs << " jobs: the streams differ";
+    // The folder's free space may change between the runs.
+    EXPECT_TRUE(WithoutFreeSpace(many.printed) == WithoutFreeSpace(one.printed))
+        << jobs << " jobs: the streams differ";
   }
 }
 
