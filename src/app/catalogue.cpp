@@ -10,14 +10,8 @@ namespace vep::app {
 
 namespace {
 
-std::string Utf8(const std::string& cp437) {
-  std::string text;
-  for (char c : cp437) text += pc::Utf8Encode(pc::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
-  return text;
-}
-
 // "\" for the root, "\GAMES\CHESS" below it.
-std::string DirectoryPath(const SurveyedFile& file) { return "\\" + Utf8(file.directory); }
+std::string DirectoryPath(const SurveyedFile& file) { return "\\" + Utf8FromCp437(file.directory); }
 
 std::string Date(std::uint16_t date) {
   char text[16];
@@ -72,12 +66,18 @@ std::string JsonText(const std::string& text) {
 
 }  // namespace
 
+std::string Utf8FromCp437(const std::string& cp437) {
+  std::string text;
+  for (char c : cp437) text += pc::Utf8Encode(pc::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  return text;
+}
+
 std::string DiskVolume(pc::Dos& dos, char drive) {
   const std::optional<pc::ShortName> label = dos.VolumeLabel(drive == 'B' ? 2 : 1);
   if (!label) return "";
   std::string text(label->begin(), label->end());
   text.erase(text.find_last_not_of(' ') + 1);
-  return Utf8(text);
+  return Utf8FromCp437(text);
 }
 
 std::vector<SurveyedFile> ListedOrder(const SurveyResult& result, bool sorted) {
@@ -105,7 +105,7 @@ std::string CsvRows(const std::string& disk, const std::string& volume,
   if (files.empty()) return head + ",,,,,\n";
   std::string rows;
   for (const SurveyedFile& f : files) {
-    rows += head + CsvText(DirectoryPath(f)) + "," + CsvText(Utf8(f.name)) + "," +
+    rows += head + CsvText(DirectoryPath(f)) + "," + CsvText(Utf8FromCp437(f.name)) + "," +
             std::to_string(f.size) + "," + Date(f.date) + "," + Time(f.time) + "," +
             Attributes(f.attributes) + "\n";
   }
@@ -123,9 +123,10 @@ std::string JsonDisk(const std::string& disk, const std::string& volume,
   for (std::size_t i = 0; i < files.size(); ++i) {
     const SurveyedFile& f = files[i];
     json += std::string(i == 0 ? "" : ",") + "\n  {\"directory\": " + JsonText(DirectoryPath(f)) +
-            ", \"name\": " + JsonText(Utf8(f.name)) + ", \"size\": " + std::to_string(f.size) +
-            ", \"date\": \"" + Date(f.date) + "\", \"time\": \"" + Time(f.time) +
-            "\", \"attributes\": \"" + Attributes(f.attributes) + "\"}";
+            ", \"name\": " + JsonText(Utf8FromCp437(f.name)) +
+            ", \"size\": " + std::to_string(f.size) + ", \"date\": \"" + Date(f.date) +
+            "\", \"time\": \"" + Time(f.time) + "\", \"attributes\": \"" +
+            Attributes(f.attributes) + "\"}";
   }
   return json + (files.empty() ? "" : "\n") + "]}\n";
 }

@@ -8,6 +8,9 @@
 
 namespace vep::app {
 
+// Text of the PC character set (code page 437) in UTF-8.
+std::string Utf8FromCp437(const std::string& cp437);
+
 // The volume label of drive 'A' or 'B', blanks at its end cut; empty when the
 // disk has none.
 std::string DiskVolume(pc::Dos& dos, char drive);

@@ -8,7 +8,6 @@
 #include "disk/disk_walk.h"
 #include "disk/dos_services.h"
 #include "disk/survey.h"
-#include "pc/cp437.h"
 #include "ui/get_vol.h"
 #include "ui/toolkit.h"
 
@@ -25,12 +24,6 @@ class NoPrinter : public pc::PrinterSink {
 
 std::string TrimRight(std::string text) {
   text.erase(text.find_last_not_of(' ') + 1);
-  return text;
-}
-
-std::string Utf8(const std::string& cp437) {
-  std::string text;
-  for (char c : cp437) text += pc::Utf8Encode(pc::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
   return text;
 }
 
@@ -92,8 +85,9 @@ bool HeadlessPc::Survey(Run& run, char drive) {
 std::string SurveyReport(Run& run) {
   std::string volume(12, ' ');
   ui::GetVol(run, run.summary.drive_letter, volume);
-  std::string report =
-      volume == std::string(12, ' ') ? "no volume label" : "Volume " + Utf8(TrimRight(volume));
+  std::string report = volume == std::string(12, ' ')
+                           ? "no volume label"
+                           : "Volume " + Utf8FromCp437(TrimRight(volume));
   report += '\n';
   const disk::Totals totals = disk::TotalsText(run.summary);
   for (const std::string* line :
@@ -102,7 +96,7 @@ std::string SurveyReport(Run& run) {
   }
   for (int k = 1; k <= kFileRows; ++k) {
     const std::string& row = run.file_rows[static_cast<std::size_t>(k)];
-    if (HoldsName(row, run.settings.SeparatorChar)) report += Utf8(TrimRight(row)) + '\n';
+    if (HoldsName(row, run.settings.SeparatorChar)) report += Utf8FromCp437(TrimRight(row)) + '\n';
   }
   return report;
 }
