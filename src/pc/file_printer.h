@@ -15,11 +15,16 @@ class FilePrinter : public PrinterSink {
   FilePrinter(const FilePrinter&) = delete;
   FilePrinter& operator=(const FilePrinter&) = delete;
 
-  PrinterStatus Put(std::uint8_t byte) override;
+  PrinterWrite Write(std::string_view bytes) override;
   std::string Name() const override { return path_; }
+  // What the system said about the last write that failed.
+  std::string LastError() const override { return last_error_; }
 
  private:
+  PrinterWrite Failed(std::size_t taken);
+
   std::string path_;
+  std::string last_error_;
   int fd_ = -1;
 };
 
