@@ -6,8 +6,8 @@
 #include "app/program.h"
 #include "pc/audible_speaker.h"
 #include "pc/pc.h"
-#include "pc/terminal.h"
 #include "pc/terminal_restore.h"
+#include "pc/terminal.h"
 
 namespace vep::app {
 
@@ -24,8 +24,8 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
   {
     pc::Terminal terminal;
     pc::Pc pc(pc::Devices{clock, terminal, terminal, sound, std::move(printer),
-                          options.mono || !terminal.HasColours(), options.drive_a, options.drive_b,
-                          ""});
+                          options.mono || !terminal.HasColours(), options.drive_a,
+                          options.drive_b, ""});
     try {
       RunProgram(pc, options.command_tail);
     } catch (const std::exception& e) {

@@ -61,9 +61,7 @@ TestPc::TestPc(bool monochrome, const TestDrives& drives) {
   pc->SeedRandom(1);
 }
 
-TestPc::~TestPc() {
-  EXPECT_TRUE(keys.Exhausted()) << "the program never asked for some scripted keys";
-}
+TestPc::~TestPc() { EXPECT_TRUE(keys.Exhausted()) << "the program never asked for some scripted keys"; }
 
 std::string TestPc::Text(int row, int col, int length) const {
   std::string text;
