@@ -3,12 +3,15 @@
 #include <cups/cups.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 
 #include "pc/cups_printer.h"
 #include "pc/device_printer.h"
 #include "pc/file_printer.h"
+#include "support/fixture_image.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
 
@@ -57,6 +60,21 @@ TEST(OpenPrinter, BadPathsAreRefusedWithAReason) {
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
   }
   cupsSetServer(nullptr);
+  EXPECT_FALSE(std::filesystem::exists("/dev/vep-no-such-printer"));
+}
+
+TEST(OpenPrinter, TheProgramRefusesAPrinterItCannotUseBeforeItStarts) {
+  test::TempDir dir;
+  for (const std::string printer : {"/dev/vep-no-such-printer", "lp:Epson"}) {
+    const std::string command = "CUPS_SERVER=" + test::Quote(dir / "no-scheduler.sock") + " " +
+                                test::Quote(VEP_BINARY) + " --printer=" + printer +
+                                " </dev/null >/dev/null 2>" + test::Quote(dir / "error.txt");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << printer;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << printer;
+    EXPECT_TRUE(test::FileBytes(dir / "error.txt").starts_with("vep: the printer " + printer))
+        << test::FileBytes(dir / "error.txt");
+  }
   EXPECT_FALSE(std::filesystem::exists("/dev/vep-no-such-printer"));
 }
 
