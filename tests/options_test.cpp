@@ -8,8 +8,7 @@ namespace {
 using app::ParseOptions;
 
 TEST(Options, OurOptionsComeFirstAndTheRestIsTheTail) {
-  auto r =
-      ParseOptions({"--drive-a=a.img", "--printer=out.prn", "--mono", "/F2A", "more", "words"});
+  auto r = ParseOptions({"--drive-a=a.img", "--printer=out.prn", "--mono", "/F2A", "more", "words"});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_EQ(r.options->drive_a, "a.img");
   EXPECT_EQ(r.options->printer, "out.prn");
