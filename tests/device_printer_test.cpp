@@ -208,6 +208,17 @@ TEST_F(DevicePrinterTest, WhatAReaderThatWentAwayLeftUnreadIsLost) {
   }
 }
 
+// Before the program ignores SIGPIPE, a reader that goes away must not end it either.
+TEST_F(DevicePrinterTest, ReaderGoneIsAnErrorWithSigpipeAsByDefault) {
+  ::signal(SIGPIPE, SIG_DFL);
+  OpenReader();
+  pc::DevicePrinter printer(fifo_, 0.2);
+  ASSERT_EQ(Put(printer, 'a'), PrinterStatus::kAccepted);
+  CloseReader();
+  EXPECT_EQ(Put(printer, 'b'), PrinterStatus::kIoError);
+  EXPECT_EQ(printer.LostBytes(), 1u);
+}
+
 TEST(DevicePrinter, AFullDeviceIsOutOfPaper) {
   pc::DevicePrinter full("/dev/full", 0.2);
   const pc::PrinterWrite result = full.Write("label\r\n");

@@ -26,32 +26,35 @@ TEST(FilePrinter, AppendsEveryWriteWhole) {
   EXPECT_EQ(printer.LastError(), "");
 }
 
-// A file size limit (RLIMIT_FSIZE) with SIGXFSZ ignored, as the program
-// ignores it: the write that reaches the limit is cut there, and the printer
-// says why.
+// A file size limit (RLIMIT_FSIZE): the write that reaches it is cut there,
+// and the printer says why. SIGXFSZ ends nothing, whether the program
+// ignores it (as it does once started) or not.
 TEST(FilePrinter, AFileSizeLimitEndsTheWriteAsAPrinterError) {
-  test::TempDir dir;
-  rlimit old{};
-  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
-  sighandler_t old_handler = ::signal(SIGXFSZ, SIG_IGN);
-  rlimit limit = old;
-  limit.rlim_cur = 100;
-  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+  for (sighandler_t disposition : {SIG_IGN, SIG_DFL}) {
+    SCOPED_TRACE(disposition == SIG_IGN ? "SIGXFSZ ignored" : "SIGXFSZ as by default");
+    test::TempDir dir;
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    sighandler_t old_handler = ::signal(SIGXFSZ, disposition);
+    rlimit limit = old;
+    limit.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
 
-  pc::FilePrinter printer(dir / "lpt1.prn");
-  const pc::PrinterWrite first = printer.Write(std::string(60, 'a'));
-  const pc::PrinterWrite second = printer.Write(std::string(60, 'b'));
-  const pc::PrinterWrite third = printer.Write("c");
+    pc::FilePrinter printer(dir / "lpt1.prn");
+    const pc::PrinterWrite first = printer.Write(std::string(60, 'a'));
+    const pc::PrinterWrite second = printer.Write(std::string(60, 'b'));
+    const pc::PrinterWrite third = printer.Write("c");
 
-  ::setrlimit(RLIMIT_FSIZE, &old);
-  ::signal(SIGXFSZ, old_handler);
-  EXPECT_EQ(first.taken, 60u);
-  EXPECT_EQ(second.taken, 40u);
-  EXPECT_EQ(second.status, PrinterStatus::kIoError);
-  EXPECT_EQ(third.taken, 0u);
-  EXPECT_EQ(third.status, PrinterStatus::kIoError);
-  EXPECT_EQ(printer.LastError(), "File too large");
-  EXPECT_EQ(test::FileBytes(dir / "lpt1.prn"), std::string(60, 'a') + std::string(40, 'b'));
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    ::signal(SIGXFSZ, old_handler);
+    EXPECT_EQ(first.taken, 60u);
+    EXPECT_EQ(second.taken, 40u);
+    EXPECT_EQ(second.status, PrinterStatus::kIoError);
+    EXPECT_EQ(third.taken, 0u);
+    EXPECT_EQ(third.status, PrinterStatus::kIoError);
+    EXPECT_EQ(printer.LastError(), "File too large");
+    EXPECT_EQ(test::FileBytes(dir / "lpt1.prn"), std::string(60, 'a') + std::string(40, 'b'));
+  }
 }
 
 TEST(FilePrinter, AFileThatCannotBeMadeIsAnError) {

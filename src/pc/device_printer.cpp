@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -84,6 +85,7 @@ std::optional<PrinterStatus> DevicePrinter::Open(Clock::time_point deadline) {
     if (left <= milliseconds::zero()) return Fail(0, PrinterStatus::kTimeOut).status;
     std::this_thread::sleep_for(std::min(left, kOpenRetry));
   }
+  writer_.emplace(SIGPIPE);
   struct stat info {};
   const bool known = ::fstat(fd_, &info) == 0;
   is_device_ = known && S_ISCHR(info.st_mode);
@@ -133,7 +135,7 @@ PrinterWrite DevicePrinter::Send(std::string_view bytes, Clock::time_point deadl
   std::size_t done = 0;
   bool said_ready = false;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = writer_->Write(fd_, bytes.data() + done, bytes.size() - done);
     if (n > 0) {
       done += static_cast<std::size_t>(n);
       said_ready = false;

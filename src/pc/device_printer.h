@@ -6,6 +6,7 @@
 #include <string>
 
 #include "pc/printer_port.h"
+#include "pc/signal_safe_write.h"
 
 namespace pc {
 
@@ -44,6 +45,7 @@ class DevicePrinter : public PrinterSink {
   std::string path_;
   Clock::duration timeout_;
   int fd_ = -1;
+  std::optional<SignalSafeWriter> writer_;
   bool is_device_ = false;
   bool is_fifo_ = false;
   // While the printer counts as off: when it may be looked at again.

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "pc/printer_port.h"
+#include "pc/signal_safe_write.h"
 
 namespace pc {
 
@@ -25,6 +27,7 @@ class FilePrinter : public PrinterSink {
 
   std::string path_;
   std::string last_error_;
+  std::optional<SignalSafeWriter> writer_;
   int fd_ = -1;
 };
 
