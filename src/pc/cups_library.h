@@ -7,12 +7,14 @@
 namespace pc {
 
 // The functions of libcups that the CUPS printer calls.
-#define VEP_CUPS_FUNCTIONS(X)                                                                    \
-  X(cupsCancelDestJob)                                                                           \
-  X(cupsCopyDestInfo) X(cupsCreateDestJob) X(cupsEncryption) X(cupsFinishDestDocument)           \
-      X(cupsFreeDestInfo) X(cupsFreeDests) X(cupsGetNamedDest) X(cupsGetOption) X(cupsLastError) \
-          X(cupsLastErrorString) X(cupsServer) X(cupsStartDestDocument) X(cupsWriteRequestData)  \
-              X(httpClose) X(httpConnect2) X(httpSetTimeout) X(ippErrorString) X(ippPort)
+// clang-format off
+#define VEP_CUPS_FUNCTIONS(X) \
+  X(cupsCancelDestJob) X(cupsCopyDestInfo) X(cupsCreateDestJob) X(cupsEncryption) \
+  X(cupsFinishDestDocument) X(cupsFreeDestInfo) X(cupsFreeDests) X(cupsGetNamedDest) \
+  X(cupsGetOption) X(cupsLastError) X(cupsLastErrorString) X(cupsServer) \
+  X(cupsStartDestDocument) X(cupsWriteRequestData) X(httpClose) X(httpConnect2) \
+  X(httpSetTimeout) X(ippErrorString) X(ippPort)
+// clang-format on
 
 // libcups, loaded when a CUPS printer is first asked for: a run that prints
 // elsewhere never loads it, nor the two dozen libraries it pulls in.
