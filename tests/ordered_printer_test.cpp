@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,11 @@ namespace {
 // bytes of refuse.
 class Paper : public pc::PrinterSink {
  public:
-  pc::PrinterStatus Put(std::uint8_t byte) override {
-    if (refuse.find(static_cast<char>(byte)) != std::string::npos) {
-      return pc::PrinterStatus::kTimeOut;
-    }
-    bytes += static_cast<char>(byte);
-    return pc::PrinterStatus::kAccepted;
+  pc::PrinterWrite Write(std::string_view text) override {
+    const std::size_t taken = std::min(text.find_first_of(refuse), text.size());
+    bytes.append(text.substr(0, taken));
+    if (taken < text.size()) return {taken, pc::PrinterStatus::kTimeOut};
+    return {taken};
   }
   void EndJob() override { bytes += '|'; }
   std::string Name() const override { return "paper"; }
@@ -26,8 +26,8 @@ class Paper : public pc::PrinterSink {
   std::string refuse;
 };
 
-void Write(pc::PrinterSink& sink, const std::string& text) {
-  for (char c : text) sink.Put(static_cast<std::uint8_t>(c));
+void Write(pc::PrinterSink& sink, const std::vector<std::string>& writes) {
+  for (const std::string& text : writes) sink.Write(text);
 }
 
 struct Done {
@@ -46,9 +46,9 @@ class OrderedPrinterTest : public ::testing::Test {
         }) {
     for (int p = 0; p < 3; ++p) sinks_.push_back(printer_.PartSink(p));
   }
-  void RunPart(int p, const std::string& disk, bool restarts = false) {
+  void RunPart(int p, const std::vector<std::string>& disk, bool restarts = false) {
     printer_.DiskStarts(p, p);
-    Write(*sinks_[static_cast<std::size_t>(p)], "s");
+    Write(*sinks_[static_cast<std::size_t>(p)], {"s"});
     printer_.FirstDiskStarts(p);
     Write(*sinks_[static_cast<std::size_t>(p)], disk);
     sinks_[static_cast<std::size_t>(p)]->EndJob();
@@ -62,29 +62,29 @@ class OrderedPrinterTest : public ::testing::Test {
 };
 
 TEST_F(OrderedPrinterTest, PartsThatEndOutOfOrderPrintInOrder) {
-  RunPart(2, "ccc");
-  RunPart(1, "bb");
+  RunPart(2, {"ccc"});
+  RunPart(1, {"bb"});
   EXPECT_EQ(paper_.bytes, "") << "held until the first part is done";
-  RunPart(0, "a");
+  RunPart(0, {"a"});
   EXPECT_EQ(paper_.bytes, "sa|bb|ccc|");
   EXPECT_EQ(done_.parts, (std::vector<int>{0, 1, 2}));
 }
 
 TEST_F(OrderedPrinterTest, TheSetUpGoesOutOnlyWhereTheProgramWouldStartAfresh) {
-  RunPart(0, "a", true);  // a disk that held nothing: the program starts again
-  RunPart(2, "ccc");
-  RunPart(1, "bb");
+  RunPart(0, {"a"}, true);  // a disk that held nothing: the program starts again
+  RunPart(2, {"ccc"});
+  RunPart(1, {"bb"});
   EXPECT_EQ(paper_.bytes, "sa|sbb|ccc|");
 }
 
-TEST_F(OrderedPrinterTest, ARefusedHeldByteEndsItsDiskAndIsCounted) {
+TEST_F(OrderedPrinterTest, ARefusedHeldByteEndsItsWriteAndIsCounted) {
   paper_.refuse = "x";
-  RunPart(1, "bxbb");
-  RunPart(2, "cc");
-  RunPart(0, "a");
-  EXPECT_EQ(paper_.bytes, "sa|b|cc|") << "the end of the job still goes out";
+  RunPart(1, {"b", "yxy", "bb"});
+  RunPart(2, {"cc"});
+  RunPart(0, {"a"});
+  EXPECT_EQ(paper_.bytes, "sa|bybb|cc|");
   ASSERT_EQ(done_.refused.size(), 3u);
-  EXPECT_EQ(done_.refused, (std::vector<std::uint64_t>{0, 3, 0}));
+  EXPECT_EQ(done_.refused, (std::vector<std::uint64_t>{0, 2, 0}));
 }
 
 }  // namespace

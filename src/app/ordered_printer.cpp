@@ -5,7 +5,7 @@ namespace vep::app {
 class OrderedPrinter::Sink : public pc::PrinterSink {
  public:
   Sink(OrderedPrinter& printer, int part) : printer_(printer), part_(part) {}
-  pc::PrinterStatus Put(std::uint8_t byte) override { return printer_.Put(part_, byte); }
+  pc::PrinterWrite Write(std::string_view bytes) override { return printer_.Write(part_, bytes); }
   std::string Name() const override { return printer_.sink_.Name(); }
   void EndJob() override { printer_.EndJob(part_); }
 
@@ -21,22 +21,22 @@ std::unique_ptr<pc::PrinterSink> OrderedPrinter::PartSink(int part) {
   return std::make_unique<Sink>(*this, part);
 }
 
-pc::PrinterStatus OrderedPrinter::Put(int part, std::uint8_t byte) {
+pc::PrinterWrite OrderedPrinter::Write(int part, std::string_view bytes) {
   Part& p = PartOf(part);
   std::lock_guard lock(p.mutex);
   if (!Direct(part)) {
-    Hold(p, Event{Event::Kind::kByte, byte});
-    return pc::PrinterStatus::kAccepted;
+    Hold(p, Event{Event::Kind::kWrite, std::string(bytes)});
+    return pc::PrinterWrite{bytes.size()};
   }
-  if (!p.started && !keep_setup_) return pc::PrinterStatus::kAccepted;
-  return sink_.Put(byte);
+  if (!p.started && !keep_setup_) return pc::PrinterWrite{bytes.size()};
+  return sink_.Write(bytes);
 }
 
 void OrderedPrinter::EndJob(int part) {
   Part& p = PartOf(part);
   std::lock_guard lock(p.mutex);
   if (!Direct(part)) {
-    Hold(p, Event{Event::Kind::kEndJob, 0});
+    Hold(p, Event{Event::Kind::kEndJob, ""});
   } else if (p.started || keep_setup_) {
     sink_.EndJob();
   }
@@ -55,7 +55,7 @@ void OrderedPrinter::DiskStarts(int part, int disk) {
   }
   Part& p = PartOf(part);
   std::lock_guard part_lock(p.mutex);
-  if (!Direct(part)) Hold(p, Event{Event::Kind::kDisk, disk});
+  if (!Direct(part)) Hold(p, Event{Event::Kind::kDisk, "", disk});
 }
 
 void OrderedPrinter::PartEnds(int part, bool restarts) {
@@ -73,24 +73,17 @@ void OrderedPrinter::Hold(Part& part, Event event) {
   (part.started ? part.held : part.setup).push_back(event);
 }
 
-// A byte the printer refuses ends what is held of its disk, as a refused byte
-// ends a write: the printer is not asked again and again for one disk.
 void OrderedPrinter::SendHeld(const std::vector<Event>& events) {
-  bool refusing = false;
   for (const Event& e : events) {
     switch (e.kind) {
       case Event::Kind::kDisk:
-        disk_ = e.value;
-        refusing = false;
+        disk_ = e.disk;
         break;
       case Event::Kind::kEndJob:
         sink_.EndJob();
         break;
-      case Event::Kind::kByte:
-        if (!refusing) {
-          refusing = sink_.Put(static_cast<std::uint8_t>(e.value)) != pc::PrinterStatus::kAccepted;
-        }
-        if (refusing) ++refused_[static_cast<std::size_t>(disk_)];
+      case Event::Kind::kWrite:
+        refused_[static_cast<std::size_t>(disk_)] += e.bytes.size() - sink_.Write(e.bytes).taken;
         break;
     }
   }
@@ -115,7 +108,7 @@ void OrderedPrinter::Advance() {
       SendHeld(next.setup);
     } else {
       for (const Event& e : next.setup) {
-        if (e.kind == Event::Kind::kDisk) disk_ = e.value;
+        if (e.kind == Event::Kind::kDisk) disk_ = e.disk;
       }
     }
     SendHeld(next.held);

@@ -23,7 +23,8 @@ class OrderedPrinter {
  public:
   // done(part, refused) runs, in order, when a part's bytes have all gone
   // out; refused[disk] counts the bytes of a disk (counted over the whole
-  // batch) that the printer refused when they were sent on later.
+  // batch) that the printer refused when they were sent on later, a refused
+  // byte ending its write as at the port.
   using Done = std::function<void(int, const std::vector<std::uint64_t>&)>;
   OrderedPrinter(pc::PrinterSink& sink, int parts, Done done);
 
@@ -40,10 +41,11 @@ class OrderedPrinter {
 
  private:
   class Sink;
-  // A byte or the end of a print job, or the start of a disk.
+  // A write, the end of a print job, or the start of a disk.
   struct Event {
-    enum class Kind { kByte, kEndJob, kDisk } kind;
-    int value;
+    enum class Kind { kWrite, kEndJob, kDisk } kind;
+    std::string bytes;
+    int disk = 0;
   };
   // A part's bytes are held or written under its own lock, so that parts
   // that are not the printer's do not wait for it.
@@ -56,7 +58,7 @@ class OrderedPrinter {
     bool restarts = false;
   };
 
-  pc::PrinterStatus Put(int part, std::uint8_t byte);
+  pc::PrinterWrite Write(int part, std::string_view bytes);
   void EndJob(int part);
   Part& PartOf(int part) { return parts_[static_cast<std::size_t>(part)]; }
   bool Direct(int part) const { return part == turn_.load(); }

@@ -8,8 +8,9 @@
 
 namespace vep::app {
 
-// The printer that --printer names: a character device or FIFO, or a file
-// that labels are appended to. Nothing, with a reason, when it cannot be.
+// The printer that --printer names: a character device or FIFO, a file that
+// labels are appended to, a CUPS queue or a folder of pictures. Nothing, with
+// a reason, when it cannot be.
 std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string& error);
 
 // What the user should know when the program ends: how many bytes never
@@ -19,5 +20,9 @@ std::string PrinterReport(const pc::PrinterPort& port);
 // is given, in front of sink.
 std::string PrinterReport(std::uint64_t dropped, pc::PrinterStatus last_failure,
                           const pc::PrinterSink& sink);
+
+// Every way out of a run that prints ends here: the printer sends what it
+// still holds (a CUPS job in hand), and the report says what never arrived.
+std::string FinishPrinting(pc::PrinterPort& port);
 
 }  // namespace vep::app
