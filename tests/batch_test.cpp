@@ -406,6 +406,16 @@ TEST_F(BatchTest, TheCatalogueHoldsEveryFileOfEveryDiskInTheOrderGiven) {
   for (std::size_t k : {6u, 7u}) starts(k, folder_);
   EXPECT_NE(lines[1].find("\"SPRING 89\",3,1,"), std::string::npos) << lines[1];
   EXPECT_NE(csv.find(",\"\\LETTERS\",\"CLUB.TXT\",12,"), std::string::npos) << csv;
+  // The rows of --survey's catalogue of the same disk.
+  for (const std::string& disk : {labelled_, unlabelled_}) {
+    const std::string out = dir_ / "survey.csv";
+    const std::string command = test::Quote(VEP_BINARY) + " --drive-a=" + test::Quote(disk) +
+                                " --survey=A --format=csv >" + test::Quote(out);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string survey = test::FileBytes(out);
+    const std::string rows = survey.substr(survey.find('\n') + 1);
+    EXPECT_NE(csv.find(rows), std::string::npos) << disk << ":\n" << rows << "not in\n" << csv;
+  }
 }
 
 }  // namespace
