@@ -14,7 +14,7 @@ SurveyedFile Found(const pc::TransferArea& area) {
   SurveyedFile file;
   const auto* name = reinterpret_cast<const char*>(area.data() + pc::found::kName);
   file.name.assign(name, ::strnlen(name, 13));
-  for (int i = 3; i >= 0; --i) file.size = file.size << 8 | area[pc::found::kSize + i];
+  for (std::size_t i = 4; i-- > 0;) file.size = file.size << 8 | area[pc::found::kSize + i];
   file.date = Word(area, pc::found::kDate);
   file.time = Word(area, pc::found::kTime);
   file.attributes = area[pc::found::kAttributes];
