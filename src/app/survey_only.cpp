@@ -6,10 +6,8 @@
 #include "app/command_line.h"
 #include "app/disk_messages.h"
 #include "disk/disk_walk.h"
-#include "disk/dos_services.h"
 #include "disk/survey.h"
 #include "ui/get_vol.h"
-#include "ui/toolkit.h"
 
 namespace vep::app {
 
@@ -34,20 +32,13 @@ class QuietSurvey : public SurveyObserver {
   explicit QuietSurvey(Run& run) : run_(run) {}
 
   bool FileFound(const SurveyResult& result) override {
-    const SurveyedFile& file = result.files.back();
-    if (result.FileCount() <= kFileListSlots) {
-      run_.file_list[static_cast<std::size_t>(result.FileCount())] =
-          disk::MakeFileEntry(file.name, file.size, file.date);
-    }
+    disk::ListFile(run_, result);
     return true;
   }
   bool Walked(const SurveyResult& result) override {
     if (result.Blank()) return false;
-    run_.summary.file_count = result.FileCount();
     run_.summary.directory_count = result.directory_count;
-    if (run_.settings.SortFiles) {
-      ui::Sort(run_.file_list, 0, std::min(result.FileCount(), kFileListSlots));
-    }
+    if (run_.settings.SortFiles) disk::SortFileList(run_);
     disk::ArrangeRows(run_);
     return true;
   }

@@ -24,7 +24,7 @@ int ListedFiles(const Run& run) { return std::min(run.summary.file_count, kFileL
 
 // The survey as the program shows it: messages and tones at each step, the
 // file list, the file rows, the notes and the totals. It tells run's watcher
-// of every step after it has done its own.
+// of each step before any wait for a key that the step makes.
 class ScreenSurvey : public SurveyObserver {
  public:
   explicit ScreenSurvey(Run& run) : run_(run) {}
@@ -63,12 +63,7 @@ void ScreenSurvey::TooDeep() {
 // The list keeps the first files of a crowded disk; the count goes on. A key
 // typed meanwhile is taken: Esc ends the program.
 bool ScreenSurvey::FileFound(const SurveyResult& result) {
-  const SurveyedFile& file = result.files.back();
-  run_.summary.file_count = result.FileCount();
-  if (result.FileCount() <= kFileListSlots) {
-    run_.file_list[static_cast<std::size_t>(result.FileCount())] =
-        MakeFileEntry(file.name, file.size, file.date);
-  }
+  ListFile(run_, result);
   if (Watcher()) Watcher()->FileFound(result);
   std::optional<pc::Key> key = run_.pc.keyboard().Poll();
   return !(key && key->Is(pc::chr::kEsc));
@@ -90,7 +85,7 @@ bool ScreenSurvey::Walked(const SurveyResult& result) {
   }
   if (run_.settings.SortFiles) {
     Message(run_, 8, 48, "Sorting Files");
-    ui::Sort(run_.file_list, 0, ListedFiles(run_));
+    SortFileList(run_);
   } else {
     Message(run_, 8, 48, "Files left unsorted");
   }
@@ -156,6 +151,17 @@ std::string NameCell(const std::string& entry, std::uint8_t separator) {
   }
   return text + static_cast<char>(separator) + ' ';
 }
+
+void ListFile(Run& run, const SurveyResult& result) {
+  const SurveyedFile& file = result.files.back();
+  run.summary.file_count = result.FileCount();
+  if (result.FileCount() <= kFileListSlots) {
+    run.file_list[static_cast<std::size_t>(result.FileCount())] =
+        MakeFileEntry(file.name, file.size, file.date);
+  }
+}
+
+void SortFileList(Run& run) { ui::Sort(run.file_list, 0, ListedFiles(run)); }
 
 void ArrangeRows(Run& run) {
   const int n = ListedFiles(run);
