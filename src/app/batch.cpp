@@ -37,12 +37,18 @@ std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks,
   return found;
 }
 
-// The parts the disks are cut into: one for one job; for more, a few per job,
-// so that a job that finishes early takes another.
+// Disks in a part at most when jobs run side by side: the bytes of parts
+// whose turn has not come are held in memory.
+constexpr int kDisksPerPart = 64;
+
+// The parts the disks are cut into: one for one job; for more, at least two
+// per job, so that a job that finishes early takes another.
 std::vector<BatchPart> Parts(const Options& options, const BatchMachine& machine,
                              const std::vector<std::string>& disks, int jobs) {
   const int count = static_cast<int>(disks.size());
-  const int parts = jobs == 1 ? 1 : std::min(count, 2 * jobs);
+  const int parts =
+      jobs == 1 ? 1
+                : std::max(std::min(count, 2 * jobs), (count + kDisksPerPart - 1) / kDisksPerPart);
   std::vector<BatchPart> cut;
   for (int p = 0; p < parts; ++p) {
     cut.push_back(BatchPart{options, machine, disks, p, count * p / parts, count * (p + 1) / parts,
