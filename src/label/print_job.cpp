@@ -41,7 +41,7 @@ bool AskCount(Run& run) {
   for (;;) {
     ui::PromptBeep(run);
     run.job.PrintedCount = 0;
-    double copies = run.job.CopyCount;
+    double& copies = run.job.copies_field;
     run.entry.FieldWidth = 2;
     ui::EnterAt(run, 10, 62);
     ui::EditNumber(run, copies);
@@ -100,6 +100,9 @@ bool AwaitPrinterReady(Run& run) {
   ui::PrintAt(run, 15, 25, "  If the labels are lined up  ");
   ui::PrintAt(run, 16, 25, "     and the printer is ON    ");
   ui::PrintAt(run, 17, 25, "    Hit ANY KEY to continue   ");
+  // Only a key pressed while the prompt shows starts the job, not one typed
+  // ahead for an earlier question.
+  run.pc.keyboard().Flush();
   run.entry.EntryExit = Exit::Accept;
   ui::WaitAnyKey(run);
   run.screen().Color(0, 3);
