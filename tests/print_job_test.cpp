@@ -205,7 +205,8 @@ TEST_F(PrintJobTest, KeysTypedAheadDoNotStartThePrinting) {
 
 // A refused count stays in the field, so the user sees what was refused.
 TEST_F(PrintJobTest, CountsOutsideOneTo99AreAskedAgain) {
-  r.keys().Enter()  // a blank field reads 0
+  r.keys()
+      .Enter()  // a blank field reads 0
       .Type("-5")
       .Then([this] {
         EXPECT_EQ(r.t.Text(10, 62, 2), "-5");

@@ -351,9 +351,9 @@ TEST_F(SurveyTest, APathLongerThanDosKeptIsStillWalkedOnce) {
 // Copying tools set the archive and read-only bits on directories too; only a
 // hidden or system directory stays out of the walk.
 TEST_F(SurveyTest, DirectoriesWithTheArchiveOrReadOnlyBitAreWalked) {
-  Start(FixtureImage({Dir("ARCH", "+a"), File("ARCH/IN.TXT"), Dir("RO", "+r +a"),
-                      File("RO/R.TXT"), Dir("PLAIN"), File("PLAIN/P.TXT"), Dir("HID", "+h"),
-                      File("HID/H.TXT"), Dir("SYS", "+s"), File("SYS/S.TXT")}));
+  Start(FixtureImage({Dir("ARCH", "+a"), File("ARCH/IN.TXT"), Dir("RO", "+r +a"), File("RO/R.TXT"),
+                      Dir("PLAIN"), File("PLAIN/P.TXT"), Dir("HID", "+h"), File("HID/H.TXT"),
+                      Dir("SYS", "+s"), File("SYS/S.TXT")}));
   disk::SurveyDisk(run());
   EXPECT_EQ(Names(), (std::vector<std::string>{"IN.TXT", "P.TXT", "R.TXT"}));
   EXPECT_EQ(run().summary.directory_count, 3);

@@ -125,9 +125,12 @@ TEST(TextFile, UnicodeTextIsReadAsCodePage437) {
       {"after a byte order mark, no place in the code page", "\xEF\xBB\xBF\u20AC 5\n", {"? 5"}},
       {"after a byte order mark, an invalid byte", "\xEF\xBB\xBF\xDB\u2588\n", {"?\xDB"}},
       // DB B0 is valid UTF-8 too, but for a character the code page lacks.
-      {"code page 437 that is valid UTF-8", "\xDB\xB0\xDB\xB0 THE LIBRARY\r\n",
+      {"code page 437 that is valid UTF-8",
+       "\xDB\xB0\xDB\xB0 THE LIBRARY\r\n",
        {"\xDB\xB0\xDB\xB0 THE LIBRARY"}},
-      {"without a mark, no place in the code page", "\u20AC \u2588\n", {"\xE2\x82\xAC \xE2\x96\x88"}},
+      {"without a mark, no place in the code page",
+       "\u20AC \u2588\n",
+       {"\xE2\x82\xAC \xE2\x96\x88"}},
       // The read limit can cut the last character short.
       {"a cut last character", "\u2588\n\xE2\x96", {"\xDB"}},
       {"a cut last character after a mark", "\xEF\xBB\xBF\u2588\n\xF0\x9F", {"\xDB"}},
