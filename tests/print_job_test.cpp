@@ -209,8 +209,8 @@ TEST_F(PrintJobTest, CountsOutsideOneTo99AreAskedAgain) {
       .Enter()  // a blank field reads 0
       .Type("-5")
       .Then([this] {
-        EXPECT_EQ(r.t.Text(10, 62, 2), "-5");
-        EXPECT_EQ(r.t.screen().Column(), 63);  // on the digit
+        EXPECT_EQ(r.t.Text(10, 61, 3), " -5");  // no second sign in front of the field
+        EXPECT_EQ(r.t.screen().Column(), 63);   // on the digit
       })
       .Ext(pc::scan::kAltC)
       .Type("4")

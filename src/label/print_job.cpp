@@ -47,11 +47,14 @@ bool AskCount(Run& run) {
     ui::EditNumber(run, copies);
     run.screen().Color(4, 3);
     ui::PrintAt(run, 10, 61, BasicNumber(copies));
-    if (run.entry.EntryExit == Exit::Back) continue;
     if (run.entry.EntryExit == Exit::Escape) return false;
-    if (copies < 1 || copies > 99) continue;
-    run.job.CopyCount = static_cast<int>(copies);
-    return true;
+    if (run.entry.EntryExit == Exit::Accept && copies >= 1 && copies <= 99) {
+      run.job.CopyCount = static_cast<int>(copies);
+      return true;
+    }
+    // Asked again with the number in the field: the sign of a negative one
+    // must not stay in front of it.
+    ui::PrintAt(run, 10, 61, " ");
   }
 }
 

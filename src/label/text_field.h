@@ -40,8 +40,8 @@ inline constexpr std::size_t kMaxFieldLength = 255;
 // blanks before it are skipped, a quoted field may hold commas and blanks and
 // ends at the closing quote or its line end, a line end is CR, LF, CR LF or
 // LF CR (more LFs after it are skipped), and a field longer than 255
-// characters ends there, the rest starting the next one. A last field that the end of the file cuts off is still returned, so
-// an unterminated last line is not lost. Nothing when nothing is left.
+// characters ends there, the rest starting the next one. A last field that the end of the file cuts
+// off is still returned, so an unterminated last line is not lost. Nothing when nothing is left.
 std::optional<std::string> ReadTextField(TextFile& file);
 
 }  // namespace vep::label
