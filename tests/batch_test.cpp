@@ -197,7 +197,7 @@ TEST_F(BatchTest, ADiskThatCannotBeReadIsSkippedAndTheOthersStillGetTheirLabels)
   const BatchResult batch = RunBatch({}, {labelled_, dir_ / "garbage.img", unlabelled_}, home_);
   EXPECT_EQ(batch.status, 1);
   EXPECT_EQ(batch.progress, labelled_ + ": 3 files, 1 label\n" + dir_ / "garbage.img" +
-                                ": cannot be read (empty, or not a diskette); skipped\n" +
+                                ": cannot be read (not a FAT diskette); skipped\n" +
                                 unlabelled_ + ": 2 files, 1 label\n");
   const BatchResult good_only = RunBatch({}, {labelled_, unlabelled_}, home_);
   EXPECT_EQ(good_only.status, 0);
@@ -212,7 +212,7 @@ TEST_F(BatchTest, MissingAndUnreadableLastDisksEndTheBatchWithStatusOne) {
   EXPECT_EQ(batch.status, 1);
   EXPECT_EQ(batch.progress, missing + ": no such file or directory; skipped\n" + labelled_ +
                                 ": 3 files, 1 label\n" + dir_ / "empty.img" +
-                                ": cannot be read (empty, or not a diskette); skipped\n");
+                                ": cannot be read (not a FAT diskette); skipped\n");
   EXPECT_EQ(LabelJobs(batch.printed).size(), 1u);
 
   const BatchResult none = RunBatch({}, {missing}, home_);

@@ -7,6 +7,7 @@
 #include <cctype>
 #include <set>
 
+#include "pc/file_source.h"
 #include "pc/short_name.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
@@ -136,7 +137,7 @@ class FatVolumeTest : public ::testing::Test {
     return test::BuildImage(image, dir_.path(), name);
   }
   std::unique_ptr<pc::FatVolume> Open(const std::string& path) {
-    return pc::FatVolume::Open(unchanged_.Watch(path));
+    return pc::FatVolume::Open(pc::FileSource::Open(unchanged_.Watch(path)).Take());
   }
 
   test::TempDir dir_;
@@ -332,7 +333,7 @@ TEST_F(FatVolumeTest, ABlockDeviceIsReadLikeAnImage) {
   const auto image = unchanged_.Watch(Build(test::FixtureImage({File("ON.DEV", "dev")}).Label("USB")));
   LoopDevice device(image, dir_ / "loop");
   if (device.path.empty()) GTEST_SKIP() << "no loop device on this machine";
-  auto volume = pc::FatVolume::Open(device.path);
+  auto volume = pc::FatVolume::Open(pc::FileSource::Open(device.path).Take());
   ASSERT_TRUE(volume);
   EXPECT_EQ(Names(*volume->List({})), (std::vector<std::string>{"ON.DEV", "USB"}));
   EXPECT_EQ(volume->Read({}, Name("ON.DEV"), 100), "dev");

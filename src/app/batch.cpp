@@ -77,7 +77,9 @@ bool Batch::InsertNext() {
 void Batch::Report() {
   const std::string& disk = disks_[current_];
   if (unreadable_) {
-    progress_ << disk << ": cannot be read (empty, or not a diskette); skipped\n";
+    const std::string why = pc::OpenVolume(disk).Reason();
+    progress_ << disk << ": cannot be read (" << (why.empty() ? "no files on it" : why)
+              << "); skipped\n";
     all_labelled_ = false;
     return;
   }

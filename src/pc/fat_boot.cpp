@@ -1,5 +1,9 @@
 #include "pc/fat_boot.h"
 
+#include <array>
+
+#include "pc/little_endian.h"
+
 namespace pc {
 
 namespace {
@@ -8,11 +12,11 @@ constexpr std::uint32_t kMaxFat12Clusters = 4084;
 constexpr std::uint32_t kMaxFat16Clusters = 65524;
 
 std::uint32_t Word(std::span<const std::uint8_t, kBootSectorBytes> s, std::size_t at) {
-  return s[at] | (std::uint32_t{s[at + 1]} << 8);
+  return Le16(&s[at]);
 }
 
 std::uint32_t Dword(std::span<const std::uint8_t, kBootSectorBytes> s, std::size_t at) {
-  return Word(s, at) | (Word(s, at + 2) << 16);
+  return Le32(&s[at]);
 }
 
 bool PowerOfTwo(std::uint32_t n) { return n != 0 && (n & (n - 1)) == 0; }
@@ -67,6 +71,12 @@ std::optional<FatGeometry> ParseBootSector(std::span<const std::uint8_t, kBootSe
   g.fat_bits = clusters <= kMaxFat12Clusters ? 12 : 16;
   if (g.FatBytesUsed() > std::uint64_t{g.fat_sectors} * bps) return std::nullopt;
   return g;
+}
+
+std::optional<FatGeometry> FindGeometry(const ImageSource& image) {
+  std::array<std::uint8_t, kBootSectorBytes> sector{};
+  if (!image.ReadAt(0, sector.data(), sector.size())) return std::nullopt;
+  return ParseBootSector(sector, image.Size());
 }
 
 }  // namespace pc
