@@ -38,8 +38,9 @@ inline constexpr std::size_t kBootSectorBytes = 512;
 std::optional<FatGeometry> ParseBootSector(std::span<const std::uint8_t, kBootSectorBytes> sector,
                                            std::uint64_t image_bytes);
 
-// The geometry of the FAT12 or FAT16 volume in image; nothing when it holds
-// none.
+// The geometry of the FAT12 or FAT16 volume in image, from its boot sector,
+// or from its media byte and size when the boot sector has no parameter
+// block; nothing when it holds none.
 std::optional<FatGeometry> FindGeometry(const ImageSource& image);
 
 }  // namespace pc
