@@ -24,6 +24,7 @@ class OpenResult {
   explicit operator bool() const { return value_ != nullptr; }
   T* get() const { return value_.get(); }
   T* operator->() const { return value_.get(); }
+  T& operator*() const { return *value_; }
   std::unique_ptr<T> Take() && { return std::move(value_); }
   // Why nothing was opened; empty when something was.
   const std::string& Reason() const { return reason_; }

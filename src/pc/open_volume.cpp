@@ -28,7 +28,11 @@ Opened OpenFat(const std::string& path) {
 OpenResult<Volume> OpenVolume(const std::string& path) {
   struct stat st {};
   if (path.empty()) return Opened::Failure("no diskette given");
-  if (::stat(path.c_str(), &st) != 0) return Opened::Failure(CannotOpen(errno));
+  if (::stat(path.c_str(), &st) != 0) {
+    const int error = errno;
+    if (SplitMember(path)) return OpenFat(path);
+    return Opened::Failure(CannotOpen(error));
+  }
   if (S_ISDIR(st.st_mode)) {
     auto folder = FolderVolume::Open(path);
     if (!folder) return Opened::Failure(CannotOpen(errno));
@@ -42,7 +46,8 @@ bool PathExists(const std::string& path) {
   struct stat st {};
   if (path.empty()) return false;
   // A path that cannot even be looked at exists as far as we can tell.
-  return ::stat(path.c_str(), &st) == 0 || (errno != ENOENT && errno != ENOTDIR);
+  if (::stat(path.c_str(), &st) == 0) return true;
+  return (errno != ENOENT && errno != ENOTDIR) || SplitMember(path).has_value();
 }
 
 }  // namespace pc

@@ -9,7 +9,8 @@
 namespace pc {
 
 // The volume at path: a directory as a folder volume, an image file or block
-// device as a FAT volume. Without one (an empty drive), the reason says why.
+// device (or a disk-image file, a compressed image, an archive's image) as a
+// FAT volume. Without one (an empty drive), the reason says why.
 OpenResult<Volume> OpenVolume(const std::string& path);
 
 // Whether anything exists at path, readable or not; false for a dangling
