@@ -284,3 +284,23 @@ TEST_F(BatchTest, TheCommandNeedsNoTerminal) {
 
 }  // namespace
 }  // namespace vep
+
+namespace vep {
+namespace {
+
+TEST_F(BatchTest, AnArchiveOfSeveralImagesLabelsEachInTheArchivesOrder) {
+  test::RunTool("cd " + test::Quote(dir_.path()) +
+                " && zip -q two.zip unlabelled.img labelled.img && gzip -k labelled.img");
+  const std::string two = unchanged_.Watch(dir_ / "two.zip");
+  const std::string gz = unchanged_.Watch(dir_ / "labelled.img.gz");
+  const BatchResult batch = RunBatch({}, {two, gz}, home_);
+  EXPECT_EQ(batch.status, 0);
+  EXPECT_EQ(batch.progress, two + "#unlabelled.img: 2 files, 1 label\n" + two +
+                                "#labelled.img: 3 files, 1 label\n" + gz +
+                                ": 3 files, 1 label\n");
+  const BatchResult raw = RunBatch({}, {unlabelled_, labelled_, labelled_}, home_);
+  EXPECT_EQ(LabelJobs(batch.printed), LabelJobs(raw.printed));
+}
+
+}  // namespace
+}  // namespace vep
