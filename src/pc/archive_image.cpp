@@ -12,6 +12,7 @@ namespace pc {
 namespace {
 
 constexpr std::size_t kBlockBytes = 1 << 16;
+constexpr std::size_t kHeadBytes = 4096;
 const char* const kTooLarge = "image larger than 64 MB";
 
 struct ArchiveFree {
@@ -35,21 +36,24 @@ std::string ArchiveError(archive* a) {
   return std::string("cannot read the archive") + (text ? ": " + std::string(text) : "");
 }
 
-// Reads the current member into bytes; why not, when it cannot be read or is
-// larger than any diskette image we unpack, whatever its header claims.
-std::string ReadData(archive* a, archive_entry* entry, std::vector<std::uint8_t>& bytes) {
+// Reads the current member into bytes, or only its first kHeadBytes; why
+// not, when it cannot be read or is larger than any diskette image we
+// unpack, whatever its header claims.
+std::string ReadData(archive* a, archive_entry* entry, std::vector<std::uint8_t>& bytes,
+                     bool head_only = false) {
   if (archive_entry_size_is_set(entry) &&
       static_cast<std::uint64_t>(archive_entry_size(entry)) > kMaxMemoryImageBytes) {
     return kTooLarge;
   }
   std::vector<std::uint8_t> block(kBlockBytes);
-  for (;;) {
+  while (!head_only || bytes.size() < kHeadBytes) {
     const la_ssize_t n = archive_read_data(a, block.data(), block.size());
     if (n < 0) return ArchiveError(a);
-    if (n == 0) return "";
+    if (n == 0) break;
     if (bytes.size() + static_cast<std::size_t>(n) > kMaxMemoryImageBytes) return kTooLarge;
     bytes.insert(bytes.end(), block.begin(), block.begin() + n);
   }
+  return "";
 }
 
 bool IsFile(archive_entry* entry) { return archive_entry_filetype(entry) == AE_IFREG; }
@@ -85,7 +89,7 @@ OpenResult<ArchiveMember> ReadArchiveMember(const std::string& path, const std::
       failure = std::move(why);
       return member.empty();
     }
-    if (!member.empty() || is_diskette(bytes)) {
+    if (!member.empty() || is_diskette(bytes, bytes.size())) {
       ++images;
       if (!found) found.reset(new ArchiveMember{name, std::move(bytes)});
     }
@@ -106,9 +110,14 @@ std::vector<std::string> ArchiveDiskettes(const std::string& path,
                                           const IsDisketteImage& is_diskette) {
   std::vector<std::string> names;
   EachFile(path, [&](archive* a, archive_entry* entry) {
+    // The head tells, with the size where the archive gives it.
+    const bool sized = archive_entry_size_is_set(entry);
     std::vector<std::uint8_t> bytes;
     const char* name = archive_entry_pathname(entry);
-    if (ReadData(a, entry, bytes).empty() && name && is_diskette(bytes)) names.emplace_back(name);
+    if (!ReadData(a, entry, bytes, sized).empty()) return true;
+    const std::uint64_t size =
+        sized ? static_cast<std::uint64_t>(archive_entry_size(entry)) : bytes.size();
+    if (name && is_diskette(bytes, size)) names.emplace_back(name);
     return true;
   });
   return names;

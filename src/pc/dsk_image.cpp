@@ -11,7 +11,8 @@ namespace pc {
 
 namespace {
 
-using Opened = OpenResult<ImageSource>;
+using Bytes = std::vector<std::uint8_t>;
+using Opened = OpenResult<Bytes>;
 
 // libdsk would print progress on long operations; we show nothing.
 void QuietReport(const char*) {}
@@ -53,8 +54,7 @@ struct DriverCloser {
 
 }  // namespace
 
-OpenResult<ImageSource> ReadDskImage(const std::vector<std::uint8_t>& file, const char* type,
-                                     const std::string& format) {
+OpenResult<Bytes> ReadDskImage(const Bytes& file, const char* type, const std::string& format) {
   dsk_reportfunc_set(QuietReport, QuietReportEnd);
   MemoryFile copy(file);
   if (!copy.ok()) return Opened::Failure("cannot read the " + format + " image into memory");
@@ -71,14 +71,13 @@ OpenResult<ImageSource> ReadDskImage(const std::vector<std::uint8_t>& file, cons
   const std::uint64_t bytes = sectors * geometry.dg_secsize;
   if (bytes == 0) return Opened::Failure(non_pc);
   if (bytes > kMaxMemoryImageBytes) return Opened::Failure("image larger than 64 MB");
-  std::vector<std::uint8_t> image(bytes);
+  auto image = std::make_unique<Bytes>(bytes);
   for (dsk_lsect_t s = 0; s < sectors; ++s) {
     // A sector the image lacks reads as zeros, as a raw copy would hold it.
-    dsk_lread(driver.get(), &geometry, &image[s * geometry.dg_secsize], s);
+    dsk_lread(driver.get(), &geometry, image->data() + s * geometry.dg_secsize, s);
   }
-  auto source = std::make_unique<MemorySource>(std::move(image));
-  if (!FindGeometry(*source)) return Opened::Failure(non_pc);
-  return std::unique_ptr<ImageSource>(std::move(source));
+  if (!FindGeometry(MemorySource(*image))) return Opened::Failure(non_pc);
+  return image;
 }
 
 }  // namespace pc

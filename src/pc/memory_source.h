@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -12,13 +13,16 @@ namespace pc {
 // or handed over whole (the fuzzer).
 class MemorySource : public ImageSource {
  public:
-  explicit MemorySource(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+  using Bytes = std::vector<std::uint8_t>;
+  explicit MemorySource(Bytes bytes) : bytes_(std::make_shared<const Bytes>(std::move(bytes))) {}
+  // Bytes others may hold too; nobody changes them.
+  explicit MemorySource(std::shared_ptr<const Bytes> bytes) : bytes_(std::move(bytes)) {}
 
-  std::uint64_t Size() const override { return bytes_.size(); }
+  std::uint64_t Size() const override { return bytes_->size(); }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override;
 
  private:
-  std::vector<std::uint8_t> bytes_;
+  std::shared_ptr<const Bytes> bytes_;
 };
 
 }  // namespace pc

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string_view>
 
 #include "pc/archive_image.h"
@@ -78,39 +80,40 @@ Bytes Head(const Bytes& bytes) {
                bytes.begin() + static_cast<long>(std::min(bytes.size(), kHeadBytes)));
 }
 
-// A view of bytes someone else holds, to judge them without a copy.
-class ViewSource : public ImageSource {
+// The first bytes of an image of a given size, to judge it by.
+class HeadSource : public ImageSource {
  public:
-  explicit ViewSource(const Bytes& bytes) : bytes_(bytes) {}
-  std::uint64_t Size() const override { return bytes_.size(); }
+  HeadSource(const Bytes& head, std::uint64_t size) : head_(head), size_(size) {}
+  std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override {
-    if (offset > bytes_.size() || bytes > bytes_.size() - offset) return false;
-    if (bytes > 0) std::memcpy(buffer, bytes_.data() + offset, bytes);
+    if (offset > head_.size() || bytes > head_.size() - offset) return false;
+    if (bytes > 0) std::memcpy(buffer, head_.data() + offset, bytes);
     return true;
   }
 
  private:
-  const Bytes& bytes_;
+  const Bytes& head_;
+  std::uint64_t size_;
 };
 
 // An archive member is taken for a diskette image when it is one of libdsk's
 // formats or holds a FAT volume; nested archives are not opened.
-bool LooksLikeDiskette(const Bytes& bytes) {
-  const Magic* magic = Recognise(Head(bytes), "");
+bool LooksLikeDiskette(const Bytes& head, std::uint64_t size) {
+  const Magic* magic = Recognise(Head(head), "");
   if (magic) return magic->dsk_type != nullptr;
-  return FindGeometry(ViewSource(bytes)).has_value();
+  return FindGeometry(HeadSource(head, size)).has_value();
 }
 
-Opened FromMember(const ArchiveMember& member) {
+OpenResult<Bytes> FromMember(ArchiveMember& member) {
   const Magic* magic = Recognise(Head(member.bytes), member.name);
   if (magic && magic->dsk_type) return ReadDskImage(member.bytes, magic->dsk_type, magic->format);
-  if (magic) return Opened::Failure("archive inside an archive: " + member.name);
-  return std::unique_ptr<ImageSource>(std::make_unique<MemorySource>(member.bytes));
+  if (magic) return OpenResult<Bytes>::Failure("archive inside an archive: " + member.name);
+  return std::make_unique<Bytes>(std::move(member.bytes));
 }
 
-Opened FromArchive(const std::string& archive, const std::string& member) {
+OpenResult<Bytes> FromArchive(const std::string& archive, const std::string& member) {
   auto found = ReadArchiveMember(archive, member, LooksLikeDiskette);
-  if (!found) return Opened::Failure(found.Reason());
+  if (!found) return OpenResult<Bytes>::Failure(found.Reason());
   return FromMember(*found);
 }
 
@@ -120,6 +123,53 @@ std::string ReadWhole(const FileSource& file, Bytes& bytes) {
   bytes.resize(file.Size());
   if (!file.ReadAt(0, bytes.data(), bytes.size())) return "cannot read the image";
   return "";
+}
+
+OpenResult<Bytes> FromDskFile(const FileSource& file, const Magic& magic) {
+  Bytes bytes;
+  if (std::string why = ReadWhole(file, bytes); !why.empty()) {
+    return OpenResult<Bytes>::Failure(why);
+  }
+  return ReadDskImage(bytes, magic.dsk_type, magic.format);
+}
+
+// Which file, and in which state: a file that changes is unpacked afresh.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+// The last image unpacked into memory. Every time the program selects a drive
+// it opens the diskette afresh; unpacking it each time would be slow.
+struct Unpacked {
+  std::string path;
+  std::string member;
+  FileStamp stamp;
+  std::shared_ptr<const Bytes> bytes;
+};
+
+Opened Unpack(const std::string& path, const std::string& member,
+              const std::function<OpenResult<Bytes>()>& unpack) {
+  static Unpacked last;
+  const auto stamp = StampOf(path);
+  if (!stamp || !last.bytes || last.path != path || last.member != member ||
+      last.stamp != *stamp) {
+    auto bytes = unpack();
+    if (!bytes) return Opened::Failure(bytes.Reason());
+    last = Unpacked{path, member, stamp.value_or(FileStamp{}), std::move(bytes).Take()};
+  }
+  return std::unique_ptr<ImageSource>(std::make_unique<MemorySource>(last.bytes));
 }
 
 // What the file is by its first bytes and name: nullptr for a raw image,
@@ -149,17 +199,18 @@ std::optional<std::pair<std::string, std::string>> SplitMember(const std::string
 }
 
 OpenResult<ImageSource> OpenImage(const std::string& path) {
-  if (const auto split = SplitMember(path)) return FromArchive(split->first, split->second);
+  if (const auto split = SplitMember(path)) {
+    const auto& [archive, member] = *split;
+    return Unpack(archive, member, [&] { return FromArchive(archive, member); });
+  }
   auto file = FileSource::Open(path);
   if (!file) return Opened::Failure(file.Reason());
   const auto known = MagicOf(*file, path);
   if (!known) return Opened::Failure("cannot read the image");
   const Magic* magic = *known;
   if (!magic) return Opened(std::move(file));
-  if (!magic->dsk_type) return FromArchive(path, "");
-  Bytes bytes;
-  if (std::string why = ReadWhole(*file, bytes); !why.empty()) return Opened::Failure(why);
-  return ReadDskImage(bytes, magic->dsk_type, magic->format);
+  if (!magic->dsk_type) return Unpack(path, "", [&] { return FromArchive(path, ""); });
+  return Unpack(path, "", [&] { return FromDskFile(*file, *magic); });
 }
 
 std::vector<std::string> DisketteNames(const std::string& path) {
