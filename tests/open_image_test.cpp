@@ -118,6 +118,17 @@ TEST_F(OpenImageTest, AnArchiveOfSeveralImagesNamesEachAsArchiveHashMember) {
             (std::vector<std::string>{"TWO.TXT", "SECOND"}));
 }
 
+TEST_F(OpenImageTest, AChangedArchiveIsReadAfresh) {
+  test::BuildImage(test::FixtureImage({File("TWO.TXT")}).Label("SECOND"), dir_.path(), "b.img");
+  Run("zip -q disk.zip disk.img && dsktrans -otype imd disk.img disk.imd >/dev/null");
+  EXPECT_EQ(RootNames(dir_ / "disk.zip"), kRoot);
+  EXPECT_EQ(RootNames(dir_ / "disk.imd"), kRoot);
+  // Another diskette in the same files, as a user would change it.
+  Run("rm disk.zip && zip -q disk.zip b.img && dsktrans -otype imd b.img disk.imd >/dev/null");
+  EXPECT_EQ(RootNames(dir_ / "disk.zip"), (std::vector<std::string>{"TWO.TXT", "SECOND"}));
+  EXPECT_EQ(RootNames(dir_ / "disk.imd"), (std::vector<std::string>{"TWO.TXT", "SECOND"}));
+}
+
 TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {
   Run("echo hello > README && zip -q text.zip README");
   Run("head -c 737280 /dev/zero | tr '\\0' '\\345' > cpm.raw && "

@@ -17,7 +17,8 @@ struct ArchiveMember {
 
 // Whether a member is a diskette image, from its first bytes (at least 4 KB
 // of it, or all) and its size.
-using IsDisketteImage = std::function<bool(const std::vector<std::uint8_t>& head, std::uint64_t size)>;
+using IsDisketteImage =
+    std::function<bool(const std::vector<std::uint8_t>& head, std::uint64_t size)>;
 
 // The diskette image in the archive at path (zip, 7z, tar, gzip, bzip2, xz,
 // zstd, ...): the member named, or with no name the only member that is a

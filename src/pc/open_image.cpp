@@ -43,10 +43,7 @@ constexpr Magic kMagics[] = {
     {0, "MV - CPC"sv, "dsk", "CPCEMU DSK"},
     {0, "\x1f\x8b"sv, nullptr, "gzip"},
     {0, "BZh"sv, nullptr, "bzip2"},
-    {0,
-     "\xfd"
-     "7zXZ\0"sv,
-     nullptr, "xz"},
+    {0, "\xfd\x37zXZ\0"sv, nullptr, "xz"},
     {0, "\x28\xb5\x2f\xfd"sv, nullptr, "zstd"},
     {0, "PK\x03\x04"sv, nullptr, "zip"},
     {0, "PK\x05\x06"sv, nullptr, "zip"},
@@ -163,8 +160,7 @@ Opened Unpack(const std::string& path, const std::string& member,
               const std::function<OpenResult<Bytes>()>& unpack) {
   static Unpacked last;
   const auto stamp = StampOf(path);
-  if (!stamp || !last.bytes || last.path != path || last.member != member ||
-      last.stamp != *stamp) {
+  if (!stamp || !last.bytes || last.path != path || last.member != member || last.stamp != *stamp) {
     auto bytes = unpack();
     if (!bytes) return Opened::Failure(bytes.Reason());
     last = Unpacked{path, member, stamp.value_or(FileStamp{}), std::move(bytes).Take()};
