@@ -7,6 +7,7 @@
 
 #include "pc/open_volume.h"
 #include "pc/short_name.h"
+#include "support/apridisk_writer.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 
@@ -97,6 +98,15 @@ INSTANTIATE_TEST_SUITE_P(
         ImageFormat{"ZipWithAReadme", "readme.zip",
                     "echo hello > README && zip -q readme.zip README disk.img"}),
     [](const ::testing::TestParamInfo<ImageFormat>& param) { return param.param.name; });
+
+TEST_F(OpenImageTest, AnApridiskImageHoldsItsDiskette) {
+  // A 720 KB diskette: 2 sides of 9 sectors.
+  test::WriteApridisk(raw_, 2, 9, dir_ / "disk.dsk");
+  Run("dsktrans -itype apridisk -otype raw disk.dsk back.img >/dev/null");
+  EXPECT_TRUE(test::FileBytes(dir_ / "back.img") == test::FileBytes(raw_))
+      << "libdsk reads the writer's image as another disk";
+  EXPECT_EQ(RootNames(Watched("disk.dsk")), kRoot);
+}
 
 TEST_F(OpenImageTest, AnArchiveOfSeveralImagesNamesEachAsArchiveHashMember) {
   test::BuildImage(test::FixtureImage({File("TWO.TXT")}).Label("SECOND"), dir_.path(), "b.img");

@@ -70,7 +70,7 @@ Dos::Dos(Clock& clock, const std::array<std::string, kDrives>& paths) : clock_(c
 
 void Dos::Mount(int drive) {
   Drive& d = drives_[drive];
-  d.volume = d.path.empty() ? nullptr : std::move(OpenVolume(d.path)).Take();
+  d.volume = d.path.empty() ? nullptr : OpenVolume(d.path).Take();
   if (!d.volume || !d.volume->List(d.current)) d.current.clear();
 }
 
