@@ -58,8 +58,8 @@ std::string ReadData(archive* a, archive_entry* entry, std::vector<std::uint8_t>
 
 bool IsFile(archive_entry* entry) { return archive_entry_filetype(entry) == AE_IFREG; }
 
-// Calls visit for every file member until it returns false; the reason the
-// walk stopped short, if it did.
+// Calls visit for every file member until it returns false; why the archive
+// could not be read, if it could not.
 template <typename Visit>
 std::string EachFile(const std::string& path, Visit visit) {
   Archive a = OpenArchive(path);
