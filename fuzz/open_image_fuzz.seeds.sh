@@ -3,7 +3,7 @@
 # made by dsktrans, and compressed and archived copies. Nothing when the tools
 # are not installed.
 set -euo pipefail
-corpus=$1
+corpus=$(cd "$1" && pwd)
 for tool in mkfs.fat dsktrans gzip zip; do command -v $tool >/dev/null 2>&1 || exit 0; done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

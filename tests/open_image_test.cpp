@@ -139,6 +139,12 @@ TEST_F(OpenImageTest, AChangedArchiveIsReadAfresh) {
   EXPECT_EQ(RootNames(dir_ / "disk.imd"), (std::vector<std::string>{"TWO.TXT", "SECOND"}));
 }
 
+TEST_F(OpenImageTest, AnImageThatCrashesLibdskOnlyFailsToOpen) {
+  // Found by the fuzzer: libdsk dereferences a null pointer closing it.
+  Run("cp " + Quote(std::string(VEP_SOURCE_DIR) + "/tests/data/crashes-libdsk.cqm") + " bad.cqm");
+  EXPECT_EQ(pc::OpenVolume(Watched("bad.cqm")).Reason(), "damaged CopyQM image");
+}
+
 TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {
   Run("echo hello > README && zip -q text.zip README");
   Run("head -c 737280 /dev/zero | tr '\\0' '\\345' > cpm.raw && "

@@ -196,7 +196,8 @@ std::optional<std::pair<std::string, std::string>> SplitMember(const std::string
 
 OpenResult<ImageSource> OpenImage(const std::string& path) {
   if (const auto split = SplitMember(path)) {
-    const auto& [archive, member] = *split;
+    const std::string& archive = split->first;
+    const std::string& member = split->second;
     return Unpack(archive, member, [&] { return FromArchive(archive, member); });
   }
   auto file = FileSource::Open(path);
