@@ -1,11 +1,13 @@
 #include "pc/dsk_image.h"
 
+#include <fcntl.h>
 #include <libdsk.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <memory>
 
 #include "pc/fat_boot.h"
@@ -64,10 +66,24 @@ struct DriverCloser {
   void operator()(dsk_driver* d) const { dsk_close(&d); }
 };
 
+// The reading process leaves the terminal to the program: no output, and
+// none of the program's signal handlers, which would restore the terminal
+// under the program's feet.
+void Detach() {
+  for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
+  if (null >= 0) {
+    ::dup2(null, STDOUT_FILENO);
+    ::dup2(null, STDERR_FILENO);
+  }
+  dsk_reportfunc_set(QuietReport, QuietReportEnd);
+  ::alarm(kSecondsToRead);
+}
+
 // Reads the image at path with libdsk and writes its sectors in raw order to
 // out.
 Outcome Convert(const std::string& path, const char* type, const MemoryFile& out) {
-  dsk_reportfunc_set(QuietReport, QuietReportEnd);
+  Detach();
   DSK_PDRIVER raw = nullptr;
   if (dsk_open(&raw, path.c_str(), type, nullptr) != DSK_ERR_OK || raw == nullptr) {
     return kDamaged;
@@ -102,7 +118,6 @@ OpenResult<Bytes> ReadDskImage(const Bytes& file, const char* type, const std::s
   const pid_t child = ::fork();
   if (child < 0) return Opened::Failure("cannot read the " + format + " image: no process");
   if (child == 0) {
-    ::alarm(kSecondsToRead);
     ::_exit(Convert(in.path(), type, out));
   }
   int status = 0;
