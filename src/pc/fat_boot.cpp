@@ -73,7 +73,8 @@ BootSector ParameterBlock(const StandardFormat& f) {
 bool Signed(const BootSector& s) { return s[510] == 0x55 && s[511] == 0xAA; }
 
 // Without the signature (Atari ST, some old formatting tools) a parameter
-// block is believed only when even the fields the reader needs not are sane.
+// block is believed only when even the fields the reader does not need are
+// sane.
 bool InRangeWithoutSignature(const BootSector& s) {
   const std::uint32_t media = s[21];
   const std::uint32_t sectors_per_track = Le16(&s[24]);
