@@ -201,7 +201,7 @@ TEST_F(BatchTest, ADiskThatCannotBeReadIsSkippedAndTheOthersStillGetTheirLabels)
   const BatchResult batch = RunBatch({}, {labelled_, dir_ / "garbage.img", unlabelled_}, home_);
   EXPECT_EQ(batch.status, 1);
   EXPECT_EQ(batch.progress, labelled_ + ": 3 files, 1 label\n" + dir_ / "garbage.img" +
-                                ": cannot be read (empty, or not a diskette); skipped\n" +
+                                ": cannot be read (not a FAT diskette); skipped\n" +
                                 unlabelled_ + ": 2 files, 1 label\n");
   const BatchResult good_only = RunBatch({}, {labelled_, unlabelled_}, home_);
   EXPECT_EQ(good_only.status, 0);
@@ -216,7 +216,7 @@ TEST_F(BatchTest, MissingAndUnreadableLastDisksEndTheBatchWithStatusOne) {
   EXPECT_EQ(batch.status, 1);
   EXPECT_EQ(batch.progress, missing + ": no such file or directory; skipped\n" + labelled_ +
                                 ": 3 files, 1 label\n" + dir_ / "empty.img" +
-                                ": cannot be read (empty, or not a diskette); skipped\n");
+                                ": cannot be read (not a FAT diskette); skipped\n");
   EXPECT_EQ(LabelJobs(batch.printed).size(), 1u);
 
   const BatchResult none = RunBatch({}, {missing}, home_);
@@ -284,6 +284,26 @@ TEST_F(BatchTest, TheCommandNeedsNoTerminal) {
           .c_str());
   ASSERT_TRUE(WIFEXITED(refused));
   EXPECT_EQ(WEXITSTATUS(refused), 2);
+}
+
+}  // namespace
+}  // namespace vep
+
+namespace vep {
+namespace {
+
+TEST_F(BatchTest, AnArchiveOfSeveralImagesLabelsEachInTheArchivesOrder) {
+  test::RunTool("cd " + test::Quote(dir_.path()) +
+                " && zip -q two.zip unlabelled.img labelled.img && gzip -k labelled.img");
+  const std::string two = unchanged_.Watch(dir_ / "two.zip");
+  const std::string gz = unchanged_.Watch(dir_ / "labelled.img.gz");
+  const BatchResult batch = RunBatch({}, {two, gz}, home_);
+  EXPECT_EQ(batch.status, 0);
+  EXPECT_EQ(batch.progress, two + "#unlabelled.img: 2 files, 1 label\n" + two +
+                                "#labelled.img: 3 files, 1 label\n" + gz +
+                                ": 3 files, 1 label\n");
+  const BatchResult raw = RunBatch({}, {unlabelled_, labelled_, labelled_}, home_);
+  EXPECT_EQ(LabelJobs(batch.printed), LabelJobs(raw.printed));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "app/batch_keys.h"
 #include "app/printer_choice.h"
 #include "app/program.h"
+#include "pc/open_image.h"
 #include "pc/open_volume.h"
 #include "pc/pc.h"
 
@@ -77,7 +78,9 @@ bool Batch::InsertNext() {
 void Batch::Report() {
   const std::string& disk = disks_[current_];
   if (unreadable_) {
-    progress_ << disk << ": cannot be read (empty, or not a diskette); skipped\n";
+    const std::string why = pc::OpenVolume(disk).Reason();
+    progress_ << disk << ": cannot be read (" << (why.empty() ? "no files on it" : why)
+              << "); skipped\n";
     all_labelled_ = false;
     return;
   }
@@ -99,15 +102,18 @@ void Batch::Finish(const std::string& why) {
   while (++current_ < disks_.size()) progress_ << disks_[current_] << ": not labelled\n";
 }
 
-// The disks that exist; the others are reported.
+// The disks that exist, an archive of several diskette images as each of
+// them in turn; the others are reported.
 std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks,
-                                       std::ostream& progress) {
+                                       std::ostream& progress, bool& all_found) {
   std::vector<std::string> found;
+  all_found = true;
   for (const std::string& disk : disks) {
     if (pc::PathExists(disk)) {
-      found.push_back(disk);
+      for (std::string& each : pc::DisketteNames(disk)) found.push_back(std::move(each));
     } else {
       progress << disk << ": no such file or directory; skipped\n";
+      all_found = false;
     }
   }
   return found;
@@ -117,8 +123,8 @@ std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks,
 
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine) {
-  std::vector<std::string> disks = ExistingDisks(options.disks, progress);
-  const bool all_found = disks.size() == options.disks.size();
+  bool all_found = true;
+  std::vector<std::string> disks = ExistingDisks(options.disks, progress, all_found);
   if (disks.empty()) return 1;
 
   const std::string first = disks.front();
