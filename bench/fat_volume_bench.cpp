@@ -14,6 +14,7 @@
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/fat_volume.h"
+#include "pc/file_source.h"
 #include "pc/folder_volume.h"
 #include "pc/short_name.h"
 
@@ -116,7 +117,7 @@ int SurveyWalk(pc::Dos& dos, const std::string& path) {
 void BM_FatVolumeWalk(benchmark::State& state) {
   const std::string image = TheSamples().image();
   for (auto _ : state) {
-    auto volume = pc::FatVolume::Open(image);
+    auto volume = pc::FatVolume::Open(pc::FileSource::Open(image).Take());
     pc::VolumePath root;
     benchmark::DoNotOptimize(WalkVolume(*volume, root));
   }

@@ -19,6 +19,9 @@ cmake -S "$top/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE
   >/dev/null
 cmake --build "$build" -j 8
 
+# Leaks inside the libraries, not ours, as the tests suppress them.
+export LSAN_OPTIONS="suppressions=$top/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 status=0
 for src in "$top"/fuzz/*_fuzz.cpp; do
   name=$(basename "$src" .cpp)

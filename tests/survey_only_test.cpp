@@ -103,7 +103,7 @@ TEST(SurveyOnly, ABlankDiskIsReportedWithStatusOne) {
     std::string disk;
     std::string says;
   } cases[] = {{image, "holds no files"},
-               {dir / "garbage.img", "cannot be read: not a FAT diskette"}};
+               {dir / "garbage.img", "cannot be read (not a FAT diskette)"}};
   for (const auto& c : cases) {
     for (const char* format : {"text", "csv", "json"}) {
       const Outcome blank =
@@ -124,7 +124,7 @@ TEST(SurveyOnly, AnUnreadableImageSaysPermissionDenied) {
   std::filesystem::permissions(image, std::filesystem::perms::owner_all);
   EXPECT_EQ(denied.status, 1);
   EXPECT_EQ(denied.err,
-            "vep: drive A: " + image + ": cannot be read: cannot open: permission denied\n");
+            "vep: drive A: " + image + ": cannot be read (cannot open: permission denied)\n");
 }
 
 TEST(SurveyOnly, TheCommandTailSetsTheOrderAndTheSeparators) {

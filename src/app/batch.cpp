@@ -12,6 +12,7 @@
 #include "app/disk_messages.h"
 #include "app/printer_choice.h"
 #include "label/printer_tables.h"
+#include "pc/open_image.h"
 #include "pc/open_volume.h"
 #include "run/disk_data.h"
 
@@ -23,15 +24,18 @@ std::string Counted(std::uint64_t n, const std::string& word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
-// The disks that exist; the others are reported.
+// The disks that exist, an archive of several diskette images as each of
+// them in turn; the others are reported.
 std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks,
-                                       std::ostream& progress) {
+                                       std::ostream& progress, bool& all_found) {
   std::vector<std::string> found;
+  all_found = true;
   for (const std::string& disk : disks) {
     if (pc::PathExists(disk)) {
-      found.push_back(disk);
+      for (std::string& each : pc::DisketteNames(disk)) found.push_back(std::move(each));
     } else {
       progress << DiskName(disk) << ": no such file or directory; skipped\n";
+      all_found = false;
     }
   }
   return found;
@@ -86,7 +90,8 @@ std::string DiskLine(const std::string& disk, const DiskOutcome& outcome,
   if (!outcome.why.empty()) return name + ": not labelled: " + outcome.why + "\n";
   if (outcome.found_nothing) {
     const std::string why = WhyUnreadable(disk);
-    return name + (why.empty() ? ": holds no files" : ": cannot be read: " + why) + "; skipped\n";
+    return name + (why.empty() ? ": holds no files" : ": cannot be read (" + why + ")") +
+           "; skipped\n";
   }
   std::string line = name + ": " + Counted(static_cast<std::uint64_t>(outcome.files), "file");
   const int on_label = FilesOnLabel(choices, outcome.files);
@@ -107,8 +112,8 @@ std::string DiskLine(const std::string& disk, const DiskOutcome& outcome,
 
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine) {
-  const std::vector<std::string> disks = ExistingDisks(options.disks, progress);
-  bool all_labelled = disks.size() == options.disks.size();
+  bool all_labelled = true;
+  const std::vector<std::string> disks = ExistingDisks(options.disks, progress, all_labelled);
   if (disks.empty()) return 1;
   std::ofstream catalogue;
   if (!options.catalog.empty()) {

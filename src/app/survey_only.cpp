@@ -100,7 +100,7 @@ int SurveyOnly(const Options& options, char drive) {
   if (!headless.Survey(run, drive)) {
     const std::string why = WhyUnreadable(path);
     std::cerr << "vep: drive " << drive << ": " << DiskName(path) << ": "
-              << (why.empty() ? "holds no files" : "cannot be read: " + why) << "\n";
+              << (why.empty() ? "holds no files" : "cannot be read (" + why + ")") << "\n";
     return 1;
   }
   const std::vector<SurveyedFile> files = ListedOrder(headless.Result(), run.settings.SortFiles);

@@ -198,7 +198,7 @@ void SurveyDisk(Run& run) {
     case WalkEnd::kStoppedInWalk:
       throw ProgramEnd{};
     case WalkEnd::kStoppedWhenWalked:
-      throw RestartRequest{};
+      throw RestartRequest{.blank_disk = true};
     case WalkEnd::kComplete:
       break;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/little_endian.h"
 #include "pc/open_volume.h"
 #include "pc/short_name.h"
 
@@ -55,8 +56,7 @@ void PutDword(TransferArea& area, std::size_t at, std::uint32_t value) {
 }
 
 std::uint32_t SearchId(const TransferArea& area) {
-  return area[15] | std::uint32_t{area[16]} << 8 | std::uint32_t{area[17]} << 16 |
-         std::uint32_t{area[18]} << 24;
+  return Le32(&area[15]);
 }
 
 }  // namespace
@@ -70,7 +70,7 @@ Dos::Dos(Clock& clock, const std::array<std::string, kDrives>& paths) : clock_(c
 
 void Dos::Mount(int drive) {
   Drive& d = drives_[drive];
-  d.volume = d.path.empty() ? nullptr : OpenVolume(d.path);
+  d.volume = d.path.empty() ? nullptr : OpenVolume(d.path).Take();
   if (!d.volume || !d.volume->List(d.current)) d.current.clear();
 }
 

@@ -1,13 +1,8 @@
 #include "pc/fat_volume.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 
+#include "pc/little_endian.h"
 #include "pc/short_name.h"
 
 namespace pc {
@@ -20,62 +15,28 @@ constexpr std::uint8_t kLongName = 0x0F;
 constexpr std::uint8_t kDeleted = 0xE5;
 constexpr std::uint8_t kDeletedStandIn = 0x05;
 
-std::uint16_t Word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
 bool IsDirectory(const DirEntry& e) {
   return (e.attributes & attr::kDirectory) && !(e.attributes & attr::kVolumeLabel);
 }
 
 bool IsFile(const DirEntry& e) { return !(e.attributes & (attr::kDirectory | attr::kVolumeLabel)); }
 
-std::optional<std::uint64_t> ImageBytes(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return std::nullopt;
-  if (S_ISREG(st.st_mode)) return static_cast<std::uint64_t>(st.st_size);
-  if (!S_ISBLK(st.st_mode)) return std::nullopt;
-  const off_t end = ::lseek(fd, 0, SEEK_END);
-  if (end < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(end);
-}
-
 }  // namespace
 
-std::unique_ptr<FatVolume> FatVolume::Open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  const auto image_bytes = ImageBytes(fd);
-  std::array<std::uint8_t, kBootSectorBytes> sector{};
-  std::optional<FatGeometry> geometry;
-  if (image_bytes && *image_bytes >= sector.size() &&
-      ::pread(fd, sector.data(), sector.size(), 0) == static_cast<ssize_t>(sector.size())) {
-    geometry = ParseBootSector(sector, *image_bytes);
-  }
-  if (!geometry) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::unique_ptr<FatVolume> volume(new FatVolume(fd, *image_bytes, *geometry));
+std::unique_ptr<FatVolume> FatVolume::Open(std::unique_ptr<ImageSource> image) {
+  if (!image) return nullptr;
+  const auto geometry = FindGeometry(*image);
+  if (!geometry) return nullptr;
+  std::unique_ptr<FatVolume> volume(new FatVolume(std::move(image), *geometry));
   if (!volume->LoadFat()) return nullptr;
   return volume;
 }
 
-FatVolume::FatVolume(int fd, std::uint64_t image_bytes, const FatGeometry& geometry)
-    : fd_(fd), image_bytes_(image_bytes), geometry_(geometry) {}
-
-FatVolume::~FatVolume() { ::close(fd_); }
+FatVolume::FatVolume(std::unique_ptr<ImageSource> image, const FatGeometry& geometry)
+    : image_(std::move(image)), geometry_(geometry) {}
 
 bool FatVolume::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const {
-  if (offset > image_bytes_ || bytes > image_bytes_ - offset) return false;
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  while (bytes > 0) {
-    const ssize_t n = ::pread(fd_, out, bytes, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    out += n;
-    offset += static_cast<std::uint64_t>(n);
-    bytes -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return image_->ReadAt(offset, buffer, bytes);
 }
 
 bool FatVolume::LoadFat() {
@@ -84,8 +45,8 @@ bool FatVolume::LoadFat() {
 }
 
 std::uint32_t FatVolume::Next(std::uint32_t cluster) const {
-  if (geometry_.fat_bits == 16) return Word(&fat_[cluster * 2]);
-  const std::uint16_t pair = Word(&fat_[cluster * 3 / 2]);
+  if (geometry_.fat_bits == 16) return Le16(&fat_[cluster * 2]);
+  const std::uint16_t pair = Le16(&fat_[cluster * 3 / 2]);
   return (cluster & 1) ? pair >> 4 : pair & 0x0FFF;
 }
 
@@ -114,10 +75,10 @@ std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(
       std::copy(raw, raw + 11, s.entry.name.begin());
       if (raw[0] == kDeletedStandIn) s.entry.name[0] = static_cast<char>(kDeleted);
       s.entry.attributes = raw[11];
-      s.entry.time = Word(raw + 22);
-      s.entry.date = Word(raw + 24);
-      s.entry.size = Word(raw + 28) | (std::uint32_t{Word(raw + 30)} << 16);
-      s.cluster = Word(raw + 26);
+      s.entry.time = Le16(raw + 22);
+      s.entry.date = Le16(raw + 24);
+      s.entry.size = Le32(raw + 28);
+      s.cluster = Le16(raw + 26);
       entries.push_back(s);
     }
     return true;

@@ -6,21 +6,18 @@
 #include <vector>
 
 #include "pc/fat_boot.h"
+#include "pc/image_source.h"
 #include "pc/volume.h"
 
 namespace pc {
 
-// A FAT12 or FAT16 volume in an image file or on a block device. The file is
-// opened read only and never written. Every read is checked against the
+// A FAT12 or FAT16 volume in a diskette image, read only. Every read is checked against the
 // image, every cluster chain ends at a loop, and a directory can be reached
 // by one path only, so no image can hang or crash the reader.
 class FatVolume : public Volume {
  public:
-  // Nothing when the file cannot be read or holds no valid FAT12/FAT16 volume.
-  static std::unique_ptr<FatVolume> Open(const std::string& path);
-  ~FatVolume() override;
-  FatVolume(const FatVolume&) = delete;
-  FatVolume& operator=(const FatVolume&) = delete;
+  // Nothing when the image holds no valid FAT12/FAT16 volume.
+  static std::unique_ptr<FatVolume> Open(std::unique_ptr<ImageSource> image);
 
   std::optional<std::vector<DirEntry>> List(const VolumePath& dir) override;
   std::optional<std::string> Read(const VolumePath& dir, const ShortName& file,
@@ -37,7 +34,7 @@ class FatVolume : public Volume {
     std::uint32_t cluster = 0;
   };
 
-  FatVolume(int fd, std::uint64_t image_bytes, const FatGeometry& geometry);
+  FatVolume(std::unique_ptr<ImageSource> image, const FatGeometry& geometry);
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const;
   bool LoadFat();
   std::uint32_t Next(std::uint32_t cluster) const;
@@ -51,8 +48,7 @@ class FatVolume : public Volume {
   // lies on the volume and no other path has reached it.
   bool Claim(std::uint32_t cluster, const VolumePath& path);
 
-  int fd_;
-  std::uint64_t image_bytes_;
+  std::unique_ptr<ImageSource> image_;
   FatGeometry geometry_;
   std::vector<std::uint8_t> fat_;
   std::map<std::uint32_t, VolumePath> claimed_;

@@ -3,13 +3,15 @@
 #include <memory>
 #include <string>
 
+#include "pc/open_result.h"
 #include "pc/volume.h"
 
 namespace pc {
 
 // The volume at path: a directory as a folder volume, an image file or block
-// device as a FAT volume. Nothing (an empty drive) when it cannot be read.
-std::unique_ptr<Volume> OpenVolume(const std::string& path);
+// device (or a disk-image file, a compressed image, an archive's image) as a
+// FAT volume. Without one (an empty drive), the reason says why.
+OpenResult<Volume> OpenVolume(const std::string& path);
 
 // Whether anything exists at path, readable or not; false for a dangling
 // symbolic link.

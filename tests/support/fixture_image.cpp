@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <stdexcept>
 
@@ -83,8 +84,8 @@ std::string BuildImage(const FixtureImage& image, const std::string& dir, const 
   const std::string stage = dir + "/" + name + ".stage";
   std::filesystem::remove(path);
   std::filesystem::create_directories(stage);
-  RunTool("mkfs.fat -C -F " + std::to_string(image.fat_bits) + " " + Quote(path) + " " +
-          std::to_string(image.kilobytes));
+  RunTool("mkfs.fat -C -F " + std::to_string(image.fat_bits) + " " + image.mkfs_options + " " +
+          Quote(path) + " " + std::to_string(image.kilobytes));
   std::vector<const FixtureItem*> run;
   for (const FixtureItem& item : image.items) {
     if (!run.empty() && (item.directory || Parent(item.path) != Parent(run.front()->path))) {
@@ -106,6 +107,20 @@ std::string BuildImage(const FixtureImage& image, const std::string& dir, const 
   if (!image.label.empty()) RunTool("mlabel -i " + Quote(path) + " " + Quote("::" + image.label));
   std::filesystem::remove_all(stage);
   return path;
+}
+
+void StripParameterBlock(const std::string& image) {
+  std::string bytes = FileBytes(image);
+  // NOPs from the jump to the end of the DOS 4 fields.
+  std::fill(bytes.begin() + 3, bytes.begin() + 62, '\x90');
+  WriteFile(image, bytes);
+  StripSignature(image);
+}
+
+void StripSignature(const std::string& image) {
+  std::string bytes = FileBytes(image);
+  bytes[510] = bytes[511] = 0;
+  WriteFile(image, bytes);
 }
 
 std::time_t LocalTime(int year, int month, int day, int hour, int min, int sec) {
