@@ -8,6 +8,7 @@
 #include "app/program.h"
 #include "pc/open_volume.h"
 #include "pc/pc.h"
+#include "pc/quote.h"
 
 namespace vep::app {
 
@@ -77,12 +78,12 @@ bool Batch::InsertNext() {
 void Batch::Report() {
   const std::string& disk = disks_[current_];
   if (unreadable_) {
-    progress_ << disk << ": cannot be read (empty, or not a diskette); skipped\n";
+    progress_ << pc::QuoteName(disk) << ": cannot be read (empty, or not a diskette); skipped\n";
     all_labelled_ = false;
     return;
   }
-  progress_ << disk << ": " << Counted(static_cast<std::uint64_t>(files_), "file") << ", "
-            << Counted(static_cast<std::uint64_t>(labels_), "label");
+  progress_ << pc::QuoteName(disk) << ": " << Counted(static_cast<std::uint64_t>(files_), "file")
+            << ", " << Counted(static_cast<std::uint64_t>(labels_), "label");
   const std::uint64_t dropped = pc_->printer().DroppedBytes() - dropped_before_;
   if (dropped > 0) {
     progress_ << ", but " << Counted(dropped, "byte") << " did not reach the printer";
@@ -94,9 +95,11 @@ void Batch::Report() {
 void Batch::Finish(const std::string& why) {
   if (current_ >= disks_.size()) return;
   all_labelled_ = false;
-  progress_ << disks_[current_]
+  progress_ << pc::QuoteName(disks_[current_])
             << ": not labelled: " << (why.empty() ? "the program ended first" : why) << "\n";
-  while (++current_ < disks_.size()) progress_ << disks_[current_] << ": not labelled\n";
+  while (++current_ < disks_.size()) {
+    progress_ << pc::QuoteName(disks_[current_]) << ": not labelled\n";
+  }
 }
 
 // The disks that exist; the others are reported.
@@ -107,7 +110,7 @@ std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks,
     if (pc::PathExists(disk)) {
       found.push_back(disk);
     } else {
-      progress << disk << ": no such file or directory; skipped\n";
+      progress << pc::QuoteName(disk) << ": no such file or directory; skipped\n";
     }
   }
   return found;
