@@ -5,9 +5,10 @@ set -euo pipefail
 
 # cups-daemon: the tests run a CUPS scheduler of their own. console-data: the
 # PC's own 8x16 console font, which the label pictures are drawn with.
+# bash-completion: where make install puts the completion of vep's options.
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev mtools dosfstools tmux libcups2-dev libasound2-dev cups-daemon
-          libpng-dev zlib1g-dev console-data)
+          libpng-dev zlib1g-dev console-data bash-completion)
 
 missing=()
 for p in "${packages[@]}"; do
