@@ -172,6 +172,7 @@ OptionsResult Fail(std::string message) { return OptionsResult{std::nullopt, std
 // The long options that begin with the name of word ("--dri" of "--dri=x").
 int Matches(const std::string& word) {
   const std::string name = word.substr(2, word.find('=') - 2);
+  if (name.empty()) return 0;
   int count = 0;
   for (const OptionRow& r : kOptions) count += std::string(r.name).rfind(name, 0) == 0;
   return count;
