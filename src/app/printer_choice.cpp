@@ -16,22 +16,30 @@ namespace vep::app {
 namespace {
 
 // Pictures of the labels as the printer the command tail names would print them.
-std::unique_ptr<pc::PrinterSink> OpenPicturePrinter(const Options& options,
-                                                    const std::string& dir, std::string& error) {
+std::unique_ptr<pc::PrinterSink> OpenPicturePrinter(const Options& options, const std::string& dir,
+                                                    std::string& error) {
   if (dir.empty()) {
     error = "--printer=png: needs a folder for the pictures, as in png:labels";
     return nullptr;
   }
   Settings settings;
   ApplyCommandTail(options.command_tail, settings);
-  const auto model = settings.PrinterType == kLq ? preview::PrinterModel::kLq
-                                                 : preview::PrinterModel::kFx;
+  const auto model =
+      settings.PrinterType == kLq ? preview::PrinterModel::kLq : preview::PrinterModel::kFx;
   try {
     return preview::MakePngPrinter(dir, model);
   } catch (const preview::PreviewError& e) {
     error = e.what();
     return nullptr;
   }
+}
+
+// Whether the path lies in /dev, where only devices and FIFOs are printers:
+// a mistyped device name must not become a file there.
+bool InDevices(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+  return !ec && full.string().starts_with("/dev/");
 }
 
 }  // namespace
@@ -43,14 +51,20 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
       error = "--printer=lp: needs the name of a CUPS queue, as in lp:Epson";
       return nullptr;
     }
-    return pc::OpenCupsPrinter(path.substr(3));
+    return pc::OpenCupsPrinter(path.substr(3), error);
   }
   if (path.rfind("png:", 0) == 0) return OpenPicturePrinter(options, path.substr(4), error);
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
-      return std::make_unique<pc::DevicePrinter>(path, options.printer_timeout);
-    }
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+    return std::make_unique<pc::DevicePrinter>(path, options.printer_timeout);
+  }
+  if (InDevices(path)) {
+    error = "the printer " + path +
+            (exists ? " is neither a printer device nor a FIFO" : ": no such device");
+    return nullptr;
+  }
+  if (exists) {
     if (S_ISDIR(info.st_mode)) {
       error = "the printer " + path + " is a directory";
       return nullptr;
@@ -60,11 +74,16 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-    error = "the printer file " + path + " cannot be made: there is no directory " +
-            parent.string();
+    error =
+        "the printer file " + path + " cannot be made: there is no directory " + parent.string();
     return nullptr;
   }
   return std::make_unique<pc::FilePrinter>(path);
+}
+
+std::string FinishPrinting(pc::PrinterPort& port) {
+  port.sink().Close();
+  return PrinterReport(port);
 }
 
 std::string PrinterReport(const pc::PrinterPort& port) {

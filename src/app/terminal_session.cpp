@@ -34,14 +34,13 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
       failure = e.what();
       status = 1;
     }
-    pc.printer().sink().Close();
     labels = LabelsReport(pc.printer());
-    report = PrinterReport(pc.printer());
+    report = FinishPrinting(pc.printer());
   }
   if (!failure.empty()) std::cerr << "vep: " << failure << "\n";
   std::cerr << "vep: " << labels << "\n";
   if (!report.empty()) std::cerr << "vep: " << report << "\n";
-  return status;
+  return report.empty() ? status : 1;
 }
 
 }  // namespace vep::app

@@ -16,27 +16,31 @@ PngPrinter::PngPrinter(std::string dir, PrinterModel model)
 
 PngPrinter::~PngPrinter() { Close(); }
 
-pc::PrinterStatus PngPrinter::Put(std::uint8_t byte) {
-  interpreter_.Put(byte);
-  return WriteFinishedPages() ? pc::PrinterStatus::kAccepted : pc::PrinterStatus::kIoError;
+pc::PrinterWrite PngPrinter::Write(std::string_view bytes) {
+  for (char byte : bytes) {
+    interpreter_.Put(static_cast<std::uint8_t>(byte));
+    ++page_bytes_;
+    WriteFinishedPages();
+  }
+  return {bytes.size()};
 }
 
 void PngPrinter::Close() {
   interpreter_.Finish();
   WriteFinishedPages();
+  page_bytes_ = 0;  // what is left draws nothing
 }
 
-bool PngPrinter::WriteFinishedPages() {
-  bool written = true;
+void PngPrinter::WriteFinishedPages() {
   while (std::optional<Page> page = interpreter_.TakePage()) {
     try {
       folder_.Add(rasteriser_.Render(*page));
     } catch (const PreviewError& e) {
       error_ = e.what();
-      written = false;
+      lost_bytes_ += page_bytes_;
     }
+    page_bytes_ = 0;
   }
-  return written;
 }
 
 std::unique_ptr<pc::PrinterSink> MakePngPrinter(const std::string& dir, PrinterModel model) {

@@ -22,22 +22,26 @@ class PngPrinter : public pc::PrinterSink {
   PngPrinter(const PngPrinter&) = delete;
   PngPrinter& operator=(const PngPrinter&) = delete;
 
-  // Every byte is taken; kIoError when the page it finished could not be written.
-  pc::PrinterStatus Put(std::uint8_t byte) override;
+  // Every byte is taken; a picture that cannot be written loses the bytes
+  // that made it, which LostBytes and LastError tell.
+  pc::PrinterWrite Write(std::string_view bytes) override;
   std::string Name() const override { return dir_; }
+  std::uint64_t LostBytes() const override { return lost_bytes_; }
+  // Why a picture was not written, the latest failure; empty while none failed.
+  std::string LastError() const override { return error_; }
   void Close() override;
 
-  // Why a picture was not written, the latest failure; empty while none failed.
-  const std::string& error() const { return error_; }
-
  private:
-  bool WriteFinishedPages();
+  void WriteFinishedPages();
 
   std::string dir_;
   PsfFont font_;
   Rasteriser rasteriser_;
   LabelFolder folder_;
   EscpInterpreter interpreter_;
+  // Bytes given since the last page was taken: the bytes of the next picture.
+  std::uint64_t page_bytes_ = 0;
+  std::uint64_t lost_bytes_ = 0;
   std::string error_;
 };
 
