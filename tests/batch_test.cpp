@@ -123,12 +123,16 @@ std::string Interactive(const std::string& disk, const std::string& home, const 
 // of the comparison.
 std::string WithoutFreeSpace(std::string job) {
   // The figure stands after the date, "Dirs" and the directory count; a large
-  // disk's overflows its field, so the whole of it goes.
+  // disk's overflows its field and the line is cut at 42 characters, so the
+  // whole rest of the line goes.
   constexpr std::size_t kFigure = 27;
-  const std::string tail = " Free\r\n";
-  for (std::size_t at = job.find(tail); at != std::string::npos; at = job.find(tail, at + 1)) {
+  const std::string dirs = " Dirs ";
+  for (std::size_t at = job.find(dirs); at != std::string::npos; at = job.find(dirs, at + 1)) {
     const std::size_t line = job.rfind('\n', at) + 1;
-    if (line + kFigure <= at) job.replace(line + kFigure, at - line - kFigure, "#");
+    const std::size_t end = job.find("\r\n", at);
+    if (end != std::string::npos && line + kFigure <= end) {
+      job.replace(line + kFigure, end - line - kFigure, "#");
+    }
   }
   return job;
 }
@@ -180,7 +184,7 @@ TEST_F(BatchTest, EachDiskGetsTheLabelTheInteractiveProgramPrints) {
       ASSERT_EQ(expected.size(), 1u);
       EXPECT_EQ(LabelCount(jobs[k]), 1u);
       if (k == 2) {
-        EXPECT_NE(WithoutFreeSpace(jobs[k]).find("Dirs    1       # Free\r\n"), std::string::npos);
+        EXPECT_NE(WithoutFreeSpace(jobs[k]).find("Dirs    1       #\r\n"), std::string::npos);
         EXPECT_EQ(WithoutFreeSpace(jobs[k]), WithoutFreeSpace(expected[0])) << "the folder";
       } else {
         EXPECT_EQ(jobs[k], expected[0]) << "disk " << k + 1;

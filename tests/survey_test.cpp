@@ -348,11 +348,16 @@ TEST_F(SurveyTest, APathLongerThanDosKeptIsStillWalkedOnce) {
   EXPECT_EQ(t().Text(7, 1, 15), std::string(15, ' '));
 }
 
-TEST_F(SurveyTest, ADirectoryWithMoreThanItsDirectoryBitIsLeftOut) {
-  Start(FixtureImage({Dir("ARCH", "+a"), File("ARCH/IN.TXT"), Dir("PLAIN"), File("PLAIN/P.TXT")}));
+// Copying tools set the archive and read-only bits on directories too; only a
+// hidden or system directory stays out of the walk.
+TEST_F(SurveyTest, DirectoriesWithTheArchiveOrReadOnlyBitAreWalked) {
+  Start(FixtureImage({Dir("ARCH", "+a"), File("ARCH/IN.TXT"), Dir("RO", "+r +a"), File("RO/R.TXT"),
+                      Dir("PLAIN"), File("PLAIN/P.TXT"), Dir("HID", "+h"), File("HID/H.TXT"),
+                      Dir("SYS", "+s"), File("SYS/S.TXT")}));
   disk::SurveyDisk(run());
-  EXPECT_EQ(Names(), (std::vector<std::string>{"P.TXT"}));
-  EXPECT_EQ(run().summary.directory_count, 1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"IN.TXT", "P.TXT", "R.TXT"}));
+  EXPECT_EQ(run().summary.directory_count, 3);
+  EXPECT_EQ(run().summary.file_count, 3);
 }
 
 TEST_F(SurveyTest, EscDuringTheWalkEndsTheProgramWithDriveAndDirectoryBack) {

@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint8_t kOrdinaryFiles = 0x00;
 constexpr std::uint8_t kFilesAndDirectories = 0x10;
 constexpr std::uint8_t kDirectory = 0x10;
+constexpr std::uint8_t kHiddenOrSystem = 0x06;
 
 // The transfer area an operation owns for the length of the call.
 class InstalledArea {
@@ -40,8 +41,11 @@ class InstalledArea {
   pc::TransferArea area_{};
 };
 
+// Any directory but a hidden or system one: the read-only and archive bits
+// that copying tools set do not hide it.
 bool IsCountedDirectory(const InstalledArea& area) {
-  return area.Attributes() == kDirectory && !area.Name().starts_with('.');
+  return (area.Attributes() & (kDirectory | kHiddenOrSystem)) == kDirectory &&
+         !area.Name().starts_with('.');
 }
 
 // Runs a search, calling take for every entry found.

@@ -91,7 +91,7 @@ void WalkDirectory(Run& run, Walk& walk, int level) {
   Message(run, 16, 24, "Any key will restart this program");
   run.pc.WaitKey();
   BackToStart(run, walk);
-  throw RestartRequest{};
+  throw RestartRequest{.blank_disk = true};
 }
 
 int ListedFiles(const Run& run) { return std::min(run.summary.file_count, kFileListSlots); }
