@@ -4,7 +4,11 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/cp437.h"
@@ -46,6 +50,35 @@ struct BytesCase {
 class DecodeBytesTest : public ::testing::TestWithParam<BytesCase> {};
 
 TEST_P(DecodeBytesTest, GivesDosKeys) { EXPECT_EQ(DecodeBytes(GetParam().input), GetParam().keys); }
+
+// A test name for the bytes of a case: letters and digits as they are, the
+// others by name or in hex, as in Esc_Br_1_Semi_5D.
+std::string BytesName(const ::testing::TestParamInfo<BytesCase>& p) {
+  static const std::pair<char, const char*> kNames[] = {
+      {'\x1b', "Esc"}, {'[', "Br"},  {';', "Semi"}, {'~', "Tilde"},   {'^', "Caret"},
+      {'?', "Q"},      {' ', "Sp"},  {'\r', "CR"},  {'\n', "LF"},     {'\t', "Tab"},
+      {'\x7f', "Del"}, {'\b', "BS"}, {'\0', "Nul"}, {'\x03', "CtrlC"}};
+  std::string name;
+  bool in_word = false;
+  for (char c : p.param.input) {
+    const bool alnum = std::isalnum(static_cast<unsigned char>(c)) != 0;
+    if (!name.empty() && !(alnum && in_word)) name += '_';
+    in_word = alnum;
+    if (alnum) {
+      name += c;
+      continue;
+    }
+    const auto named = std::find_if(std::begin(kNames), std::end(kNames),
+                                    [c](const auto& n) { return n.first == c; });
+    if (named != std::end(kNames)) {
+      name += named->second;
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      name += {'x', kHex[static_cast<unsigned char>(c) >> 4], kHex[c & 0xF]};
+    }
+  }
+  return name;
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Keys, DecodeBytesTest,
@@ -91,7 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{std::string(1, '\0'), {Ext(3)}},
         BytesCase{"Ab ~", {Chr('A'), Chr('b'), Chr(' '), Chr('~')}},
         BytesCase{"\u00e9\u00a3\u00df\u2591", {Chr(0x82), Chr(0x9C), Chr(0xE1), Chr(0xB0)}},
-        BytesCase{"x\u20acy", {Chr('x'), Chr('y')}}));
+        BytesCase{"x\u20acy", {Chr('x'), Chr('y')}}),
+    BytesName);
 
 TEST(KeyDecoder, EscIsTheEscKeyWhenTheBurstEndsBeforeTheLetter) {
   pc::KeyDecoder decoder;
@@ -115,6 +149,16 @@ TEST_P(KeyFromCodeTest, GivesDosKey) {
   EXPECT_EQ(pc::KeyFromCode(GetParam().code, GetParam().name), GetParam().key);
 }
 
+// The curses name of the key code, in letters, digits and underscores.
+std::string CodeName(const ::testing::TestParamInfo<CodeCase>& p) {
+  std::string name = p.param.name.empty() ? keyname(p.param.code) : p.param.name;
+  for (char& c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+  }
+  while (name.back() == '_') name.pop_back();
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, KeyFromCodeTest,
     ::testing::Values(
@@ -132,7 +176,8 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{KEY_SELECT, "", Ext(79)}, CodeCase{KEY_MAX + 20, "kLFT5", Ext(115)},
         CodeCase{KEY_MAX + 21, "kRIT5", Ext(116)}, CodeCase{KEY_MAX + 22, "kEND5", Ext(117)},
         CodeCase{KEY_MAX + 23, "kLFT3", std::nullopt},
-        CodeCase{KEY_RESIZE, "KEY_RESIZE", std::nullopt}));
+        CodeCase{KEY_RESIZE, "KEY_RESIZE", std::nullopt}),
+    CodeName);
 
 TEST(KeyDecoder, EscBeforeARecognisedKeyDropsBoth) {
   pc::KeyDecoder decoder;

@@ -94,6 +94,9 @@ TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   At("Would you like to print Labels for a different disk", "Enter");
   At("PRESS any key to go to DOS", "x");
   ExpectBackAtTheShell();
+  EXPECT_NE(tmux.Screen().find("vep: 2 labels printed to labels.prn\nvep exited 0"),
+            std::string::npos)
+      << tmux.Screen();
 
   const std::string printed = FileBytes(dir / "labels.prn");
   EXPECT_EQ(FormFeeds(printed), 2);

@@ -9,6 +9,7 @@
 #include "pc/open_image.h"
 #include "pc/open_volume.h"
 #include "pc/pc.h"
+#include "pc/quote.h"
 
 namespace vep::app {
 
@@ -79,13 +80,13 @@ void Batch::Report() {
   const std::string& disk = disks_[current_];
   if (unreadable_) {
     const std::string why = pc::OpenVolume(disk).Reason();
-    progress_ << disk << ": cannot be read (" << (why.empty() ? "no files on it" : why)
+    progress_ << pc::QuoteName(disk) << ": cannot be read (" << (why.empty() ? "no files on it" : why)
               << "); skipped\n";
     all_labelled_ = false;
     return;
   }
-  progress_ << disk << ": " << Counted(static_cast<std::uint64_t>(files_), "file") << ", "
-            << Counted(static_cast<std::uint64_t>(labels_), "label");
+  progress_ << pc::QuoteName(disk) << ": " << Counted(static_cast<std::uint64_t>(files_), "file")
+            << ", " << Counted(static_cast<std::uint64_t>(labels_), "label");
   const std::uint64_t dropped = pc_->printer().DroppedBytes() - dropped_before_;
   if (dropped > 0) {
     progress_ << ", but " << Counted(dropped, "byte") << " did not reach the printer";
@@ -97,9 +98,11 @@ void Batch::Report() {
 void Batch::Finish(const std::string& why) {
   if (current_ >= disks_.size()) return;
   all_labelled_ = false;
-  progress_ << disks_[current_]
+  progress_ << pc::QuoteName(disks_[current_])
             << ": not labelled: " << (why.empty() ? "the program ended first" : why) << "\n";
-  while (++current_ < disks_.size()) progress_ << disks_[current_] << ": not labelled\n";
+  while (++current_ < disks_.size()) {
+    progress_ << pc::QuoteName(disks_[current_]) << ": not labelled\n";
+  }
 }
 
 // The disks that exist, an archive of several diskette images as each of
@@ -112,7 +115,7 @@ std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks,
     if (pc::PathExists(disk)) {
       for (std::string& each : pc::DisketteNames(disk)) found.push_back(std::move(each));
     } else {
-      progress << disk << ": no such file or directory; skipped\n";
+      progress << pc::QuoteName(disk) << ": no such file or directory; skipped\n";
       all_found = false;
     }
   }

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/labels_report.h"
 #include "app/printer_choice.h"
 #include "app/program.h"
 #include "pc/audible_speaker.h"
@@ -20,6 +21,7 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
   pc::SpeakerBackend& sound = audible ? *audible : silent;
   int status = 0;
   std::string failure;
+  std::string labels;
   std::string report;
   {
     pc::Terminal terminal;
@@ -32,9 +34,11 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
       failure = e.what();
       status = 1;
     }
+    labels = LabelsReport(pc.printer());
     report = FinishPrinting(pc.printer());
   }
   if (!failure.empty()) std::cerr << "vep: " << failure << "\n";
+  std::cerr << "vep: " << labels << "\n";
   if (!report.empty()) std::cerr << "vep: " << report << "\n";
   return report.empty() ? status : 1;
 }
