@@ -39,6 +39,9 @@ INSTANTIATE_TEST_SUITE_P(
                            "'a'$'\\302\\233''2Jb'", "'a'$'\\302\\233''2Jb'"},
                       Case{"BrokenUtf8", "a\xFF\xC3", "'a'$'\\377\\303'", "'a'$'\\377\\303'"},
                       Case{"Overlong", "\xC0\xAF", "$'\\300\\257'", "$'\\300\\257'"},
+                      Case{"ArchiveMember", "games.zip#DISK2.IMA", "games.zip#DISK2.IMA",
+                           "'games.zip#DISK2.IMA'"},
+                      Case{"HashFirst", "#x", "'#x'", "'#x'"},
                       Case{"Delete", "\x7F", "$'\\177'", "$'\\177'"}),
     [](const ::testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 

@@ -42,8 +42,11 @@ bool IsPlain(char c) {
 
 bool NeedsQuotes(std::string_view text) {
   if (text.empty()) return true;
-  for (char c : text) {
-    if (static_cast<std::uint8_t>(c) < 0x80 && !IsPlain(c)) return true;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    // As in the shell, '#' and '~' mean something only at the start of a word.
+    const bool plain_inside = i > 0 && (c == '#' || c == '~');
+    if (static_cast<std::uint8_t>(c) < 0x80 && !IsPlain(c) && !plain_inside) return true;
   }
   for (std::size_t i = 0; i < text.size();) {
     const std::size_t length = PrintableLength(text, i);
