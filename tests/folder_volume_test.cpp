@@ -20,15 +20,18 @@ namespace fs = std::filesystem;
 
 pc::ShortName Name(const std::string& display) { return *pc::ToShortName(display); }
 
-std::vector<std::string> Names(const std::optional<std::vector<pc::DirEntry>>& entries) {
+// The names of the files and directories, the label (the folder's name) left out.
+std::vector<std::string> Names(const pc::Listing& entries) {
   std::vector<std::string> names;
   if (entries) {
-    for (const auto& e : *entries) names.push_back(pc::DisplayName(e.name));
+    for (const auto& e : *entries) {
+      if (!(e.attributes & pc::attr::kVolumeLabel)) names.push_back(pc::DisplayName(e.name));
+    }
   }
   return names;
 }
 
-std::set<std::string> NameSet(const std::optional<std::vector<pc::DirEntry>>& entries) {
+std::set<std::string> NameSet(const pc::Listing& entries) {
   const auto names = Names(entries);
   return {names.begin(), names.end()};
 }
@@ -85,7 +88,6 @@ TEST_F(FolderVolumeTest, HostNamesAppearAsDosNamesWithUniqueAliases) {
   EXPECT_FALSE(volume->Read({}, Name("PROFILE"), 100));
   EXPECT_FALSE(volume->Read({}, Name("GAMES"), 100));
   EXPECT_FALSE(volume->List({Name("NOWHERE")}));
-  EXPECT_FALSE(volume->Label());
 }
 
 TEST_F(FolderVolumeTest, AttributesSizesAndDatesAreAsDosKeepsThem) {
@@ -156,20 +158,19 @@ TEST_F(FolderVolumeTest, AFileSwappedForAFifoIsNotWaitedOn) {
   EXPECT_FALSE(volume->Read({}, Name("DATA.TXT"), 100));
 }
 
-TEST_F(FolderVolumeTest, AChangedFolderIsReadAgain) {
+// A walk counts a directory's entries and then lists them: both see the
+// folder as it was read first. Opened again, as selecting its drive does, the
+// folder shows what changed.
+TEST_F(FolderVolumeTest, AChangedFolderIsSeenWhenOpenedAgain) {
   Make("first.txt");
-  SetMtime(dir_.path(), std::time(nullptr) - 3600);
   auto volume = Open();
   ASSERT_TRUE(volume);
   EXPECT_EQ(Names(volume->List({})), (std::vector<std::string>{"FIRST.TXT"}));
   Make("second.txt");
-  EXPECT_EQ(NameSet(volume->List({})), (std::set<std::string>{"FIRST.TXT", "SECOND.TXT"}));
-  // At once again, within the same tick of the file system's clock.
-  Make("third.txt");
-  EXPECT_EQ(NameSet(volume->List({})),
-            (std::set<std::string>{"FIRST.TXT", "SECOND.TXT", "THIRD.TXT"}));
+  EXPECT_EQ(Names(volume->List({})), (std::vector<std::string>{"FIRST.TXT"}));
+  EXPECT_EQ(NameSet(Open()->List({})), (std::set<std::string>{"FIRST.TXT", "SECOND.TXT"}));
   fs::remove(dir_ / "first.txt");
-  EXPECT_EQ(NameSet(volume->List({})), (std::set<std::string>{"SECOND.TXT", "THIRD.TXT"}));
+  EXPECT_EQ(NameSet(Open()->List({})), (std::set<std::string>{"SECOND.TXT"}));
 }
 
 TEST_F(FolderVolumeTest, AnUnreadableDirectoryIsLeftOut) {

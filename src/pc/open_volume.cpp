@@ -17,6 +17,13 @@ std::unique_ptr<Volume> OpenVolume(const std::string& path) {
   return nullptr;
 }
 
+std::optional<ImageStamp> StampOf(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return ImageStamp{st.st_dev, st.st_ino, st.st_size,
+                    static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+}
+
 bool PathExists(const std::string& path) {
   struct stat st {};
   if (path.empty()) return false;

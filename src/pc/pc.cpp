@@ -68,8 +68,6 @@ void Pc::Pause(double seconds) {
   }
 }
 
-int Pc::Random(int low, int high) {
-  return std::uniform_int_distribution<int>(low, high)(random_);
-}
+int Pc::Random(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
 }  // namespace pc

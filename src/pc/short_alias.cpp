@@ -84,7 +84,7 @@ std::optional<ShortName> ValidShortName(std::string_view host_name) {
   return Pack(upper_base, upper_ext);
 }
 
-std::vector<ShortName> MakeShortNames(const std::vector<std::string>& host_names) {
+std::vector<ShortName> MakeShortNames(const std::vector<std::string_view>& host_names) {
   std::vector<std::optional<ShortName>> names(host_names.size());
   std::set<ShortName> taken;
   for (std::size_t i = 0; i < host_names.size(); ++i) {

@@ -16,6 +16,6 @@ std::optional<ShortName> ValidShortName(std::string_view host_name);
 // The short names of one directory's host names, in the same order, unique
 // in the directory: valid 8.3 names upper-cased, the rest given "~N" aliases
 // the way Windows makes them ("Long File Name.txt" -> LONGFI~1.TXT).
-std::vector<ShortName> MakeShortNames(const std::vector<std::string>& host_names);
+std::vector<ShortName> MakeShortNames(const std::vector<std::string_view>& host_names);
 
 }  // namespace pc
