@@ -68,6 +68,8 @@ void Pc::Pause(double seconds) {
   }
 }
 
-int Pc::Random(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+int Pc::Random(int low, int high) {
+  return std::uniform_int_distribution<int>(low, high)(random_);
+}
 
 }  // namespace pc

@@ -67,7 +67,8 @@ void TextScreen::Cls() {
   ++generation_;
 }
 
-void TextScreen::ScrollWindow(int top, int left, int bottom, int right, int lines, int attribute) {
+void TextScreen::ScrollWindow(int top, int left, int bottom, int right, int lines,
+                              int attribute) {
   Step();
   Scroll(top, left, bottom, right, lines, attribute);
 }

@@ -11,7 +11,9 @@ Traps::Slot& Traps::At(int key) {
   return slots_[static_cast<std::size_t>(key - 1)];
 }
 
-const Traps::Slot& Traps::At(int key) const { return const_cast<Traps*>(this)->At(key); }
+const Traps::Slot& Traps::At(int key) const {
+  return const_cast<Traps*>(this)->At(key);
+}
 
 void Traps::Arm(int key, Handler handler) { At(key).handler = std::move(handler); }
 
