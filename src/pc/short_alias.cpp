@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
+#include <unordered_set>
 #include <utility>
 
 namespace pc {
@@ -86,7 +86,8 @@ std::optional<ShortName> ValidShortName(std::string_view host_name) {
 
 std::vector<ShortName> MakeShortNames(const std::vector<std::string_view>& host_names) {
   std::vector<std::optional<ShortName>> names(host_names.size());
-  std::set<ShortName> taken;
+  std::unordered_set<ShortName, ShortNameHash> taken;
+  taken.reserve(host_names.size());
   for (std::size_t i = 0; i < host_names.size(); ++i) {
     auto valid = ValidShortName(host_names[i]);
     if (valid && taken.insert(*valid).second) names[i] = valid;
