@@ -189,7 +189,7 @@ fi
 
 if wanted memory; then
   [ -d "$work/flat8" ] || make_flat "$work/flat8" 200000
-  kb=$(peak_kb survey "$work/flat8")
+  kb=$(peak_kb "$vep" "--drive-a=$work/flat8" --survey=A)
   met="NOT met"
   [ "$kb" -lt 15360 ] && met=met
   figure "peak RSS, survey of 200,000 files" "$((kb / 1024)).$((kb % 1024 * 10 / 1024))" MB "< 15 MB" "$met"

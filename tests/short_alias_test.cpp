@@ -5,9 +5,17 @@
 namespace vep {
 namespace {
 
-std::vector<std::string> Names(const std::vector<std::string_view>& host) {
+pc::HostNames Packed(const std::vector<std::string>& host) {
+  pc::HostNames names;
+  for (const std::string& name : host) names.Add(name);
+  return names;
+}
+
+std::vector<std::string> Names(const std::vector<std::string>& host) {
   std::vector<std::string> names;
-  for (const pc::ShortName& n : pc::MakeShortNames(host)) names.emplace_back(n.begin(), n.end());
+  for (const pc::ShortName& n : pc::MakeShortNames(Packed(host))) {
+    names.emplace_back(n.begin(), n.end());
+  }
   return names;
 }
 
@@ -35,7 +43,7 @@ TEST(ShortAlias, AnAliasNeverTakesANameThatIsAlreadyThere) {
 TEST(ShortAlias, TheBaseShrinksAsTheNumberGrows) {
   std::vector<std::string> host;
   for (int i = 0; i < 12; ++i) host.push_back("Document number " + std::to_string(i) + ".txt");
-  const auto names = Names({host.begin(), host.end()});
+  const auto names = Names(host);
   EXPECT_EQ(names[0], "DOCUME~1TXT");
   EXPECT_EQ(names[8], "DOCUME~9TXT");
   EXPECT_EQ(names[9], "DOCUM~10TXT");
@@ -46,7 +54,7 @@ TEST(ShortAlias, ThousandsOfSimilarNamesStayUnique) {
   std::vector<std::string> host;
   for (int i = 0; i < 20000; ++i)
     host.push_back("Photo from the trip " + std::to_string(i) + ".jpeg");
-  const auto names = pc::MakeShortNames({host.begin(), host.end()});
+  const auto names = pc::MakeShortNames(Packed(host));
   std::set<pc::ShortName> unique(names.begin(), names.end());
   EXPECT_EQ(unique.size(), host.size());
 }

@@ -163,18 +163,14 @@ std::optional<FolderVolume::Directory> FolderVolume::Load(HostDir host, bool roo
         continue;
       }
       e.attributes = attr::kDirectory;
-      subdirectories.push_back(Subdirectory{dir.name_starts.size(), link, id});
+      subdirectories.push_back(Subdirectory{dir.names.size(), link, id});
     } else {
       continue;
     }
-    dir.name_starts.push_back(static_cast<std::uint32_t>(dir.names.size()));
-    dir.names.append(d->d_name).push_back('\0');
+    dir.names.Add(d->d_name);
     entries->push_back(e);
   }
-  std::vector<std::string_view> names;
-  names.reserve(dir.name_starts.size());
-  for (std::uint32_t start : dir.name_starts) names.emplace_back(dir.names.data() + start);
-  const std::vector<ShortName> short_names = MakeShortNames(names);
+  const std::vector<ShortName> short_names = MakeShortNames(dir.names);
   for (std::size_t i = 0; i < short_names.size(); ++i)
     (*entries)[dir.first + i].name = short_names[i];
   for (const Subdirectory& sub : subdirectories) {

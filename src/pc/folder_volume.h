@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "pc/short_alias.h"
 #include "pc/volume.h"
 
 namespace pc {
@@ -61,18 +62,16 @@ class FolderVolume : public Volume {
     FileId id{};
   };
   // One host directory as read: what List gives, the host names of its
-  // entries packed in one text (NUL after each), and the subdirectories by
-  // name.
+  // entries, and the subdirectories by name.
   struct Directory {
     HostDir host;
     Listing listing;
     std::size_t first = 0;  // the listing's first host entry, after label or dots
-    std::string names;
-    std::vector<std::uint32_t> name_starts;
+    HostNames names;
     std::unordered_map<ShortName, Subdirectory, ShortNameHash> subdirectories;
 
     std::string HostPath(std::size_t index) const {
-      return host.path + "/" + (names.data() + name_starts[index]);
+      return host.path + "/" + std::string(names[index]);
     }
   };
 
