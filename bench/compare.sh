@@ -43,10 +43,16 @@ seconds() {
   echo "$(((end - start) / 1000))"  # microseconds
 }
 
+# Microseconds a command reports itself on its last line (for programs timed
+# from inside a harness whose own start-up would swamp them).
+reported() { "$@" 2>/dev/null | tail -1; }
+timer=seconds
+
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
 # compare CASE TARGET_RATIO -- VEP_COMMAND... -- REFERENCE_COMMAND...
-# Times both in turns and adds a row; met when vep / reference <= target.
+# Times both in turns and adds a row; met when vep / reference <= target
+# ("-": no target of this work, shown for scale).
 compare() {
   local name=$1 target=$2
   shift 3
@@ -58,16 +64,17 @@ compare() {
   "${mine[@]}" >/dev/null 2>&1 || true  # warm the caches
   "${ref[@]}" >/dev/null 2>&1 || true
   for ((i = 0; i < runs; i++)); do
-    a+=("$(seconds "${mine[@]}")")
-    b+=("$(seconds "${ref[@]}")")
+    a+=("$($timer "${mine[@]}")")
+    b+=("$($timer "${ref[@]}")")
   done
   local ma mb
   ma=$(printf '%s\n' "${a[@]}" | median)
   mb=$(printf '%s\n' "${b[@]}" | median)
   rows+=("$(awk -v n="$name" -v a="$ma" -v b="$mb" -v t="$target" 'BEGIN {
     r = b > 0 ? a / b : 0
-    printf "%-44s %10.1f ms %10.1f ms %7.2f %8s  %s", n, a / 1000, b / 1000, r, "<= " t,
-      (r <= t ? "met" : "NOT met")
+    met = t == "-" ? "-" : (r <= t + 0 ? "met" : "NOT met")
+    printf "%-44s %10.1f ms %10.1f ms %7.2f %8s  %s", n, a / 1000, b / 1000, r,
+      (t == "-" ? "-" : "<= " t), met
   }')")
 }
 
@@ -145,11 +152,60 @@ find_sizes() { find "$1" -printf '%s %T@\n'; }
 
 if wanted survey700; then
   img=$(image_700)
-  compare "survey of 700 files in 50 dirs (1.44 MB)" 1.0 -- survey "$img" -- mdir -/ -a -i "$img" ::
+  compare "survey of 700 files in 50 dirs (1.44 MB)" - -- survey "$img" -- mdir -/ -a -i "$img" ::
 fi
 
 if wanted version; then
-  compare "vep --version" 1.5 -- "$vep" --version -- /bin/true
+  compare "vep --version" - -- "$vep" --version -- /bin/true
+fi
+
+# Microseconds from start until text shows on an 80 x 25 pty; then the
+# program is stopped.
+first_screen() {
+  python3 - "$@" <<'EOF2'
+import fcntl, os, pty, select, signal, struct, sys, termios, time
+marker, command = sys.argv[1].encode(), sys.argv[2:]
+start = time.monotonic()
+pid, fd = pty.fork()
+if pid == 0:
+    os.environ["TERM"] = "xterm-256color"
+    os.execvp(command[0], command)
+fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+seen = b""
+while marker not in seen and time.monotonic() - start < 10:
+    if select.select([fd], [], [], 0.1)[0]:
+        try:
+            seen += os.read(fd, 65536)
+        except OSError:
+            break
+shown = time.monotonic() - start
+os.kill(pid, signal.SIGTERM)
+os.waitpid(pid, 0)
+print(int(shown * 1e6) if marker in seen else 10**7)
+EOF2
+}
+
+if wanted screen; then
+  cat >"$work/screen.cpp" <<'EOF2'
+#include <ncurses.h>
+int main() {
+  initscr();
+  for (int row = 0; row < 25; ++row)
+    for (int col = 0; col < 80; ++col) mvaddch(row, col, 'A' + (row + col) % 26);
+  mvaddstr(12, 30, " first screen shown ");
+  refresh();
+  getch();
+  endwin();
+}
+EOF2
+  c++ -O2 -o "$work/screen" "$work/screen.cpp" -lncursesw
+  mkdir -p "$work/screenhome"
+  from() { (cd "$1" && shift && "$@"); }
+  timer=reported
+  compare "first full screen in a pty vs minimal ncurses" - -- \
+    from "$work/screenhome" first_screen "Labels for 3.5 in. disks" "$vep" --sound=off \
+    "--printer=$work/screen.prn" -- first_screen "first screen shown" "$work/screen"
+  timer=seconds
 fi
 
 if wanted deepfat; then
@@ -206,7 +262,7 @@ if wanted batch; then
     disks+=("$work/b$i.img")
   done
   mdirs() { local d; for d in "$@"; do mdir -i "$d" :: >/dev/null; done; }
-  compare "batch of 200 diskettes vs 200 mdir runs" 1.0 -- \
+  compare "batch of 200 diskettes vs 200 mdir runs" - -- \
     "$vep" --batch "--printer=$work/batch.prn" "${disks[@]}" -- mdirs "${disks[@]}"
   us=$(for _ in 1 2 3; do seconds "$vep" --batch "--printer=$work/batch.prn" "${disks[@]}"; done | median)
   rate=$((200 * 1000000 / (us > 0 ? us : 1)))

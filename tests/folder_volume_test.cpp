@@ -157,6 +157,34 @@ TEST_F(FolderVolumeTest, AFileSwappedForAFifoIsNotWaitedOn) {
   EXPECT_FALSE(volume->Read({}, Name("DATA.TXT"), 100));
 }
 
+// A file is read from a large folder without listing it: looked for by
+// itself, a name finds what the whole listing would show.
+TEST_F(FolderVolumeTest, ANameLookedForByItselfIsWhatTheListingShows) {
+  Make("readme.txt", "lower");
+  Make("README.TXT", "upper");
+  Make("Long File Name.txt", "long");
+  Make("data.txt", "data");
+  MakeDir("docs");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.txt").c_str(), 0644), 0);
+  const auto listing = Open()->List({});
+  for (const char* name :
+       {"README.TXT", "README~1.TXT", "LONGFI~1.TXT", "DATA.TXT", "DOCS", "PIPE.TXT", "NONE.TXT"}) {
+    SCOPED_TRACE(name);
+    const pc::DirEntry* listed = Find(*listing, name);
+    const auto named = Open()->ListNamed({}, Name(name));
+    ASSERT_TRUE(named);
+    const pc::DirEntry* found = Find(*named, name);
+    ASSERT_EQ(found != nullptr, listed != nullptr);
+    if (listed) {
+      EXPECT_EQ(found->attributes, listed->attributes);
+      EXPECT_EQ(found->size, listed->size);
+    }
+    auto whole = Open();
+    ASSERT_TRUE(whole->List({}));
+    EXPECT_EQ(Open()->Read({}, Name(name), 100), whole->Read({}, Name(name), 100));
+  }
+}
+
 // A walk counts a directory's entries and then lists them: both see the
 // folder as it was read first. Opened again, as selecting its drive does, the
 // folder shows what changed.

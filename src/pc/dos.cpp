@@ -172,7 +172,8 @@ bool Dos::FindFirst(std::string_view pattern, std::uint8_t attributes) {
   Volume* volume = VolumeOf(where->drive);
   const auto name = ToShortName(where->name);
   if (!volume || !name) return false;
-  Listing entries = volume->List(where->dir);
+  Listing entries =
+      HasWildcards(*name) ? volume->List(where->dir) : volume->ListNamed(where->dir, *name);
   if (!entries) return false;
   std::erase_if(searches_, [&](const Search& s) { return s.area == area_; });
   if (searches_.size() >= kMaxSearches) searches_.pop_front();

@@ -116,6 +116,63 @@ bool FolderVolume::Inside(const std::string& real_path) const {
                                 real_path[root_.size()] == '/');
 }
 
+std::optional<FolderVolume::HostEntry> FolderVolume::Look(int dir_fd, const HostDir& host,
+                                                          const char* name) const {
+  struct stat st {};
+  if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  HostEntry found;
+  if (S_ISLNK(st.st_mode)) {
+    const auto target = RealPath(host.path + "/" + name);
+    if (!target || !Inside(*target) || ::stat(target->c_str(), &st) != 0) return std::nullopt;
+    found.link = true;
+  }
+  found.id = {st.st_dev, st.st_ino};
+  DirEntry& e = found.entry;
+  std::tie(e.time, e.date) = DosTimeDate(st.st_mtime);
+  if (S_ISREG(st.st_mode)) {
+    e.attributes = attr::kArchive | ((st.st_mode & S_IWUSR) ? 0 : attr::kReadOnly);
+    e.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(st.st_size, kMaxFileSize));
+    return found;
+  }
+  // At most one link is followed on the way down, never to a directory
+  // above, and a directory this program could not read is left out.
+  if (!S_ISDIR(st.st_mode) || (found.link && host.via_link) ||
+      std::find(host.lineage.begin(), host.lineage.end(), found.id) != host.lineage.end() ||
+      ::faccessat(dir_fd, name, R_OK | X_OK, 0) != 0) {
+    return std::nullopt;
+  }
+  e.attributes = attr::kDirectory;
+  return found;
+}
+
+std::optional<FolderVolume::Named> FolderVolume::LookUpInRoot(const ShortName& name) const {
+  // An alias holds "~"; a valid name belongs to the first entry that has it.
+  if (std::find(name.begin(), name.end(), '~') != name.end()) return std::nullopt;
+  std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(root_.c_str()), ::closedir);
+  if (!stream) return std::nullopt;
+  const HostDir host{root_, false, {root_id_}};
+  Named named;
+  while (const dirent* d = ::readdir(stream.get())) {
+    if (d->d_name[0] == '.' || ValidShortName(d->d_name) != name) continue;
+    if (auto found = Look(::dirfd(stream.get()), host, d->d_name)) {
+      found->entry.name = name;
+      named.host_name = d->d_name;
+      named.entry = found->entry;
+      break;
+    }
+  }
+  return named;
+}
+
+Listing FolderVolume::ListNamed(const VolumePath& dir, const ShortName& name) {
+  if (!dir.empty() || !kept_.empty()) return List(dir);
+  const auto named = LookUpInRoot(name);
+  if (!named) return List(dir);
+  auto entries = std::make_shared<std::vector<DirEntry>>();
+  if (named->entry) entries->push_back(*named->entry);
+  return entries;
+}
+
 std::optional<FolderVolume::Directory> FolderVolume::Load(HostDir host, bool root) {
   std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(host.path.c_str()), ::closedir);
   if (!stream) return std::nullopt;
@@ -139,33 +196,13 @@ std::optional<FolderVolume::Directory> FolderVolume::Load(HostDir host, bool roo
   std::vector<Subdirectory> subdirectories;
   while (const dirent* d = ::readdir(stream.get())) {
     if (d->d_name[0] == '.') continue;
-    struct stat st {};
-    if (::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    bool link = false;
-    if (S_ISLNK(st.st_mode)) {
-      const auto target = RealPath(host.path + "/" + d->d_name);
-      if (!target || !Inside(*target) || ::stat(target->c_str(), &st) != 0) continue;
-      link = true;
-    }
-    const FileId id{st.st_dev, st.st_ino};
-    DirEntry e;
-    std::tie(e.time, e.date) = DosTimeDate(st.st_mtime);
-    if (S_ISREG(st.st_mode)) {
-      e.attributes = attr::kArchive | ((st.st_mode & S_IWUSR) ? 0 : attr::kReadOnly);
-      e.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(st.st_size, kMaxFileSize));
-      if (count_files) files_.Add(static_cast<std::uint64_t>(st.st_size));
-    } else if (S_ISDIR(st.st_mode)) {
-      // At most one link is followed on the way down, never to a directory
-      // above, and a directory this program could not read is left out.
-      if ((link && host.via_link) ||
-          std::find(host.lineage.begin(), host.lineage.end(), id) != host.lineage.end() ||
-          ::faccessat(fd, d->d_name, R_OK | X_OK, 0) != 0) {
-        continue;
-      }
-      e.attributes = attr::kDirectory;
-      subdirectories.push_back(Subdirectory{dir.names.size(), link, id});
-    } else {
-      continue;
+    const auto host_entry = Look(fd, host, d->d_name);
+    if (!host_entry) continue;
+    const DirEntry& e = host_entry->entry;
+    if (e.attributes & attr::kDirectory) {
+      subdirectories.push_back(Subdirectory{dir.names.size(), host_entry->link, host_entry->id});
+    } else if (count_files) {
+      files_.Add(e.size);
     }
     dir.names.Add(d->d_name);
     entries->push_back(e);
@@ -210,15 +247,22 @@ Listing FolderVolume::List(const VolumePath& dir) {
 
 std::optional<std::string> FolderVolume::Read(const VolumePath& dir, const ShortName& file,
                                               std::size_t max_bytes) {
-  const Directory* found_dir = Resolve(dir);
-  if (!found_dir) return std::nullopt;
-  const std::vector<DirEntry>& entries = *found_dir->listing;
-  const auto found = std::find_if(
-      entries.begin() + static_cast<std::ptrdiff_t>(found_dir->first), entries.end(),
-      [&](const DirEntry& e) { return !(e.attributes & attr::kDirectory) && e.name == file; });
-  if (found == entries.end()) return std::nullopt;
-  const std::string path =
-      found_dir->HostPath(static_cast<std::size_t>(found - entries.begin()) - found_dir->first);
+  std::string path;
+  const auto named = dir.empty() && kept_.empty() ? LookUpInRoot(file) : std::nullopt;
+  if (named) {
+    if (!named->entry || (named->entry->attributes & attr::kDirectory)) return std::nullopt;
+    path = root_ + "/" + named->host_name;
+  } else {
+    const Directory* found_dir = Resolve(dir);
+    if (!found_dir) return std::nullopt;
+    const std::vector<DirEntry>& entries = *found_dir->listing;
+    const auto found = std::find_if(
+        entries.begin() + static_cast<std::ptrdiff_t>(found_dir->first), entries.end(),
+        [&](const DirEntry& e) { return !(e.attributes & attr::kDirectory) && e.name == file; });
+    if (found == entries.end()) return std::nullopt;
+    path =
+        found_dir->HostPath(static_cast<std::size_t>(found - entries.begin()) - found_dir->first);
+  }
   // Non-blocking, so a file swapped for a fifo cannot stall the open.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;

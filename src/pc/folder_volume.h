@@ -40,6 +40,9 @@ class FolderVolume : public Volume {
   static std::unique_ptr<FolderVolume> Open(const std::string& path);
 
   Listing List(const VolumePath& dir) override;
+  // In a root not read yet, a name that is no alias is looked for by itself,
+  // so a file is read from a large folder without listing it.
+  Listing ListNamed(const VolumePath& dir, const ShortName& name) override;
   std::optional<std::string> Read(const VolumePath& dir, const ShortName& file,
                                   std::size_t max_bytes) override;
   // The label of the file system mounted here, else the folder's own name.
@@ -78,7 +81,21 @@ class FolderVolume : public Volume {
   FolderVolume(std::string root, FileId root_id, std::optional<ShortName> label)
       : root_(std::move(root)), root_id_(root_id), label_(label) {}
   bool Inside(const std::string& real_path) const;
+  // A host entry as DOS sees it; nothing for what DOS would not list.
+  struct HostEntry {
+    DirEntry entry;
+    bool link = false;
+    FileId id{};
+  };
+  std::optional<HostEntry> Look(int dir_fd, const HostDir& host, const char* name) const;
   std::optional<Directory> Load(HostDir host, bool root);
+  // The host name and entry of a valid short name in the root, read by itself;
+  // nothing when the root must be listed to tell.
+  struct Named {
+    std::string host_name;
+    std::optional<DirEntry> entry;  // nothing: no such entry
+  };
+  std::optional<Named> LookUpInRoot(const ShortName& name) const;
   // The directory dir, read unless it is on the path kept.
   const Directory* Resolve(const VolumePath& dir);
 

@@ -64,6 +64,9 @@ class Volume {
   // A volume reads each directory once while it stays on the path of the
   // directories asked for last, so a depth-first walk reads each one once.
   virtual Listing List(const VolumePath& dir) = 0;
+  // At least the entries of dir called name (a search for one name): a
+  // volume may find them without listing a directory it has not read yet.
+  virtual Listing ListNamed(const VolumePath& dir, const ShortName& /*name*/) { return List(dir); }
   // The bytes of a file in dir, at most max_bytes of them.
   virtual std::optional<std::string> Read(const VolumePath& dir, const ShortName& file,
                                           std::size_t max_bytes) = 0;
