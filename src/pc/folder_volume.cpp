@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -151,9 +152,17 @@ std::optional<FolderVolume::Named> FolderVolume::LookUpInRoot(const ShortName& n
   std::unique_ptr<DIR, int (*)(DIR*)> stream(::opendir(root_.c_str()), ::closedir);
   if (!stream) return std::nullopt;
   const HostDir host{root_, false, {root_id_}};
+  const std::string shown = DisplayName(name);
+  // Only a host name that reads as the name, in any case, can have it.
+  auto may_be = [&](std::string_view host_name) {
+    return host_name.size() == shown.size() &&
+           std::equal(host_name.begin(), host_name.end(), shown.begin(), [](char a, char b) {
+             return std::toupper(static_cast<unsigned char>(a)) == b;
+           });
+  };
   Named named;
   while (const dirent* d = ::readdir(stream.get())) {
-    if (d->d_name[0] == '.' || ValidShortName(d->d_name) != name) continue;
+    if (!may_be(d->d_name) || ValidShortName(d->d_name) != name) continue;
     if (auto found = Look(::dirfd(stream.get()), host, d->d_name)) {
       found->entry.name = name;
       named.host_name = d->d_name;
