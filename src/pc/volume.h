@@ -66,7 +66,9 @@ class Volume {
   virtual Listing List(const VolumePath& dir) = 0;
   // At least the entries of dir called name (a search for one name): a
   // volume may find them without listing a directory it has not read yet.
-  virtual Listing ListNamed(const VolumePath& dir, const ShortName& /*name*/) { return List(dir); }
+  virtual Listing ListNamed(const VolumePath& dir, [[maybe_unused]] const ShortName& name) {
+    return List(dir);
+  }
   // The bytes of a file in dir, at most max_bytes of them.
   virtual std::optional<std::string> Read(const VolumePath& dir, const ShortName& file,
                                           std::size_t max_bytes) = 0;
