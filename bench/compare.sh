@@ -70,6 +70,7 @@ compare() {
   local ma mb
   ma=$(printf '%s\n' "${a[@]}" | median)
   mb=$(printf '%s\n' "${b[@]}" | median)
+  last_vep_us=$ma
   rows+=("$(awk -v n="$name" -v a="$ma" -v b="$mb" -v t="$target" 'BEGIN {
     r = b > 0 ? a / b : 0
     met = t == "-" ? "-" : (r <= t + 0 ? "met" : "NOT met")
@@ -264,8 +265,7 @@ if wanted batch; then
   mdirs() { local d; for d in "$@"; do mdir -i "$d" :: >/dev/null; done; }
   compare "batch of 200 diskettes vs 200 mdir runs" - -- \
     "$vep" --batch "--printer=$work/batch.prn" "${disks[@]}" -- mdirs "${disks[@]}"
-  us=$(for _ in 1 2 3; do seconds "$vep" --batch "--printer=$work/batch.prn" "${disks[@]}"; done | median)
-  rate=$((200 * 1000000 / (us > 0 ? us : 1)))
+  rate=$((200 * 1000000 / (last_vep_us > 0 ? last_vep_us : 1)))
   met="NOT met"
   [ "$rate" -ge 1000 ] && met=met
   figure "batch labels per second" "$rate" "/s" ">= 1,000" "$met"
