@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 
 #include "app/startup.h"
 #include "disk/survey.h"
@@ -58,6 +59,8 @@ struct CrowdedTree {
   test::CraftedImage image;
   int directories;  // counted by the survey
 };
+
+void PrintTo(const CrowdedTree& tree, std::ostream* out) { *out << tree.name; }
 
 class CrowdedTreeTest : public ::testing::TestWithParam<CrowdedTree> {};
 
