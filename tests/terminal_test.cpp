@@ -289,7 +289,8 @@ TEST(Terminal, CheckStdioSaysWhatIsNoTerminal) {
 }
 
 // Runs body in a child process that has a Terminal on the pty and the signal
-// handlers installed; returns the child's wait status.
+// handlers installed; the child's screen has its cursor hidden. The child
+// exits with the status body returns, once its Terminal has closed.
 template <typename Body>
 pid_t StartChild(Pty& pty, Body body) {
   pid_t pid = fork();
@@ -298,31 +299,112 @@ pid_t StartChild(Pty& pty, Body body) {
     // stops it even when the tests run without job control.
     setpgid(0, 0);
     pc::InstallTerminalSignalHandlers();
+    int code = 0;
     {
       pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
       TextScreen screen;
+      screen.ShowCursor(false);
       screen.Locate(2, 2);
       screen.Print("child screen");
       terminal.Present(screen, true);
-      body(terminal, screen);
+      code = body(terminal, screen);
     }
-    _exit(0);
+    _exit(code);
   }
   return pid;
 }
 
-TEST(Terminal, SignalRestoresTheTerminalAndEndsTheProgram) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    Pty pty;
-    const tcflag_t before = pty.LocalModes();
-    pid_t pid = StartChild(pty, [sig](pc::Terminal&, TextScreen&) { raise(sig); });
-    std::string seen;
-    EXPECT_TRUE(pty.WaitFor("\x1b[?1049l", seen)) << "signal " << sig;
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig;
-    EXPECT_EQ(pty.LocalModes(), before) << "signal " << sig;
+constexpr int kEndedStatus = 42;
+
+// What a signal does to the program in its terminal.
+enum class Outcome {
+  kDies,     // the terminal is restored, then the signal ends the program
+  kEnds,     // the program is asked to end and goes its ordinary way out
+  kIgnored,  // the program goes on
+};
+
+struct SignalCase {
+  int sig;
+  Outcome outcome;
+};
+
+std::string SignalCaseName(const ::testing::TestParamInfo<SignalCase>& info) {
+  const char* abbrev = sigabbrev_np(info.param.sig);
+  return abbrev != nullptr ? abbrev : "RT" + std::to_string(info.param.sig);
+}
+
+class SignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+// The child raises the signal, then passes a step boundary the way the
+// program does; it exits with kEndedStatus when that asked it to end.
+TEST_P(SignalTest, LeavesTheTerminalAsItWas) {
+  const SignalCase c = GetParam();
+  Pty pty;
+  const tcflag_t before = pty.LocalModes();
+  pid_t pid = StartChild(pty, [&c](pc::Terminal& terminal, TextScreen&) {
+    raise(c.sig);
+    std::vector<Key> keys;
+    try {
+      terminal.Pump(keys);
+    } catch (const pc::TerminalEnd& end) {
+      if (end.signal == c.sig) return kEndedStatus;
+    }
+    return 0;
+  });
+  std::string seen;
+  if (c.outcome != Outcome::kIgnored) {
+    EXPECT_TRUE(pty.WaitFor("\x1b[?1049l", seen)) << seen;
   }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  seen += pty.Read();
+  switch (c.outcome) {
+    case Outcome::kDies:
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+      // The cursor that the program hid is back.
+      ASSERT_TRUE(Contains(seen, "child screen")) << seen;
+      EXPECT_TRUE(Contains(seen.substr(seen.find("child screen")), "\x1b[?25h"));
+      break;
+    case Outcome::kEnds:
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kEndedStatus) << status;
+      break;
+    case Outcome::kIgnored:
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      break;
+  }
+  EXPECT_EQ(pty.LocalModes(), before);
+}
+
+std::vector<SignalCase> SignalCases() {
+  return {
+      {SIGINT, Outcome::kEnds},      {SIGTERM, Outcome::kEnds},    {SIGHUP, Outcome::kEnds},
+      {SIGQUIT, Outcome::kDies},     {SIGABRT, Outcome::kDies},    {SIGUSR1, Outcome::kDies},
+      {SIGUSR2, Outcome::kDies},     {SIGALRM, Outcome::kDies},    {SIGVTALRM, Outcome::kDies},
+      {SIGPROF, Outcome::kDies},     {SIGSEGV, Outcome::kDies},    {SIGBUS, Outcome::kDies},
+      {SIGFPE, Outcome::kDies},      {SIGILL, Outcome::kDies},     {SIGTRAP, Outcome::kDies},
+      {SIGSYS, Outcome::kDies},      {SIGXCPU, Outcome::kDies},    {SIGSTKFLT, Outcome::kDies},
+      {SIGPWR, Outcome::kDies},      {SIGIO, Outcome::kDies},      {SIGRTMIN, Outcome::kDies},
+      {SIGRTMAX, Outcome::kDies},    {SIGPIPE, Outcome::kIgnored}, {SIGXFSZ, Outcome::kIgnored},
+      {SIGWINCH, Outcome::kIgnored},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(SignalCases()), SignalCaseName);
+
+TEST(Terminal, SecondSignalToEndEndsTheProgramAtOnce) {
+  Pty pty;
+  const tcflag_t before = pty.LocalModes();
+  pid_t pid = StartChild(pty, [](pc::Terminal&, TextScreen&) {
+    raise(SIGINT);
+    raise(SIGINT);
+    return 0;
+  });
+  std::string seen;
+  EXPECT_TRUE(pty.WaitFor("\x1b[?1049l", seen)) << seen;
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_EQ(pty.LocalModes(), before);
 }
 
 TEST(Terminal, StopGivesTheTerminalBackAndContinueRedraws) {
@@ -331,17 +413,22 @@ TEST(Terminal, StopGivesTheTerminalBackAndContinueRedraws) {
   pid_t pid = StartChild(pty, [](pc::Terminal& terminal, TextScreen& screen) {
     raise(SIGTSTP);
     terminal.Present(screen, true);
+    return 0;
   });
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
   ASSERT_TRUE(WIFSTOPPED(status));
   std::string seen;
   EXPECT_TRUE(pty.WaitFor("\x1b[?1049l", seen));
+  EXPECT_TRUE(Contains(seen, "\x1b[?25h"));
   EXPECT_EQ(pty.LocalModes(), before);
   kill(pid, SIGCONT);
   seen.clear();
   EXPECT_TRUE(pty.WaitFor("child screen", seen));
-  EXPECT_TRUE(Contains(seen, "\x1b[?1049h"));
+  // Back in its own screen, with the cursor hidden as it was.
+  const std::size_t back = seen.find("\x1b[?1049h");
+  ASSERT_NE(back, std::string::npos) << seen;
+  EXPECT_TRUE(Contains(seen.substr(back), "\x1b[?25l")) << seen;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

@@ -9,6 +9,7 @@
 #include "app/terminal_session.h"
 #include "pc/open_volume.h"
 #include "pc/terminal.h"
+#include "pc/terminal_restore.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<pc::PrinterSink> printer = OpenPrinter(options, error);
   if (!printer) return Refuse(error);
   if (options.batch) {
+    pc::IgnoreWriteSignals();
     return RunBatch(options, std::move(printer), std::cerr,
                     BatchMachine{pc::RealClock().Today(), ""});
   }
