@@ -2,6 +2,7 @@
 // read back from the screen.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 #include <string>
 
@@ -16,12 +17,15 @@ namespace {
 class SmokeTest : public ::testing::Test {
  protected:
   // Starts the program from a shell script in the terminal, with the options
-  // given; the script tells its exit status and keeps the terminal settings
-  // from before and after it.
-  void Start(const std::string& options) {
-    WriteFile(dir / "run.sh",
-              "stty -g > before.tty\n" + Quote(VEP_BINARY) + " --printer=labels.prn --sound=off " +
-                  options + "\nstatus=$?\nstty -g > after.tty\necho \"vep exited $status\"\n");
+  // given, after the shell commands of setup (limits); the script tells its
+  // exit status and keeps the terminal settings from before and after it.
+  // Like an interactive shell, the script outlives a Ctrl-C meant for vep.
+  void Start(const std::string& options, const std::string& setup = "") {
+    WriteFile(dir / "run.sh", "trap true INT\nstty -g > before.tty\n(" + setup + " exec " +
+                                  Quote(VEP_BINARY) + " --printer=labels.prn --sound=off " +
+                                  options +
+                                  ")\nstatus=$?\nstty -g > after.tty\necho \"vep exited "
+                                  "$status\"\n");
     tmux.Type("sh run.sh");
     tmux.Keys("Enter");
   }
@@ -32,14 +36,15 @@ class SmokeTest : public ::testing::Test {
     ASSERT_TRUE(tmux.WaitFor(text)) << "never saw \"" << text << "\" on\n" << tmux.Screen();
     tmux.Keys(keys);
   }
-  // The program has ended with status 0 and left the terminal as it was: the
-  // shell's own screen is back, and its settings too.
-  void ExpectBackAtTheShell() {
+  // The program has ended with the status given and left the terminal as it
+  // was: the shell's own screen is back, and its settings too.
+  void ExpectBackAtTheShell(int status = 0) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(tmux.WaitFor("vep exited")) << tmux.Screen();
     const std::string screen = tmux.Screen();
-    ASSERT_NE(screen.find("vep exited 0\n"), std::string::npos) << screen;
-    EXPECT_LT(screen.find("$ sh run.sh"), screen.find("vep exited 0")) << screen;
+    const std::string exited = "vep exited " + std::to_string(status) + "\n";
+    ASSERT_NE(screen.find(exited), std::string::npos) << screen;
+    EXPECT_LT(screen.find("$ sh run.sh"), screen.find(exited)) << screen;
     EXPECT_FALSE(FileBytes(dir / "before.tty").empty());
     EXPECT_EQ(FileBytes(dir / "after.tty"), FileBytes(dir / "before.tty"));
   }
@@ -58,6 +63,17 @@ TEST_F(SmokeTest, EscAtTheFirstMenuEndsTheProgramAndGivesTheTerminalBack) {
   At("PRESS any key to go to DOS", "x");
   ExpectBackAtTheShell();
   EXPECT_EQ(FileBytes(dir / "labels.prn"), kSkipPerforationOff + kResetPrinter);
+}
+
+// A printer file that may not grow makes every write fail instead of ending
+// the program; Ctrl-C then ends it the ordinary way, with the report of what
+// the printer lost, and the shell learns of the signal.
+TEST_F(SmokeTest, CtrlCAfterFailedPrinterWritesReportsThemAndGivesTheTerminalBack) {
+  Start("", "ulimit -f 0;");
+  At("Press Esc to Quit", "C-c");
+  ExpectBackAtTheShell(128 + SIGINT);
+  EXPECT_NE(tmux.Screen().find("did not reach the printer labels.prn"), std::string::npos)
+      << tmux.Screen();
 }
 
 TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
