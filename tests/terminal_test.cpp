@@ -37,13 +37,18 @@ class Pty {
     fcntl(master_, F_SETFL, O_NONBLOCK);
   }
   ~Pty() {
-    ::close(master_);
+    CloseMaster();
     ::close(slave_);
   }
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 
   int slave() const { return slave_; }
+  // Hangs the line up, as a closed terminal window does.
+  void CloseMaster() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
 
   // Everything the terminal wrote until it has been quiet for a moment.
   std::string Read(std::chrono::milliseconds quiet = 50ms) {
@@ -198,6 +203,67 @@ TEST(Terminal, PumpDecodesWhatIsTyped) {
   }
 }
 
+TEST(Terminal, AltDigitsAreTheFunctionKeys) {
+  Pty pty;
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  pty.Type(
+      "\x1b"
+      "1");
+  pty.Type(
+      "\x1b"
+      "0");
+  std::vector<Key> keys;
+  ASSERT_TRUE(terminal.Await(60));
+  terminal.Pump(keys);
+  EXPECT_EQ(keys,
+            (std::vector<Key>{Key::Extended(pc::scan::F(1)), Key::Extended(pc::scan::F(10))}));
+}
+
+TEST(Terminal, AWaitEndsWhenInputArrivesAndThePumpReadsItAtOnce) {
+  Pty pty;
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  std::vector<Key> keys;
+  terminal.Pump(keys);
+  const auto first = std::chrono::steady_clock::now();
+  pty.Type("a");
+  std::this_thread::sleep_for(5ms);  // the key reaches the terminal's side
+  terminal.Pump(keys);
+  // A step boundary right after a read does not read again...
+  if (std::chrono::steady_clock::now() - first < pc::Terminal::kReadInterval) {
+    EXPECT_TRUE(keys.empty());
+  }
+  // ...but one after a wait that saw input does.
+  keys.clear();
+  ASSERT_TRUE(terminal.Await(60));
+  terminal.Pump(keys);
+  EXPECT_EQ(keys, std::vector<Key>{Key::Char('a')});
+}
+
+TEST(Terminal, AWaitEndsAtItsTime) {
+  Pty pty;
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  std::vector<Key> keys;
+  terminal.Pump(keys);
+  ASSERT_TRUE(terminal.Await(0.05));
+  terminal.Pump(keys);
+  EXPECT_TRUE(keys.empty());
+}
+
+TEST(Terminal, AHungUpTerminalEndsTheProgram) {
+  Pty pty;
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  std::vector<Key> keys;
+  terminal.Pump(keys);
+  pty.CloseMaster();
+  ASSERT_TRUE(terminal.Await(60));
+  try {
+    terminal.Pump(keys);
+    ADD_FAILURE() << "the program went on";
+  } catch (const pc::TerminalEnd& end) {
+    EXPECT_EQ(end.signal, SIGHUP);
+  }
+}
+
 TEST(Terminal, TerminalWithoutColoursIsMonochrome) {
   Pty pty;
   pc::Terminal terminal(pty.slave(), pty.slave(), "vt100");
@@ -211,6 +277,28 @@ TEST(Terminal, TerminalWithoutColoursIsMonochrome) {
 TEST(Terminal, UnknownTerminalTypeThrows) {
   Pty pty;
   EXPECT_THROW(pc::Terminal(pty.slave(), pty.slave(), "no-such-terminal-type"), std::runtime_error);
+}
+
+TEST(Terminal, TerminalThatCannotMoveTheCursorThrows) {
+  Pty pty;
+  EXPECT_THROW(pc::Terminal(pty.slave(), pty.slave(), "dumb"), std::runtime_error);
+}
+
+// The Linux console and vt100 have no screen of their own for programs: the
+// program's screen is wiped at the end, and after a signal.
+TEST(Terminal, TerminalWithoutAnAlternateScreenIsLeftCleared) {
+  for (const char* type : {"linux", "vt100"}) {
+    Pty pty;
+    {
+      pc::Terminal terminal(pty.slave(), pty.slave(), type);
+      TextScreen screen;
+      screen.Locate(3, 1);
+      screen.Print("program text");
+      terminal.Present(screen, true);
+      EXPECT_TRUE(Contains(pty.Read(), "program text")) << type;
+    }
+    EXPECT_TRUE(pty.Read().ends_with("\x1b[H\x1b[J")) << type;
+  }
 }
 
 TEST(Terminal, CursorShapeFollowsTheEditMode) {
@@ -233,6 +321,21 @@ TEST(Terminal, CursorShapeFollowsTheEditMode) {
   EXPECT_TRUE(Contains(out, "\x1b[?1049l"));
 }
 
+TEST(Terminal, TooSmallTerminalIsAskedToGrowFirst) {
+  Pty pty(24, 80);
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  TextScreen screen;
+  screen.Locate(25, 1);
+  screen.Print("bottom row");
+  auto present = std::async(std::launch::async, [&] { terminal.Present(screen, true); });
+  std::string seen;
+  ASSERT_TRUE(pty.WaitFor("\x1b[8;25;80t", seen)) << seen;
+  pty.Resize(25, 80);  // as xterm does when asked
+  EXPECT_TRUE(pty.WaitFor("bottom row", seen)) << seen;
+  EXPECT_FALSE(Contains(seen, "enlarge")) << seen;
+  ASSERT_EQ(present.wait_for(5s), std::future_status::ready);
+}
+
 TEST(Terminal, SmallTerminalShowsWhyAndWaitsForALargerOne) {
   Pty pty(20, 70);
   pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
@@ -242,12 +345,28 @@ TEST(Terminal, SmallTerminalShowsWhyAndWaitsForALargerOne) {
   auto present = std::async(std::launch::async, [&] { terminal.Present(screen, true); });
   std::string seen;
   EXPECT_TRUE(pty.WaitFor("enlarge it.", seen)) << seen;
+  EXPECT_TRUE(Contains(seen, "\x1b[8;25;80t")) << seen;
   EXPECT_TRUE(Contains(seen, "at least 80 x 25; this one is 70 x 20."));
   EXPECT_EQ(present.wait_for(200ms), std::future_status::timeout);
   pty.Resize(30, 100);
   ASSERT_EQ(present.wait_for(5s), std::future_status::ready);
   seen.clear();
   EXPECT_TRUE(pty.WaitFor("bottom", seen)) << seen;
+}
+
+TEST(Terminal, SizeMessageFitsANarrowTerminal) {
+  Pty pty(10, 30);
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  TextScreen screen;
+  auto present = std::async(std::launch::async, [&] { terminal.Present(screen, true); });
+  std::string seen;
+  EXPECT_TRUE(pty.WaitFor("enlarge it.", seen)) << seen;
+  for (const char* line :
+       {"vep needs a terminal of at", "least 80 x 25; this one is", "30 x 10."}) {
+    EXPECT_TRUE(Contains(seen, line)) << line << " in " << seen;
+  }
+  pty.Resize(25, 80);
+  ASSERT_EQ(present.wait_for(5s), std::future_status::ready);
 }
 
 // Puts other descriptors in place of standard input and output while asking.
@@ -283,6 +402,8 @@ TEST(Terminal, CheckStdioSaysWhatIsNoTerminal) {
             "the terminal type \"no-such-terminal\" is not known");
   EXPECT_EQ(CheckStdioWith(pty.slave(), pty.slave(), ""),
             "TERM is not set, so the terminal type is unknown");
+  EXPECT_EQ(CheckStdioWith(pty.slave(), pty.slave(), "dumb"),
+            "the terminal type \"dumb\" cannot move the cursor");
   EXPECT_EQ(CheckStdioWith(pty.slave(), pty.slave(), "xterm"), std::nullopt);
   ::close(pipe_fds[0]);
   ::close(pipe_fds[1]);
@@ -405,6 +526,20 @@ TEST(Terminal, SecondSignalToEndEndsTheProgramAtOnce) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   EXPECT_EQ(pty.LocalModes(), before);
+}
+
+TEST(Terminal, ASignalEndsAWait) {
+  Pty pty;
+  pid_t pid = StartChild(pty, [](pc::Terminal& terminal, TextScreen&) {
+    std::vector<Key> keys;
+    terminal.Pump(keys);
+    raise(SIGWINCH);
+    terminal.Await(600);
+    return kEndedStatus;
+  });
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kEndedStatus) << status;
 }
 
 TEST(Terminal, StopGivesTheTerminalBackAndContinueRedraws) {

@@ -267,7 +267,7 @@ bool Terminal::Await(double seconds) {
   if (PollInput(modes_.in_fd, timeout, revents) > 0 && revents != 0) {
     input_ready_ = true;
     // The terminal is gone (a closed window, a dropped line).
-    if ((revents & POLLIN) == 0) hung_up_ = true;
+    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hung_up_ = true;
   }
   return true;
 }
