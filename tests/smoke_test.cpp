@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <string>
 
 #include "support/fixture_image.h"
@@ -106,6 +107,19 @@ TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   EXPECT_EQ(Occurrences(printed, "NOTES   .TXT \xB3 PROGRAM .EXE \xB3"), 2);
   EXPECT_TRUE(printed.starts_with(kSkipPerforationOff + PrinterSetUp(23, 12)));
   EXPECT_TRUE(printed.ends_with(kResetPrinter));
+}
+
+// The sound library is loaded when a tone sounds, not with the program.
+TEST(Program, StartsWithoutTheSoundLibrary) {
+  std::FILE* ldd = ::popen(("LD_TRACE_LOADED_OBJECTS=1 " + Quote(VEP_BINARY)).c_str(), "r");
+  ASSERT_NE(ldd, nullptr);
+  std::string loaded;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, ldd)) > 0;)
+    loaded.append(buffer, n);
+  EXPECT_EQ(::pclose(ldd), 0);
+  EXPECT_NE(loaded.find("libncursesw"), std::string::npos) << loaded;
+  EXPECT_EQ(loaded.find("libasound"), std::string::npos) << loaded;
 }
 
 }  // namespace

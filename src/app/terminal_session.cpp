@@ -15,9 +15,9 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
   pc::InstallTerminalSignalHandlers();
   pc::RealClock clock;
   pc::SilentSpeaker silent;
-  std::unique_ptr<pc::SpeakerBackend> audible;
-  if (options.sound == SoundChoice::kAuto) audible = pc::OpenAudibleSpeaker();
-  pc::SpeakerBackend& sound = audible ? *audible : silent;
+  pc::SpeakerOnDemand audible;
+  pc::SpeakerBackend& sound =
+      options.sound == SoundChoice::kAuto ? static_cast<pc::SpeakerBackend&>(audible) : silent;
   int status = 0;
   std::string failure;
   std::string report;
