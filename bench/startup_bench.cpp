@@ -59,8 +59,10 @@ void Measure(benchmark::State& state, const std::vector<std::string>& argv) {
 void BM_MinimalCurses(benchmark::State& state) { Measure(state, {MINIMAL_CURSES_BINARY}); }
 BENCHMARK(BM_MinimalCurses)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// $VEP_BINARY, when set, names another build of vep to time (an older one).
 void BM_Vep(benchmark::State& state) {
-  Measure(state, {VEP_BINARY, "--printer=/dev/null", "--sound=auto"});
+  const char* other = std::getenv("VEP_BINARY");
+  Measure(state, {other != nullptr ? other : VEP_BINARY, "--printer=/dev/null", "--sound=auto"});
 }
 BENCHMARK(BM_Vep)->UseManualTime()->Unit(benchmark::kMillisecond);
 
