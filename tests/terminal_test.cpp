@@ -249,6 +249,25 @@ TEST(Terminal, AWaitEndsAtItsTime) {
   EXPECT_TRUE(keys.empty());
 }
 
+TEST(Terminal, AWaitEndsWhenAHeldBackFrameIsDue) {
+  Pty pty;
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  std::vector<Key> keys;
+  terminal.Pump(keys);
+  TextScreen screen;
+  screen.Print("first");
+  terminal.Present(screen, false);
+  screen.Locate(2, 1);
+  screen.Print("held back");
+  terminal.Present(screen, false);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(terminal.Await(30));
+  terminal.Pump(keys);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  std::string seen;
+  EXPECT_TRUE(pty.WaitFor("held back", seen, 1s)) << seen;
+}
+
 TEST(Terminal, AHungUpTerminalEndsTheProgram) {
   Pty pty;
   pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");

@@ -259,6 +259,12 @@ void Terminal::Pump(std::vector<Key>& keys) {
 
 bool Terminal::Await(double seconds) {
   if (Ending() || input_ready_) return true;
+  // A frame held back is drawn when its time comes, not after the wait.
+  if (held_) {
+    const std::chrono::duration<double> due =
+        last_draw_ + kFrameInterval - std::chrono::steady_clock::now();
+    seconds = std::min(seconds, due.count());
+  }
   int timeout = -1;
   if (std::isfinite(seconds)) {
     timeout = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 86400.0) * 1000.0));
