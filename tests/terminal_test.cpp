@@ -468,10 +468,16 @@ struct SignalCase {
   Outcome outcome;
 };
 
-std::string SignalCaseName(const ::testing::TestParamInfo<SignalCase>& info) {
-  const char* abbrev = sigabbrev_np(info.param.sig);
-  return abbrev != nullptr ? abbrev : "RT" + std::to_string(info.param.sig);
+std::string SignalName(int sig) {
+  const char* abbrev = sigabbrev_np(sig);
+  return abbrev != nullptr ? abbrev : "RT" + std::to_string(sig);
 }
+
+std::string SignalCaseName(const ::testing::TestParamInfo<SignalCase>& info) {
+  return SignalName(info.param.sig);
+}
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << "SIG" << SignalName(c.sig); }
 
 class SignalTest : public ::testing::TestWithParam<SignalCase> {};
 
