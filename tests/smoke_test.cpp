@@ -77,6 +77,14 @@ TEST_F(SmokeTest, CtrlCAfterFailedPrinterWritesReportsThemAndGivesTheTerminalBac
       << tmux.Screen();
 }
 
+TEST_F(SmokeTest, ATerminalThatCannotMoveTheCursorIsRefused) {
+  Start("", "TERM=dumb; export TERM;");
+  ExpectBackAtTheShell(2);
+  EXPECT_NE(tmux.Screen().find("vep: the terminal type \"dumb\" cannot move the cursor"),
+            std::string::npos)
+      << tmux.Screen();
+}
+
 TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   const std::string image = BuildImage(
       FixtureImage({File("NOTES.TXT", "some notes"), File("PROGRAM.EXE", std::string(4000, 'p'))})
