@@ -90,8 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{Esc("p"), {Ext(25)}}, BytesCase{Esc("a"), {Ext(30)}},
         BytesCase{Esc("l"), {Ext(38)}}, BytesCase{Esc("z"), {Ext(44)}},
         BytesCase{Esc("m"), {Ext(50)}}, BytesCase{Esc("O"), {Ext(24)}},
-        BytesCase{Esc(Esc("c")), {Chr(27), Ext(scan::kAltC)}}, BytesCase{Esc("1"), {}},
-        BytesCase{Esc("["), {}},
+        BytesCase{Esc(Esc("c")), {Chr(27), Ext(scan::kAltC)}},
+        BytesCase{Esc("1"), {Ext(scan::F(1))}}, BytesCase{Esc("5"), {Ext(scan::F(5))}},
+        BytesCase{Esc("9"), {Ext(scan::F(9))}}, BytesCase{Esc("0"), {Ext(scan::F(10))}},
+        BytesCase{Esc("-"), {}}, BytesCase{Esc("["), {}},
         // Sequences the terminal library did not translate.
         BytesCase{Esc("[1;5D"), {Ext(scan::kCtrlLeft)}},
         BytesCase{Esc("[1;5C"), {Ext(scan::kCtrlRight)}},
@@ -128,13 +130,15 @@ INSTANTIATE_TEST_SUITE_P(
     BytesName);
 
 TEST(KeyDecoder, EscIsTheEscKeyWhenTheBurstEndsBeforeTheLetter) {
-  pc::KeyDecoder decoder;
-  std::vector<Key> keys;
-  decoder.Char(0x1B, keys);
-  decoder.Idle(keys);
-  decoder.Char('c', keys);
-  decoder.Idle(keys);
-  EXPECT_EQ(keys, (std::vector<Key>{Chr(27), Chr('c')}));
+  for (char32_t c : {U'c', U'1'}) {
+    pc::KeyDecoder decoder;
+    std::vector<Key> keys;
+    decoder.Char(0x1B, keys);
+    decoder.Idle(keys);
+    decoder.Char(c, keys);
+    decoder.Idle(keys);
+    EXPECT_EQ(keys, (std::vector<Key>{Chr(27), Chr(static_cast<std::uint8_t>(c))}));
+  }
 }
 
 struct CodeCase {

@@ -13,6 +13,7 @@
 #include "pc/open_volume.h"
 #include "pc/quote.h"
 #include "pc/terminal.h"
+#include "pc/terminal_restore.h"
 
 namespace {
 
@@ -45,6 +46,7 @@ int main(int argc, char** argv) {
   std::unique_ptr<pc::PrinterSink> printer = OpenPrinter(options, error);
   if (!printer) return Refuse(error);
   if (options.batch) {
+    pc::IgnoreWriteSignals();
     return RunBatch(options, std::move(printer), std::cerr,
                     BatchMachine{pc::RealClock().Today(), ""});
   }
