@@ -7,11 +7,12 @@ set -euo pipefail
 # PC's own 8x16 console font, which the label pictures are drawn with.
 # libdsk4-dev, libarchive-dev: diskette archive images and compressed images;
 # libdsk-utils, libarchive-tools, zip, gzip, bzip2, xz-utils: the tests make such images.
+# bash-completion: where make install puts the completion of vep's options.
 # libjsoncpp-dev: the tests read the JSON catalogue back.
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev mtools dosfstools tmux libcups2-dev libasound2-dev cups-daemon
           libpng-dev zlib1g-dev console-data libdsk4-dev libdsk-utils libarchive-dev
-          libarchive-tools zip gzip bzip2 xz-utils libjsoncpp-dev)
+          libarchive-tools zip gzip bzip2 xz-utils bash-completion libjsoncpp-dev)
 
 missing=()
 for p in "${packages[@]}"; do

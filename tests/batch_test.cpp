@@ -422,6 +422,16 @@ TEST_F(BatchTest, TheCatalogueHoldsEveryFileOfEveryDiskInTheOrderGiven) {
   }
 }
 
+TEST_F(BatchTest, NamesThatWouldWorkTheTerminalAreQuoted) {
+  // A title sequence, the bell and a screen clear; and a line end.
+  const std::string hostile = dir_ / "disk\x1B]0;pwned\a\x1B[2J.img";
+  std::filesystem::copy_file(labelled_, hostile);
+  const BatchResult batch = RunBatch({}, {dir_ / "gone\n.img", hostile}, home_);
+  EXPECT_EQ(batch.progress, "'" + dir_ / "gone'$'\\n''.img': no such file or directory; skipped\n" +
+                                "'" + dir_ / "disk'$'\\033'']0;pwned'$'\\a\\033''[2J.img'" +
+                                ": 3 files, 1 label\n");
+}
+
 }  // namespace
 }  // namespace vep
 

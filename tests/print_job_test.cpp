@@ -70,6 +70,7 @@ TEST_F(PrintJobTest, MasterLabelFirstThenCopies) {
                                                 "MY DISK             *"}));
   EXPECT_EQ(r.run.label.title, "MY DISK             *");
   EXPECT_EQ(r.run.job.PrintedCount, 3);
+  EXPECT_EQ(r.run.pc.printer().LabelsPrinted(), 3u);
   EXPECT_FALSE(r.run.pc.traps().IsEnabled(kEdgeTitleKey));  // stays off after the job
 }
 
@@ -80,6 +81,7 @@ TEST_F(PrintJobTest, AJobForTheSameDiskReplacesTheMark) {
   r.keys().Type("2").Type("n").Type("x");  // the field shows 1, so a digit fills it
   r.t.printed.clear();
   label::RunPrintJob(r.run);
+  EXPECT_EQ(r.run.pc.printer().LabelsPrinted(), 3u);  // the port counts every job
   EXPECT_EQ(Titles(), (std::vector<std::string>{"MY DISK             *", "MY DISK             *"}));
 }
 
@@ -113,6 +115,7 @@ TEST_F(PrintJobTest, EscBetweenLabelsStopsTheJob) {
   r.run.pc.traps().Enable(kHelpKey);
   EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kAborted);
   EXPECT_EQ(Labels(), 2u);
+  EXPECT_EQ(r.run.pc.printer().LabelsPrinted(), 2u);
   EXPECT_EQ(r.t.printed.substr(r.t.printed.size() - 3), kFormFeed);
   EXPECT_EQ(r.t.Text(18, 26, 31), " Printing Operation Terminated ");
   EXPECT_FALSE(r.run.pc.traps().IsEnabled(kHelpKey));

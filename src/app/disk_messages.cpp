@@ -1,10 +1,11 @@
 #include "app/disk_messages.h"
 
 #include "pc/open_volume.h"
+#include "pc/quote.h"
 
 namespace vep::app {
 
-std::string DiskName(const std::string& path) { return path; }
+std::string DiskName(const std::string& path) { return pc::QuoteName(path); }
 
 std::string WhyUnreadable(const std::string& path) {
   const pc::OpenResult<pc::Volume> volume = pc::OpenVolume(path);

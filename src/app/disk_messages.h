@@ -4,7 +4,8 @@
 
 namespace vep::app {
 
-// A disk's path as the messages about it show it.
+// A disk's path as the messages about it show it, quoted for the shell where
+// it needs to be.
 std::string DiskName(const std::string& path);
 
 // Why the program cannot read the disk at path ("cannot open: permission

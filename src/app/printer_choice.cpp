@@ -8,6 +8,7 @@
 #include "pc/cups_printer.h"
 #include "pc/device_printer.h"
 #include "pc/file_printer.h"
+#include "pc/quote.h"
 #include "preview/png_printer.h"
 #include "preview/preview_error.h"
 
@@ -60,13 +61,13 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
     return std::make_unique<pc::DevicePrinter>(path, options.printer_timeout);
   }
   if (InDevices(path)) {
-    error = "the printer " + path +
+    error = "the printer " + pc::QuoteName(path) +
             (exists ? " is neither a printer device nor a FIFO" : ": no such device");
     return nullptr;
   }
   if (exists) {
     if (S_ISDIR(info.st_mode)) {
-      error = "the printer " + path + " is a directory";
+      error = "the printer " + pc::QuoteName(path) + " is a directory";
       return nullptr;
     }
     return std::make_unique<pc::FilePrinter>(path);
@@ -74,8 +75,8 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-    error =
-        "the printer file " + path + " cannot be made: there is no directory " + parent.string();
+    error = "the printer file " + pc::QuoteName(path) + " cannot be made: there is no directory " +
+            pc::QuoteName(parent.string());
     return nullptr;
   }
   return std::make_unique<pc::FilePrinter>(path);
@@ -96,8 +97,8 @@ std::string PrinterReport(std::uint64_t dropped, pc::PrinterStatus last_failure,
   std::string why = sink.LastError();
   if (why.empty() && dropped > 0) why = std::string(pc::Describe(last_failure));
   if (lost == 0) return "";
-  return std::to_string(lost) + " bytes did not reach the printer " + sink.Name() + ": " + why +
-         ".";
+  return std::to_string(lost) + " bytes did not reach the printer " + pc::QuoteName(sink.Name()) +
+         ": " + why + ".";
 }
 
 }  // namespace vep::app

@@ -116,7 +116,7 @@ int SurveyOnly(const Options& options, char drive) {
       std::cout << JsonDisk(path, volume, files, headless.Result());
       break;
   }
-  return std::cout.flush() ? 0 : 1;
+  return 0;  // main flushes the output and reports a failed write
 }
 
 }  // namespace vep::app

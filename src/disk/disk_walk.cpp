@@ -58,6 +58,7 @@ void Walk::Directory(int level) {
     result_.files.push_back(std::move(file));
     if (!observer_.FileFound(result_)) throw Stopped{};
   }
+  if (!observer_.FilesListed(result_)) throw Stopped{};
 
   const int directories = CountDirectories(run_, pattern_);
   if (directories == 0) return;

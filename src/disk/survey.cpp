@@ -32,6 +32,7 @@ class ScreenSurvey : public SurveyObserver {
   void Starting() override;
   void TooDeep() override;
   bool FileFound(const SurveyResult& result) override;
+  bool FilesListed(const SurveyResult& result) override;
   bool Walked(const SurveyResult& result) override;
   void AtRoot() override;
   void Counted(const SurveyResult& result) override;
@@ -39,6 +40,8 @@ class ScreenSurvey : public SurveyObserver {
 
  private:
   SurveyObserver* Watcher() { return run_.survey_watcher; }
+  // Takes one waiting key: whether it is Esc, which ends the program.
+  bool EscTyped();
   void BlankDisk();
 
   Run& run_;
@@ -60,13 +63,22 @@ void ScreenSurvey::TooDeep() {
   if (Watcher()) Watcher()->TooDeep();
 }
 
-// The list keeps the first files of a crowded disk; the count goes on. A key
-// typed meanwhile is taken: Esc ends the program.
+bool ScreenSurvey::EscTyped() {
+  std::optional<pc::Key> key = run_.pc.keyboard().Poll();
+  return key && key->Is(pc::chr::kEsc);
+}
+
+// A key typed meanwhile is taken after each file: Esc ends the program.
 bool ScreenSurvey::FileFound(const SurveyResult& result) {
   ListFile(run_, result);
   if (Watcher()) Watcher()->FileFound(result);
-  std::optional<pc::Key> key = run_.pc.keyboard().Poll();
-  return !(key && key->Is(pc::chr::kEsc));
+  return !EscTyped();
+}
+
+// And in each directory, also in a tree of empty directories.
+bool ScreenSurvey::FilesListed(const SurveyResult& result) {
+  if (Watcher()) Watcher()->FilesListed(result);
+  return !EscTyped();
 }
 
 void ScreenSurvey::BlankDisk() {

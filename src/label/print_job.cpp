@@ -146,8 +146,9 @@ JobResult RunPrintJob(Run& run) {
   }
   const AbortCheck check = [&run] { return CheckAbort(run); };
   while (run.job.PrintedCount < run.job.CopyCount) {
-    const bool stopped =
-        run.settings.LabelSize == 1 ? PrintFlatLabel(run, check) : PrintWrapLabel(run, check);
+    const bool stopped = run.settings.LabelSize == 1 ? PrintFlatLabel(run, check)
+                                                     : PrintWrapLabel(run, check);
+    run.pc.printer().LabelPrinted();  // in full, even when Esc stops the job after it
     if (stopped) {
       run.pc.printer().EndJob();
       return JobResult::kAborted;

@@ -1,8 +1,9 @@
 // vep-preview: draws the labels of a printer stream as PNG pictures.
 #include <getopt.h>
 
+#include <cerrno>
 #include <charconv>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -10,6 +11,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/standard_output.h"
+#include "app/version.h"
+#include "pc/quote.h"
 #include "preview/console_font.h"
 #include "preview/escp_interpreter.h"
 #include "preview/label_folder.h"
@@ -72,7 +76,8 @@ std::string TakeOption(int code, const std::string& value, Options& o) {
       o.version = true;
       return "";
     case kPrinter:
-      if (value != "fx" && value != "lq") return "--printer takes fx or lq, not '" + value + "'";
+      if (value != "fx" && value != "lq")
+        return "--printer takes fx or lq, not " + pc::Quote(value);
       o.model = value == "fx" ? PrinterModel::kFx : PrinterModel::kLq;
       return "";
     case kDpi:
@@ -80,7 +85,7 @@ std::string TakeOption(int code, const std::string& value, Options& o) {
         o.dpi = *dpi;
         return "";
       }
-      return "--dpi takes a number from 36 to 360, not '" + value + "'";
+      return "--dpi takes a number from 36 to 360, not " + pc::Quote(value);
     default:
       if (value.empty()) return "--output needs a folder";
       o.output = value;
@@ -96,8 +101,9 @@ std::string Refusal(int code, int failed, const char* word) {
       return "--" + std::string(o.name) + (code == ':' ? " needs a value" : " takes no value");
     }
   }
-  if (failed != 0) return "unknown option '-" + std::string(1, static_cast<char>(failed)) + "'";
-  return "unknown option '" + std::string(word) + "'";
+  if (failed != 0)
+    return "unknown option " + pc::Quote("-" + std::string(1, static_cast<char>(failed)));
+  return "unknown option " + pc::Quote(word);
 }
 
 // The message when the command line is wrong, or empty.
@@ -133,7 +139,7 @@ int Render(const Options& o, std::istream& in) {
       std::string path = folder.Add(rasteriser.Render(*page));
       std::cout << path << "\n";
       if (page->dropped > 0) {
-        std::cerr << "vep-preview: " << path << ": " << page->dropped
+        std::cerr << "vep-preview: " << pc::QuoteName(path) << ": " << page->dropped
                   << " characters printed over one another past " << kMaxGlyphsPerPage
                   << " are not drawn\n";
       }
@@ -147,12 +153,14 @@ int Render(const Options& o, std::istream& in) {
     }
   }
   if (in.bad()) {
-    std::cerr << "vep-preview: " << o.stream_file << ": cannot read the rest of the stream\n";
+    std::cerr << "vep-preview: " << pc::QuoteName(o.stream_file)
+              << ": cannot read the rest of the stream\n";
     return kExitUsage;
   }
   interpreter.Finish();
   write_pages();
-  if (pages == 0) std::cerr << "vep-preview: " << o.stream_file << ": nothing printed\n";
+  if (pages == 0)
+    std::cerr << "vep-preview: " << pc::QuoteName(o.stream_file) << ": nothing printed\n";
   return 0;
 }
 
@@ -167,17 +175,19 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "vep-preview " << VEP_VERSION << "\n";
+    std::cout << app::VersionText("vep-preview");
     return 0;
   }
   std::error_code error;
   if (std::filesystem::is_directory(options.stream_file, error)) {
-    std::cerr << "vep-preview: " << options.stream_file << ": is a folder, not a stream file\n";
+    std::cerr << "vep-preview: " << pc::QuoteName(options.stream_file)
+              << ": is a folder, not a stream file\n";
     return kExitUsage;
   }
   std::ifstream in(options.stream_file, std::ios::binary);
   if (!in) {
-    std::perror(("vep-preview: " + options.stream_file).c_str());
+    std::cerr << "vep-preview: " << pc::QuoteName(options.stream_file) << ": "
+              << std::strerror(errno) << "\n";
     return kExitUsage;
   }
   try {
@@ -191,4 +201,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace vep::preview
 
-int main(int argc, char** argv) { return vep::preview::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return vep::app::FinishStandardOutput("vep-preview", vep::preview::Main(argc, argv));
+}

@@ -41,9 +41,9 @@ struct SurveyResult {
 };
 
 // Follows a survey as it goes. The walk calls these in this order: Starting,
-// FileFound and TooDeep during the walk, Walked, AtRoot, Counted, Measured.
-// FileFound and Walked return false to end the survey there: the walk then
-// puts drive and directory back and returns.
+// FileFound, FilesListed and TooDeep during the walk, Walked, AtRoot, Counted,
+// Measured. FileFound, FilesListed and Walked return false to end the survey
+// there: the walk then puts drive and directory back and returns.
 class SurveyObserver {
  public:
   virtual ~SurveyObserver() = default;
@@ -53,6 +53,8 @@ class SurveyObserver {
   virtual void TooDeep() {}
   // The file just found, the last of result.files.
   virtual bool FileFound(const SurveyResult& /*result*/) { return true; }
+  // A directory's files are all found, also when it has none.
+  virtual bool FilesListed(const SurveyResult& /*result*/) { return true; }
   // The tree is walked; the surveyed drive is current, in some directory.
   virtual bool Walked(const SurveyResult& /*result*/) { return true; }
   // The surveyed drive is current, in its root directory.

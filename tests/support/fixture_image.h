@@ -64,6 +64,18 @@ void StripParameterBlock(const std::string& image);
 // formatting tools leave it.
 void StripSignature(const std::string& image);
 
+// A FAT16 image written byte by byte, for trees that mtools would take hours
+// to make: `subdirectories` empty directories D00001, D00002, ... in the root,
+// or, when nested, in the one directory SUB of the root.
+struct CraftedImage {
+  int subdirectories = 0;
+  bool nested = false;
+};
+
+// Builds the image as dir/name and returns its path.
+std::string BuildCraftedImage(const CraftedImage& image, const std::string& dir,
+                              const std::string& name = "crafted.img");
+
 // Remembers the bytes of the images a test reads and fails the test, when it
 // goes, if any of them changed.
 class UnchangedImages {
