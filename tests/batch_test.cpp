@@ -1,8 +1,15 @@
 #include "app/batch.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -449,6 +456,93 @@ TEST_F(BatchTest, AnArchiveOfSeveralImagesLabelsEachInTheArchivesOrder) {
                                 "#labelled.img: 3 files, 1 label\n" + gz + ": 3 files, 1 label\n");
   const BatchResult raw = RunBatch({}, {unlabelled_, labelled_, labelled_}, home_);
   EXPECT_EQ(LabelJobs(batch.printed), LabelJobs(raw.printed));
+}
+
+// Starts the real program on the words given, in folder, its error output
+// into the file progress.
+pid_t StartVep(const std::vector<std::string>& words, const std::string& folder,
+               const std::string& progress) {
+  std::vector<std::string> argv = {VEP_BINARY};
+  argv.insert(argv.end(), words.begin(), words.end());
+  std::vector<char*> pointers;
+  for (std::string& word : argv) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, progress.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0600);
+  pid_t pid = -1;
+  const int failed = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? pid : -1;
+}
+
+// SIGTERM while a slow printer holds the batch up: what the batch gathered
+// still reaches the printer, every disk gets its line, and the program then
+// dies of the signal, as its caller expects.
+TEST_F(BatchTest, AnEndSignalStillPrintsWhatWasGatheredAndReportsEveryDisk) {
+  const std::string fifo = dir_ / "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Open for writing too, the FIFO never reads as ended; its small buffer is
+  // full after the first labels, and the printer then waits for this reader.
+  const int reader = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+  ASSERT_GT(capacity, 0);
+  constexpr int kDisks = 60;
+  std::vector<std::string> words = {"--batch", "--jobs=1", "--printer=" + fifo};
+  for (int i = 0; i < kDisks; ++i) words.push_back(labelled_);
+  const std::string progress = dir_ / "progress.txt";
+  const pid_t pid = StartVep(words, home_, progress);
+  ASSERT_GT(pid, 0);
+
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  int queued = 0;
+  // Nearly full: the next line does not fit, and the batch is far from done.
+  constexpr int kLongestWrite = 256;
+  while (queued < capacity - kLongestWrite && std::chrono::steady_clock::now() < give_up) {
+    ::usleep(1000);
+    ::ioctl(reader, FIONREAD, &queued);
+  }
+  ASSERT_GE(queued, capacity - kLongestWrite) << "the printer never filled up";
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  std::string printed;
+  auto drain = [&] {
+    char buffer[65536];
+    for (ssize_t n = 0; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+      printed.append(buffer, static_cast<std::size_t>(n));
+    }
+  };
+  int status = 0;
+  pid_t ended = 0;
+  while (ended == 0 && std::chrono::steady_clock::now() < give_up) {
+    drain();
+    ended = ::waitpid(pid, &status, WNOHANG);
+    ::usleep(1000);
+  }
+  drain();
+  ::close(reader);
+  ASSERT_EQ(ended, pid) << "the batch did not end";
+
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+  std::istringstream lines(test::FileBytes(progress));
+  std::vector<std::string> said;
+  for (std::string line; std::getline(lines, line);) said.push_back(line);
+  ASSERT_EQ(said.size(), static_cast<std::size_t>(kDisks)) << test::FileBytes(progress);
+  const std::string done = labelled_ + ": 3 files, 1 label";
+  const auto labelled = std::count(said.begin(), said.end(), done);
+  EXPECT_GE(labelled, 1);
+  EXPECT_LT(labelled, kDisks);
+  const std::string stopped = labelled_ + ": not labelled: the batch was ended by SIGTERM";
+  EXPECT_EQ(std::count(said.begin(), said.end(), stopped), 1);
+  EXPECT_EQ(said.back(), labelled_ + ": not labelled");
+  // Every label a line counts went out whole; the one being printed perhaps too.
+  const std::size_t sent = LabelCount(printed);
+  EXPECT_GE(sent, static_cast<std::size_t>(labelled));
+  EXPECT_LE(sent, static_cast<std::size_t>(labelled) + 1);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "label/printer_tables.h"
 #include "pc/open_image.h"
 #include "pc/open_volume.h"
+#include "pc/terminal_restore.h"
 #include "run/disk_data.h"
 
 namespace vep::app {
@@ -153,7 +154,11 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   std::atomic<std::size_t> next{0};
   auto work = [&] {
     for (std::size_t p = next++; p < parts.size(); p = next++) {
-      outcomes[p] = RunPart(parts[p], ordered);
+      // After an end signal, the parts not begun reach none of their disks.
+      outcomes[p] = pc::EndSignal() != 0
+                        ? PartOutcome{std::vector<DiskOutcome>(
+                              static_cast<std::size_t>(parts[p].last - parts[p].first))}
+                        : RunPart(parts[p], ordered);
       ordered.PartEnds(static_cast<int>(p), outcomes[p].restarts);
     }
   };

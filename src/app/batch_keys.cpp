@@ -8,6 +8,7 @@
 #include "app/more_labels.h"
 #include "app/startup.h"
 #include "label/print_job.h"
+#include "pc/terminal_restore.h"
 
 namespace vep::app {
 
@@ -62,6 +63,7 @@ Question Asked(const pc::TextScreen& s) {
 }  // namespace
 
 void BatchKeys::Pump(std::vector<pc::Key>& keys) {
+  if (int sig = pc::EndSignal()) throw BatchEnd{sig};
   if (screen_ == nullptr) return;
   if (!release_ || planned_.empty()) return;
   release_ = false;

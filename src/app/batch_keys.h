@@ -9,6 +9,12 @@
 
 namespace vep::app {
 
+// Thrown at a step boundary once SIGINT, SIGTERM or SIGHUP asks the batch to
+// end: the part stops there, and the batch reports what it did.
+struct BatchEnd {
+  int signal;
+};
+
 // What the batch's keys report as the program goes, and the one thing they ask.
 class BatchListener {
  public:
@@ -33,6 +39,7 @@ class BatchKeys : public pc::KeySource {
   // The screen to read, once the PC exists.
   void Watch(const pc::TextScreen& screen) { screen_ = &screen; }
 
+  // Throws BatchEnd once an end signal has come.
   void Pump(std::vector<pc::Key>& keys) override;
   void Idle() override;
 

@@ -1,5 +1,7 @@
 #include "app/batch_part.h"
 
+#include <string.h>
+
 #include "app/batch_keys.h"
 #include "app/catalogue.h"
 #include "app/program.h"
@@ -138,6 +140,8 @@ PartOutcome RunPart(const BatchPart& part, OrderedPrinter& printer) {
   try {
     RunProgram(pc, part.options.command_tail, &run);
   } catch (const PartDone&) {
+  } catch (const BatchEnd& end) {
+    why = std::string("the batch was ended by SIG") + sigabbrev_np(end.signal);
   } catch (const pc::VirtualTimeExceeded&) {
     why = "the program waits at a screen the batch does not answer";
   } catch (const std::exception& e) {

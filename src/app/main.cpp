@@ -46,9 +46,12 @@ int main(int argc, char** argv) {
   std::unique_ptr<pc::PrinterSink> printer = OpenPrinter(options, error);
   if (!printer) return Refuse(error);
   if (options.batch) {
-    pc::IgnoreWriteSignals();
-    return RunBatch(options, std::move(printer), std::cerr,
-                    BatchMachine{pc::RealClock().Today(), ""});
+    pc::InstallTerminalSignalHandlers();
+    const int status =
+        RunBatch(options, std::move(printer), std::cerr, BatchMachine{pc::RealClock().Today(), ""});
+    // The caller learns of the signal as if nothing had caught it.
+    if (int sig = pc::EndSignal()) pc::DieOf(sig);
+    return status;
   }
   if (std::optional<std::string> why = pc::Terminal::CheckStdio()) return Refuse(*why);
   return RunInTerminal(options, std::move(printer));

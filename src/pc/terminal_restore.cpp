@@ -250,10 +250,6 @@ void InstallTerminalSignalHandlers() {
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) SetHandler(sig, HandleDie);
 }
 
-void IgnoreWriteSignals() {
-  for (int sig : {SIGPIPE, SIGXFSZ}) ::signal(sig, SIG_IGN);
-}
-
 void DieOf(int sig) {
   ActAsDefault(sig);
   _exit(128 + sig);

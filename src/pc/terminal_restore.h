@@ -45,13 +45,10 @@ void DrainSignalWake();
 // (SIGQUIT, SIGABRT, SIGSEGV, SIGUSR1, SIGALRM, ...) restores the terminal
 // and then ends it as the signal would, so the exit status is that of the
 // signal. SIGTSTP restores, stops, and takes the terminal back when
-// continued. SIGWINCH marks the resize. SIGPIPE and SIGXFSZ are ignored
-// (IgnoreWriteSignals).
+// continued. SIGWINCH marks the resize. SIGPIPE and SIGXFSZ are ignored: a
+// write to a closed pipe or past the file size limit fails and says so
+// instead of ending the program, and the printer reports what it lost.
 void InstallTerminalSignalHandlers();
-
-// A write to a closed pipe or past the file size limit fails and says so
-// instead of ending the program: the printer reports what it lost.
-void IgnoreWriteSignals();
 
 // Ends the program as sig does by default, with nothing restored.
 [[noreturn]] void DieOf(int sig);
