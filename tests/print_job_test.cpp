@@ -8,7 +8,7 @@
 #include "app/startup.h"
 #include "label/composition.h"
 #include "run/function_key_numbers.h"
-#include "support/bytes.h"
+#include "support/printer_codes.h"
 #include "support/test_run.h"
 
 namespace vep {
@@ -16,10 +16,9 @@ namespace {
 
 using label::JobResult;
 
-using test::Bytes;
-
-const std::string kFormFeed = Bytes({12, 13, 10});
-const std::string kTitleOn = Bytes({27, 71, 14});
+using test::Code;
+using test::kFormFeed;
+using test::kTitleOn;
 
 class PrintJobTest : public ::testing::Test {
  protected:
@@ -86,7 +85,7 @@ TEST_F(PrintJobTest, AJobForTheSameDiskReplacesTheMark) {
 TEST_F(PrintJobTest, ThePromptSendsPaperOutOffThenTextModeBeforeTheLabels) {
   Answer("1", "n");
   label::RunPrintJob(r.run);
-  const std::string prefix = Bytes({27, 56, 27, 51, 18, 27, 83, 49});
+  const std::string prefix = test::kPaperOutDetectOff + test::kFxTextMode;
   EXPECT_EQ(r.t.printed.substr(0, prefix.size()), prefix);
   EXPECT_EQ(Labels(), 1u);
 }
@@ -94,8 +93,8 @@ TEST_F(PrintJobTest, ThePromptSendsPaperOutOffThenTextModeBeforeTheLabels) {
 TEST_F(PrintJobTest, EachLineFeedKeyPressFeedsBeforeTheFirstLabel) {
   r.keys().Type("1").Enter().Type("n").F(8).F(8).F(8).Type("x");
   label::RunPrintJob(r.run);
-  const std::string feed = Bytes({27, 51, 2, 13, 10, 27, 64, 27, 48, 27, 67, 16, 27, 51, 2, 13,
-                                  10, 27, 51, 8, 13, 10});
+  const std::string feed = Code(label::LineSpacing2) + "\r\n" + test::PrinterSetUp(16, 2) +
+                           Code(label::LineSpacing8) + "\r\n";
   EXPECT_EQ(r.t.printed.substr(2, 3 * feed.size()), feed + feed + feed);
   EXPECT_FALSE(r.run.pc.traps().IsEnabled(kLineFeedKey));
 }

@@ -20,6 +20,9 @@ struct DiskSummary {
   std::string drive_letter;
   int file_count = 0;
   int directory_count = 0;
+  // Single precision, as the program has always kept them: a product of three
+  // 16-bit counts outgrows a 16-bit integer. A diskette's stay below 2^24,
+  // where a float is exact; a larger volume prints rounded, as it always did.
   float bytes_free = 0;
   float total_bytes = 0;
   std::string volume_label;

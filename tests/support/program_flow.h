@@ -11,6 +11,7 @@
 
 #include "support/bytes.h"
 #include "support/fixture_image.h"
+#include "support/printer_codes.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
 
@@ -18,16 +19,6 @@
 // drive with a logo file, the printer bytes by name and the pieces of a
 // user's key script.
 namespace vep::test {
-
-
-extern const std::string kSkipPerforationOff;
-extern const std::string kResetPrinter;
-extern const std::string kPaperOutDetectOff;
-extern const std::string kFxTextMode;  // line spacing 18, subscript
-extern const std::string kFormFeed;    // with its line end
-extern const std::string kTitleOn;     // double strike, double width
-// Reset, 1/8 in. lines, the page length and a feed, with its line end.
-std::string PrinterSetUp(int page_length, int feed);
 
 // How often a text occurs.
 int Occurrences(const std::string& text, const std::string& part);
