@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "label/printer_tables.h"
+#include "pc/cp437.h"
 #include "run/settings.h"
 
 namespace vep::test {
@@ -73,7 +74,8 @@ std::string Rendered(const std::vector<std::string>& pieces) {
   bool line_start = true;
   for (const std::string& piece : pieces) {
     if (!line_start) text += ' ';
-    text += piece;
+    for (const char c : piece)
+      text += pc::Utf8Encode(pc::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
     line_start = piece == "CRLF";
     if (line_start) text += '\n';
   }

@@ -21,7 +21,8 @@ bool TakesANumber(int code);
 // quotes, "CRLF" for a line end, other control bytes as "byte N".
 std::vector<std::string> Describe(std::string_view stream);
 
-// The pieces in one text, a line for each line of the paper.
+// The pieces in one text, a line for each line of the paper, the PC's
+// characters in UTF-8.
 std::string Rendered(const std::vector<std::string>& pieces);
 
 // How far the paper moves before the form feed, in line-spacing units: each
