@@ -26,7 +26,7 @@ class PrintJobTest : public ::testing::Test {
     app::LoadTables(r.run);
     r.run.settings.LabelSize = 2;
     r.run.settings.LabelStyle = 5;
-    r.run.settings.PageLengthByte = 16;
+    r.run.settings.PageLengthByte = label::PageLengthFor(r.run.settings.LabelSize);
     label::SelectLayout(r.run);
     for (auto& row : r.run.file_rows) row = std::string(42, 'f');
     r.run.label.title = "MY DISK           ";
