@@ -19,6 +19,14 @@ TEST(PrinterCode, EntriesByteForByte) {
   }
 }
 
+// One label pitch in 1/8 in. lines: 2 in., 2 in., 2 7/8 in., 3 in.
+TEST(PageLength, OneLabelPitchForEachSize) {
+  EXPECT_EQ(PageLengthFor(1), 16);
+  EXPECT_EQ(PageLengthFor(2), 16);
+  EXPECT_EQ(PageLengthFor(3), 23);
+  EXPECT_EQ(PageLengthFor(4), 24);
+}
+
 TEST(LayoutTables, CapacitiesOfTheExtremeLabels) {
   int largest = 0;
   int smallest = 1000;

@@ -9,10 +9,10 @@ namespace vep::label {
 
 void SetUpPrinter(Run& run) {
   run.settings.PageLengthByte = PageLengthFor(run.settings.LabelSize);
+  // The page length makes the top of form where the paper stands, so these
+  // codes carry no line end: one would feed a 1/8 in. line past it.
   SendCode(run, ResetPrinter);
   SendCode(run, LineSpacingEighth);
-  // The page starts where the paper stands, so these codes carry no line end:
-  // one would feed a 1/8 in. line below the top of form.
   SendCode(run, PageLengthLines, run.settings.PageLengthByte);
   // The line end is the small feed itself, so it goes in one write with its
   // spacing: a printer that refuses the spacing drops the feed too, rather
