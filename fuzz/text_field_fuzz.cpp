@@ -29,9 +29,9 @@ class NoKeys : public pc::KeySource {
 class KeptPrinter : public pc::PrinterSink {
  public:
   explicit KeptPrinter(std::string* bytes) : bytes_(bytes) {}
-  pc::PrinterStatus Put(std::uint8_t byte) override {
-    bytes_->push_back(static_cast<char>(byte));
-    return pc::PrinterStatus::kAccepted;
+  pc::PrinterWrite Write(std::string_view bytes) override {
+    bytes_->append(bytes);
+    return {bytes.size(), pc::PrinterStatus::kAccepted};
   }
   std::string Name() const override { return "kept"; }
 
