@@ -51,13 +51,11 @@ class PrintJobTest : public ::testing::Test {
     }
     return titles;
   }
-  std::size_t Labels() const {
-    std::size_t n = 0;
-    for (std::size_t at = r.t.printed.find(kFormFeed); at != std::string::npos;
-         at = r.t.printed.find(kFormFeed, at + 1)) {
-      ++n;
-    }
-    return n;
+  std::size_t Labels() const { return static_cast<std::size_t>(test::FormFeeds(r.t.printed)); }
+  // The printer prompt waits for its key, no label printed yet.
+  void ExpectPromptWaiting() const {
+    EXPECT_EQ(Labels(), 0u);
+    EXPECT_EQ(r.t.Text(17, 25, 30), "    Hit ANY KEY to continue   ");
   }
   test::TestRun r;
 };
@@ -175,12 +173,7 @@ TEST_F(PrintJobTest, TheCopiesFieldKeepsWhatWasTyped) {
 TEST_F(PrintJobTest, FunctionKeysAtThePrinterPromptAreNoGoAhead) {
   r.keys().Type("1").Enter().Type("n");
   for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 10}) r.keys().F(n);
-  r.keys()
-      .Then([this] {
-        EXPECT_EQ(Labels(), 0u);
-        EXPECT_EQ(r.t.Text(17, 25, 30), "    Hit ANY KEY to continue   ");
-      })
-      .Type("x");
+  r.keys().Then([this] { ExpectPromptWaiting(); }).Type("x");
   EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kPrinted);
   EXPECT_EQ(Labels(), 1u);
 }
@@ -192,10 +185,7 @@ TEST_F(PrintJobTest, KeysTypedAheadDoNotStartThePrinting) {
       .Enter()
       .Then([this] { r.keys().Inject(pc::Key::Char('y')); })
       .Type("n")
-      .Then([this] {
-        EXPECT_EQ(Labels(), 0u);
-        EXPECT_EQ(r.t.Text(17, 25, 30), "    Hit ANY KEY to continue   ");
-      })
+      .Then([this] { ExpectPromptWaiting(); })
       .Type("x");
   EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kPrinted);
   EXPECT_EQ(Labels(), 1u);

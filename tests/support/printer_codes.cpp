@@ -55,4 +55,14 @@ std::string PrinterSetUp(int page_length, int feed) {
          static_cast<char>(page_length) + Code(feed == 12 ? LineSpacing12 : LineSpacing2) + "\r\n";
 }
 
+int FormFeeds(const std::string& printed) {
+  int n = 0;
+  for (auto at = printed.find(kFormFeed); at != std::string::npos;
+       at = printed.find(kFormFeed, at + 1)) {
+    const std::string& spacing = Code(LineSpacing12);
+    if (at < 2 || printed.compare(at - 2, spacing.size(), spacing) != 0) ++n;
+  }
+  return n;
+}
+
 }  // namespace vep::test

@@ -21,4 +21,7 @@ extern const std::string kTitleOn;     // double strike, double width
 // 2 units, with its line end.
 std::string PrinterSetUp(int page_length, int feed);
 
+// The form feeds that end labels (not the 12 of a line spacing of 12).
+int FormFeeds(const std::string& printed);
+
 }  // namespace vep::test

@@ -19,16 +19,6 @@ int Occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-int FormFeeds(const std::string& printed) {
-  int n = 0;
-  for (auto at = printed.find(kFormFeed); at != std::string::npos;
-       at = printed.find(kFormFeed, at + 1)) {
-    const std::string& spacing = Code(label::LineSpacing12);
-    if (at < 2 || printed.compare(at - 2, spacing.size(), spacing) != 0) ++n;
-  }
-  return n;
-}
-
 ScreenShot::ScreenShot(const pc::TextScreen& screen)
     : row(screen.Row()), col(screen.Column()), cursor_visible(screen.CursorVisible()) {
   for (int r = 1; r <= pc::TextScreen::kRows; ++r) {

@@ -22,8 +22,6 @@ namespace vep::test {
 
 // How often a text occurs.
 int Occurrences(const std::string& text, const std::string& part);
-// The form feeds that end labels (not the 12 of a line spacing of 12).
-int FormFeeds(const std::string& printed);
 
 // The whole screen and its cursor, to tell that a screen came back unchanged.
 struct ScreenShot {
