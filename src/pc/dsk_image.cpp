@@ -1,7 +1,6 @@
 #include "pc/dsk_image.h"
 
 #include <fcntl.h>
-#include <libdsk.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +9,7 @@
 #include <csignal>
 #include <memory>
 
+#include "pc/dsk_library.h"
 #include "pc/fat_boot.h"
 #include "pc/memory_source.h"
 
@@ -21,7 +21,7 @@ using Bytes = std::vector<std::uint8_t>;
 using Opened = OpenResult<Bytes>;
 
 // How the reading process ends, when it is not killed.
-enum Outcome : int { kRead = 0, kDamaged = 10, kNotPc = 11, kTooLarge = 12 };
+enum Outcome : int { kRead = 0, kDamaged = 10, kNotPc = 11, kTooLarge = 12, kNoLibdsk = 13 };
 
 // Long enough for any diskette; a damaged image that sends libdsk round in
 // circles ends there.
@@ -63,7 +63,8 @@ class MemoryFile {
 };
 
 struct DriverCloser {
-  void operator()(dsk_driver* d) const { dsk_close(&d); }
+  const DskLibrary* dsk;
+  void operator()(dsk_driver* d) const { dsk->dsk_close(&d); }
 };
 
 // The reading process leaves the terminal to the program: no output, and
@@ -76,7 +77,6 @@ void Detach() {
     ::dup2(null, STDOUT_FILENO);
     ::dup2(null, STDERR_FILENO);
   }
-  dsk_reportfunc_set(QuietReport, QuietReportEnd);
   ::alarm(kSecondsToRead);
 }
 
@@ -84,13 +84,16 @@ void Detach() {
 // out.
 Outcome Convert(const std::string& path, const char* type, const MemoryFile& out) {
   Detach();
+  const DskLibrary* dsk = LoadDskLibrary();
+  if (dsk == nullptr) return kNoLibdsk;
+  dsk->dsk_reportfunc_set(QuietReport, QuietReportEnd);
   DSK_PDRIVER raw = nullptr;
-  if (dsk_open(&raw, path.c_str(), type, nullptr) != DSK_ERR_OK || raw == nullptr) {
+  if (dsk->dsk_open(&raw, path.c_str(), type, nullptr) != DSK_ERR_OK || raw == nullptr) {
     return kDamaged;
   }
-  const std::unique_ptr<dsk_driver, DriverCloser> driver(raw);
+  const std::unique_ptr<dsk_driver, DriverCloser> driver(raw, DriverCloser{dsk});
   DSK_GEOMETRY geometry{};
-  if (dsk_getgeom(driver.get(), &geometry) != DSK_ERR_OK) return kNotPc;
+  if (dsk->dsk_getgeom(driver.get(), &geometry) != DSK_ERR_OK) return kNotPc;
   const std::uint64_t sectors =
       std::uint64_t{geometry.dg_cylinders} * geometry.dg_heads * geometry.dg_sectors;
   if (sectors == 0 || geometry.dg_secsize == 0) return kNotPc;
@@ -98,7 +101,7 @@ Outcome Convert(const std::string& path, const char* type, const MemoryFile& out
   // A sector the image lacks reads as zeros, as a raw copy would hold it.
   Bytes image(sectors * geometry.dg_secsize);
   for (dsk_lsect_t s = 0; s < sectors; ++s) {
-    dsk_lread(driver.get(), &geometry, image.data() + s * geometry.dg_secsize, s);
+    dsk->dsk_lread(driver.get(), &geometry, image.data() + s * geometry.dg_secsize, s);
   }
   const auto shared = std::make_shared<const Bytes>(std::move(image));
   if (!FindGeometry(MemorySource(shared))) return kNotPc;
@@ -127,6 +130,9 @@ OpenResult<Bytes> ReadDskImage(const Bytes& file, const char* type, const std::s
   const int outcome = WIFEXITED(status) ? WEXITSTATUS(status) : kDamaged;
   if (outcome == kNotPc) return Opened::Failure(format + " image of a non-PC disk");
   if (outcome == kTooLarge) return Opened::Failure("image larger than 64 MB");
+  if (outcome == kNoLibdsk) {
+    return Opened::Failure("reading " + format + " images needs libdsk (Debian package libdsk4)");
+  }
   auto image = std::make_unique<Bytes>();
   if (outcome != kRead || !out.ReadAll(*image)) {
     return Opened::Failure("damaged " + format + " image");
