@@ -82,22 +82,22 @@ OpenResult<ArchiveMember> ReadArchiveMember(const std::string& path, const std::
   std::unique_ptr<ArchiveMember> found;
   std::string failure;  // of the member named, or of the last member that could not be read
   int images = 0;
-  const std::string stopped = EachFile(path, [&](const ArchiveLibrary& la, archive* a,
-                                                 archive_entry* entry) {
-    const char* pathname = la.archive_entry_pathname(entry);
-    const std::string name = pathname ? pathname : "";
-    if (!member.empty() && name != member) return true;
-    std::vector<std::uint8_t> bytes;
-    if (std::string why = ReadData(la, a, entry, bytes); !why.empty()) {
-      failure = std::move(why);
-      return member.empty();
-    }
-    if (!member.empty() || is_diskette(bytes, bytes.size())) {
-      ++images;
-      if (!found) found.reset(new ArchiveMember{name, std::move(bytes)});
-    }
-    return member.empty();
-  });
+  const std::string stopped =
+      EachFile(path, [&](const ArchiveLibrary& la, archive* a, archive_entry* entry) {
+        const char* pathname = la.archive_entry_pathname(entry);
+        const std::string name = pathname ? pathname : "";
+        if (!member.empty() && name != member) return true;
+        std::vector<std::uint8_t> bytes;
+        if (std::string why = ReadData(la, a, entry, bytes); !why.empty()) {
+          failure = std::move(why);
+          return member.empty();
+        }
+        if (!member.empty() || is_diskette(bytes, bytes.size())) {
+          ++images;
+          if (!found) found.reset(new ArchiveMember{name, std::move(bytes)});
+        }
+        return member.empty();
+      });
   if (!stopped.empty()) return Opened::Failure(stopped);
   if (!member.empty() && !failure.empty()) return Opened::Failure(failure);
   if (!member.empty() && !found) return Opened::Failure("archive holds no member " + member);

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <cstddef>  // libdsk.h uses size_t without including it
-
+// libdsk.h uses size_t without including its header.
+// clang-format off
+#include <cstddef>
 #include <libdsk.h>
+// clang-format on
 
 namespace pc {
 
