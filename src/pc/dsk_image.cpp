@@ -40,15 +40,18 @@ class MemoryFile {
 
 // Sectors are asked for this many at a time at least: one round trip to the
 // reading process costs as much as unpacking dozens of sectors.
-constexpr std::uint64_t kReadAheadSectors = 32;
+constexpr std::uint64_t kReadAheadSectors = 64;
 
 // The opened image; each sector read once, when first asked for.
 class DskImage : public ImageSource {
  public:
-  explicit DskImage(const DskOpened& opened)
+  DskImage(const DskOpened& opened, const std::vector<std::uint8_t>& first)
       : opened_(opened),
         bytes_(new std::uint8_t[opened.sectors * opened.sector_bytes]),
-        have_(opened.sectors) {}
+        have_(opened.sectors) {
+    std::copy(first.begin(), first.end(), bytes_.get());
+    std::fill_n(have_.begin(), opened.first_sectors, true);
+  }
   ~DskImage() override { CloseInDskProcess(opened_.handle); }
   DskImage(const DskImage&) = delete;
   DskImage& operator=(const DskImage&) = delete;
@@ -102,10 +105,11 @@ OpenResult<ImageSource> OpenDskImage(const std::vector<std::uint8_t>& file, cons
   if (!in.Write(file.data(), file.size())) {
     return Opened::Failure("cannot read the " + format + " image into memory");
   }
-  const DskOpened opened = OpenInDskProcess(in.fd(), type);
+  std::vector<std::uint8_t> first;
+  const DskOpened opened = OpenInDskProcess(in.fd(), type, kReadAheadSectors, first);
   switch (opened.outcome) {
     case DskOutcome::kOpened:
-      return std::unique_ptr<ImageSource>(std::make_unique<DskImage>(opened));
+      return std::unique_ptr<ImageSource>(std::make_unique<DskImage>(opened, first));
     case DskOutcome::kNotPc:
       return Opened::Failure(format + " image of a non-PC disk");
     case DskOutcome::kTooLarge:

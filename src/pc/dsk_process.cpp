@@ -158,7 +158,7 @@ void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, M
   if (dsk) dsk->dsk_reportfunc_set(QuietReport, QuietReportEnd);
   std::map<std::uint64_t, Opened> images;
   std::uint64_t next = 1;
-  std::vector<std::uint8_t> block(kMaxDskReadBytes);
+  std::vector<std::uint8_t> block(sizeof(DskOpened) + kMaxDskReadBytes);
   for (;;) {
     Request request;
     int fd = -1;
@@ -169,16 +169,22 @@ void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, M
       Opened image;
       DskOpened answer;
       answer.outcome = Open(dsk, fd, request.type, image);
+      std::size_t bytes = sizeof answer;
       if (answer.outcome == DskOutcome::kOpened) {
-        answer = {DskOutcome::kOpened, next, image.sectors,
-                  static_cast<std::uint32_t>(image.geometry.dg_secsize)};
+        const auto size = static_cast<std::uint32_t>(image.geometry.dg_secsize);
+        const auto first = static_cast<std::uint32_t>(
+            std::min<std::uint64_t>({request.count, image.sectors, kMaxDskReadBytes / size}));
+        answer = {DskOutcome::kOpened, next, image.sectors, size, first};
+        ReadSectors(*dsk, image, 0, first, block.data() + sizeof answer);
+        bytes += std::size_t{first} * size;
         images[next++] = image;
       } else if (dsk) {
         Forget(*dsk, image);
       } else {
         ::close(fd);
       }
-      Reply(&answer, sizeof answer);
+      std::memcpy(block.data(), &answer, sizeof answer);
+      Reply(block.data(), bytes);
     } else if (request.op == kRead) {
       const auto it = images.find(request.handle);
       const std::size_t bytes =
@@ -202,6 +208,14 @@ void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, M
 
 // ---- The program's side ----
 
+// What the reading process says of an image, as far as the program can
+// check it: libdsk may have been led astray.
+bool Plausible(const DskOpened& image) {
+  return image.sector_bytes > 0 && image.sector_bytes <= kMaxDskReadBytes && image.sectors > 0 &&
+         image.sectors <= kMaxMemoryImageBytes / image.sector_bytes &&
+         image.first_sectors <= image.sectors;
+}
+
 // The reading process, started when first needed; a handle names the
 // process (its start) in its upper half and the image in its lower.
 class DskProcess {
@@ -211,13 +225,23 @@ class DskProcess {
     return process;
   }
 
-  DskOpened Open(int fd, const char* type) {
+  DskOpened Open(int fd, const char* type, std::uint32_t sectors,
+                 std::vector<std::uint8_t>& first) {
     DskOpened answer;
     if (!Started()) return answer;
     Request request;
     request.op = kOpen;
+    request.count = sectors;
     std::strncpy(request.type, type, sizeof request.type - 1);
-    if (!Send(request, fd) || !Answer(&answer, sizeof answer)) return DskOpened{};
+    std::vector<std::uint8_t> reply(sizeof answer + kMaxDskReadBytes);
+    if (!Send(request, fd)) return answer;
+    const ssize_t n = Receive(reply.data(), reply.size());
+    if (n < static_cast<ssize_t>(sizeof answer)) return answer;
+    std::memcpy(&answer, reply.data(), sizeof answer);
+    const std::size_t bytes = std::size_t{answer.first_sectors} * answer.sector_bytes;
+    if (static_cast<std::size_t>(n) != sizeof answer + bytes) return DskOpened{};
+    if (answer.outcome == DskOutcome::kOpened && !Plausible(answer)) return DskOpened{};
+    first.assign(reply.begin() + sizeof answer, reply.begin() + static_cast<long>(n));
     if (answer.outcome == DskOutcome::kOpened) answer.handle |= std::uint64_t{start_} << 32;
     return answer;
   }
@@ -282,13 +306,18 @@ class DskProcess {
     return false;
   }
 
-  // The answer, of exactly bytes; the process is lost when none comes.
-  bool Answer(void* buffer, std::size_t bytes) {
+  // The answer's length; the process is lost when none comes.
+  ssize_t Receive(void* buffer, std::size_t bytes) {
     ssize_t n;
     while ((n = ::recv(socket_, buffer, bytes, MSG_TRUNC)) < 0 && errno == EINTR) {
     }
     if (n <= 0) Lost();
-    return n == static_cast<ssize_t>(bytes);
+    return n;
+  }
+
+  // An answer of exactly bytes.
+  bool Answer(void* buffer, std::size_t bytes) {
+    return Receive(buffer, bytes) == static_cast<ssize_t>(bytes);
   }
 
   // Crashed or hung on a damaged image; the next image starts another.
@@ -307,7 +336,10 @@ class DskProcess {
 
 }  // namespace
 
-DskOpened OpenInDskProcess(int fd, const char* type) { return DskProcess::Get().Open(fd, type); }
+DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
+                           std::vector<std::uint8_t>& first) {
+  return DskProcess::Get().Open(fd, type, sectors, first);
+}
 
 bool ReadInDskProcess(std::uint64_t handle, std::uint64_t first, std::uint32_t count, void* buffer,
                       std::size_t bytes) {

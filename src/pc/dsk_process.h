@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace pc {
 
@@ -13,6 +14,7 @@ struct DskOpened {
   std::uint64_t handle = 0;  // names the image in later reads, when opened
   std::uint64_t sectors = 0;
   std::uint32_t sector_bytes = 0;
+  std::uint32_t first_sectors = 0;  // read with the opening
 };
 
 // libdsk's readers are not made for hostile input, so they run in a process
@@ -22,8 +24,10 @@ struct DskOpened {
 // libdsk. Images are read sector by sector as the FAT reader asks, since
 // libdsk is slow to unpack a whole diskette.
 
-// Opens the disk image in the file fd with libdsk's driver type.
-DskOpened OpenInDskProcess(int fd, const char* type);
+// Opens the disk image in the file fd with libdsk's driver type, and reads
+// up to `sectors` sectors from its start into first, which saves a read.
+DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
+                           std::vector<std::uint8_t>& first);
 
 // Reads count sectors from first on of an opened image into buffer, which
 // holds count of its sectors; a sector the image lacks reads as zeros.
