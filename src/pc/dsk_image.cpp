@@ -42,11 +42,16 @@ class MemoryFile {
 // reading process costs as much as unpacking dozens of sectors.
 constexpr std::uint64_t kReadAheadSectors = 64;
 
-// The opened image; each sector read once, when first asked for.
+// The opened image; each sector read once, when first asked for. It keeps
+// the copy libdsk reads, to open it again when a damaged image, this one or
+// another, has ended the reading process.
 class DskImage : public ImageSource {
  public:
-  DskImage(const DskOpened& opened, const std::vector<std::uint8_t>& first)
-      : opened_(opened),
+  DskImage(std::unique_ptr<MemoryFile> file, const char* type, const DskOpened& opened,
+           const std::vector<std::uint8_t>& first)
+      : file_(std::move(file)),
+        type_(type),
+        opened_(opened),
         bytes_(new std::uint8_t[opened.sectors * opened.sector_bytes]),
         have_(opened.sectors) {
     std::copy(first.begin(), first.end(), bytes_.get());
@@ -81,17 +86,36 @@ class DskImage : public ImageSource {
       std::uint64_t end = s;
       while (end < want && !have_[end]) ++end;
       const auto count = static_cast<std::uint32_t>(end - s);
-      if (!ReadInDskProcess(opened_.handle, s, count, bytes_.get() + s * opened_.sector_bytes,
-                            std::size_t{count} * opened_.sector_bytes)) {
-        return false;
-      }
+      if (!Read(s, count) && !(Reopen() && Read(s, count))) return false;
       std::fill(have_.begin() + static_cast<long>(s), have_.begin() + static_cast<long>(end), true);
       s = end;
     }
     return true;
   }
 
-  DskOpened opened_;
+  bool Read(std::uint64_t first, std::uint32_t count) const {
+    return ReadInDskProcess(opened_.handle, first, count,
+                            bytes_.get() + first * opened_.sector_bytes,
+                            std::size_t{count} * opened_.sector_bytes);
+  }
+
+  // The same image in a new reading process.
+  bool Reopen() const {
+    std::vector<std::uint8_t> none;
+    const DskOpened again = OpenInDskProcess(file_->fd(), type_, 0, none);
+    if (again.outcome != DskOutcome::kOpened || again.sectors != opened_.sectors ||
+        again.sector_bytes != opened_.sector_bytes) {
+      CloseInDskProcess(again.handle);
+      return false;
+    }
+    CloseInDskProcess(opened_.handle);
+    opened_.handle = again.handle;
+    return true;
+  }
+
+  std::unique_ptr<MemoryFile> file_;
+  const char* type_;
+  mutable DskOpened opened_;
   std::unique_ptr<std::uint8_t[]> bytes_;  // left unset, so unread sectors cost no memory
   mutable std::vector<bool> have_;
 };
@@ -101,15 +125,16 @@ class DskImage : public ImageSource {
 OpenResult<ImageSource> OpenDskImage(const std::vector<std::uint8_t>& file, const char* type,
                                      const std::string& format) {
   using Opened = OpenResult<ImageSource>;
-  const MemoryFile in;
-  if (!in.Write(file.data(), file.size())) {
+  auto in = std::make_unique<MemoryFile>();
+  if (!in->Write(file.data(), file.size())) {
     return Opened::Failure("cannot read the " + format + " image into memory");
   }
   std::vector<std::uint8_t> first;
-  const DskOpened opened = OpenInDskProcess(in.fd(), type, kReadAheadSectors, first);
+  const DskOpened opened = OpenInDskProcess(in->fd(), type, kReadAheadSectors, first);
   switch (opened.outcome) {
     case DskOutcome::kOpened:
-      return std::unique_ptr<ImageSource>(std::make_unique<DskImage>(opened, first));
+      return std::unique_ptr<ImageSource>(
+          std::make_unique<DskImage>(std::move(in), type, opened, first));
     case DskOutcome::kNotPc:
       return Opened::Failure(format + " image of a non-PC disk");
     case DskOutcome::kTooLarge:
