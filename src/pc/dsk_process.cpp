@@ -48,11 +48,11 @@ void QuietReportEnd() {}
 // signal handlers, which would restore the terminal under its feet.
 void Detach(int socket) {
   for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+  if (socket != kSocket) ::dup2(socket, kSocket);
   const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null >= 0) {
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, fd);
   }
-  if (socket != kSocket) ::dup2(socket, kSocket);
   ::close_range(kSocket + 1, ~0U, 0);
 }
 
@@ -164,11 +164,12 @@ void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, M
     int fd = -1;
     if (!Receive(kSocket, request, fd)) ::_exit(0);
     ::alarm(kSecondsToRead);
-    if (request.op == kOpen && fd >= 0) {
+    if (request.op != kOpen && fd >= 0) ::close(fd);
+    if (request.op == kOpen) {
       request.type[sizeof request.type - 1] = '\0';
       Opened image;
       DskOpened answer;
-      answer.outcome = Open(dsk, fd, request.type, image);
+      if (fd >= 0) answer.outcome = Open(dsk, fd, request.type, image);
       std::size_t bytes = sizeof answer;
       if (answer.outcome == DskOutcome::kOpened) {
         const auto size = static_cast<std::uint32_t>(image.geometry.dg_secsize);
@@ -180,7 +181,7 @@ void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, M
         images[next++] = image;
       } else if (dsk) {
         Forget(*dsk, image);
-      } else {
+      } else if (fd >= 0) {
         ::close(fd);
       }
       std::memcpy(block.data(), &answer, sizeof answer);
@@ -189,7 +190,7 @@ void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, M
       const auto it = images.find(request.handle);
       const std::size_t bytes =
           it == images.end() ? 0 : std::size_t{request.count} * it->second.geometry.dg_secsize;
-      if (bytes == 0 || bytes > block.size() || request.first > it->second.sectors ||
+      if (bytes == 0 || bytes > kMaxDskReadBytes || request.first > it->second.sectors ||
           request.count > it->second.sectors - request.first) {
         Reply("", 1);  // no sectors: a request the program never makes
       } else {
