@@ -44,10 +44,13 @@ void QuietReport(const char*) {}
 void QuietReportEnd() {}
 
 // The reading process leaves the terminal and the program's files to the
-// program: no input or output, none of its files held open, and none of its
-// signal handlers, which would restore the terminal under its feet.
+// program: no input or output, none of its files held open, none of its
+// signal handlers, which would restore the terminal under its feet, and a
+// process group of its own, so that keys like Ctrl+C at the terminal reach
+// the program alone. It ends when the program closes its socket.
 void Detach(int socket) {
   for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
+  ::setpgid(0, 0);
   if (socket != kSocket) ::dup2(socket, kSocket);
   const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
   if (null >= 0) {
