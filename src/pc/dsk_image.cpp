@@ -43,8 +43,8 @@ class MemoryFile {
 constexpr std::uint64_t kReadAheadSectors = 64;
 
 // The opened image; each sector read once, when first asked for. It keeps
-// the copy libdsk reads, to open it again when a damaged image, this one or
-// another, has ended the reading process.
+// the copy libdsk reads, to open it again when another, damaged image has
+// ended the reading process.
 class DskImage : public ImageSource {
  public:
   DskImage(std::unique_ptr<MemoryFile> file, const char* type, const DskOpened& opened,
@@ -86,14 +86,19 @@ class DskImage : public ImageSource {
       std::uint64_t end = s;
       while (end < want && !have_[end]) ++end;
       const auto count = static_cast<std::uint32_t>(end - s);
-      if (!Read(s, count) && !(Reopen() && Read(s, count))) return false;
+      DskRead read = broken_ ? DskRead::kFailed : Read(s, count);
+      if (read == DskRead::kGone && Reopen()) read = Read(s, count);
+      if (read != DskRead::kDone) {
+        broken_ = true;  // a read that crashed or hung libdsk would do so again
+        return false;
+      }
       std::fill(have_.begin() + static_cast<long>(s), have_.begin() + static_cast<long>(end), true);
       s = end;
     }
     return true;
   }
 
-  bool Read(std::uint64_t first, std::uint32_t count) const {
+  DskRead Read(std::uint64_t first, std::uint32_t count) const {
     return ReadInDskProcess(opened_.handle, first, count,
                             bytes_.get() + first * opened_.sector_bytes,
                             std::size_t{count} * opened_.sector_bytes);
@@ -118,6 +123,7 @@ class DskImage : public ImageSource {
   mutable DskOpened opened_;
   std::unique_ptr<std::uint8_t[]> bytes_;  // left unset, so unread sectors cost no memory
   mutable std::vector<bool> have_;
+  mutable bool broken_ = false;
 };
 
 }  // namespace

@@ -31,9 +31,9 @@ struct Request {
   char type[16] = {};
 };
 
-// Long enough for any diskette; a damaged image that sends libdsk round in
-// circles ends the process there.
-constexpr unsigned kSecondsToRead = 10;
+// Far longer than opening any diskette or reading 64 KB of it takes; a
+// damaged image that sends libdsk round in circles ends the process there.
+constexpr unsigned kSecondsToRead = 5;
 
 constexpr int kSocket = 3;  // the reading process's end, and its only file
 
@@ -250,15 +250,15 @@ class DskProcess {
     return answer;
   }
 
-  bool Read(std::uint64_t handle, std::uint64_t first, std::uint32_t count, void* buffer,
-            std::size_t bytes) {
-    if (socket_ < 0 || (handle >> 32) != start_) return false;
+  DskRead Read(std::uint64_t handle, std::uint64_t first, std::uint32_t count, void* buffer,
+               std::size_t bytes) {
+    if (socket_ < 0 || (handle >> 32) != start_) return DskRead::kGone;
     Request request;
     request.op = kRead;
     request.handle = handle & 0xffffffffu;
     request.first = first;
     request.count = count;
-    return Send(request, -1) && Answer(buffer, bytes);
+    return Send(request, -1) && Answer(buffer, bytes) ? DskRead::kDone : DskRead::kFailed;
   }
 
   void Close(std::uint64_t handle) {
@@ -345,8 +345,8 @@ DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
   return DskProcess::Get().Open(fd, type, sectors, first);
 }
 
-bool ReadInDskProcess(std::uint64_t handle, std::uint64_t first, std::uint32_t count, void* buffer,
-                      std::size_t bytes) {
+DskRead ReadInDskProcess(std::uint64_t handle, std::uint64_t first, std::uint32_t count,
+                         void* buffer, std::size_t bytes) {
   return DskProcess::Get().Read(handle, first, count, buffer, bytes);
 }
 

@@ -29,11 +29,14 @@ struct DskOpened {
 DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
                            std::vector<std::uint8_t>& first);
 
+// How a read went: done; not asked, since the process that opened the image
+// has ended (on another image); or ended by this very read.
+enum class DskRead { kDone, kGone, kFailed };
+
 // Reads count sectors from first on of an opened image into buffer, which
 // holds count of its sectors; a sector the image lacks reads as zeros.
-// False when the process was lost.
-bool ReadInDskProcess(std::uint64_t handle, std::uint64_t first, std::uint32_t count, void* buffer,
-                      std::size_t bytes);
+DskRead ReadInDskProcess(std::uint64_t handle, std::uint64_t first, std::uint32_t count,
+                         void* buffer, std::size_t bytes);
 
 // Forgets an opened image.
 void CloseInDskProcess(std::uint64_t handle);
