@@ -35,6 +35,7 @@ class PartRun : public BatchListener, public SurveyObserver {
   }
 
   void Starting() override;
+  bool FileFound(const SurveyResult& result, const SurveyedFile& file) override;
   bool Walked(const SurveyResult& result) override;
   void Measured(const SurveyResult& result) override;
 
@@ -60,6 +61,7 @@ class PartRun : public BatchListener, public SurveyObserver {
   bool ended_ = false;
   std::uint64_t dropped_before_ = 0;
   std::vector<DiskOutcome> outcome_;
+  std::vector<SurveyedFile> files_;  // of the disk surveyed, for the catalogue
 };
 
 void PartRun::StartDisk() {
@@ -76,9 +78,15 @@ void PartRun::EndDisk() {
 }
 
 void PartRun::Starting() {
+  files_.clear();
   if (started_) return;
   started_ = true;
   printer_.FirstDiskStarts(part_.index);
+}
+
+bool PartRun::FileFound(const SurveyResult&, const SurveyedFile& file) {
+  if (!part_.options.catalog.empty()) files_.push_back(file);
+  return true;
 }
 
 bool PartRun::Walked(const SurveyResult& result) {
@@ -95,8 +103,10 @@ void PartRun::Measured(const SurveyResult& result) {
   disk.files = result.FileCount();
   if (!part_.options.catalog.empty()) {
     const std::string& path = part_.disks[static_cast<std::size_t>(current_)];
-    disk.catalogue = CsvRows(path, DiskVolume(pc_->dos(), 'A'),
-                             ListedOrder(result, !part_.options.choices.unsorted), result);
+    disk.catalogue =
+        CsvRows(path, DiskVolume(pc_->dos(), 'A'),
+                ListedOrder(std::move(files_), !part_.options.choices.unsorted), result);
+    files_.clear();
   }
 }
 

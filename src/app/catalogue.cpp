@@ -80,15 +80,20 @@ std::string DiskVolume(pc::Dos& dos, char drive) {
   return Utf8FromCp437(text);
 }
 
-std::vector<SurveyedFile> ListedOrder(const SurveyResult& result, bool sorted) {
-  std::vector<SurveyedFile> files = result.files;
-  if (sorted) {
-    auto entry = [](const SurveyedFile& f) { return disk::MakeFileEntry(f.name, f.size, f.date); };
-    std::stable_sort(files.begin(), files.end(), [&](const SurveyedFile& a, const SurveyedFile& b) {
-      return entry(a) < entry(b);
-    });
+std::vector<SurveyedFile> ListedOrder(std::vector<SurveyedFile> files, bool sorted) {
+  if (!sorted) return files;
+  // Each file's entry is made once, not at every comparison.
+  std::vector<std::pair<std::string, std::size_t>> keyed;
+  keyed.reserve(files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    keyed.emplace_back(disk::MakeFileEntry(files[i].name, files[i].size, files[i].date), i);
   }
-  return files;
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<SurveyedFile> listed;
+  listed.reserve(files.size());
+  for (const auto& [entry, i] : keyed) listed.push_back(std::move(files[i]));
+  return listed;
 }
 
 std::string CsvHeader() {

@@ -15,9 +15,9 @@ std::string Utf8FromCp437(const std::string& cp437);
 // disk has none.
 std::string DiskVolume(pc::Dos& dos, char drive);
 
-// The files in the order of the program's file list: sorted as its entries
-// sort (name, size, date), or in walk order.
-std::vector<SurveyedFile> ListedOrder(const SurveyResult& result, bool sorted);
+// The files found, in walk order, put in the order of the program's file
+// list: sorted as its entries sort (name, size, date), or left as they are.
+std::vector<SurveyedFile> ListedOrder(std::vector<SurveyedFile> files, bool sorted);
 
 // A catalogue of disks in csv: the header line, then one line per file of a
 // disk (one line with empty file fields for a disk without files). UTF-8,

@@ -29,10 +29,11 @@ std::string TrimRight(std::string text) {
 // the program makes them.
 class QuietSurvey : public SurveyObserver {
  public:
-  explicit QuietSurvey(Run& run) : run_(run) {}
+  QuietSurvey(Run& run, std::vector<SurveyedFile>* kept) : run_(run), kept_(kept) {}
 
-  bool FileFound(const SurveyResult& result) override {
-    disk::ListFile(run_, result);
+  bool FileFound(const SurveyResult& result, const SurveyedFile& file) override {
+    disk::ListFile(run_, result, file);
+    if (kept_ != nullptr) kept_->push_back(file);
     return true;
   }
   bool Walked(const SurveyResult& result) override {
@@ -48,6 +49,7 @@ class QuietSurvey : public SurveyObserver {
 
  private:
   Run& run_;
+  std::vector<SurveyedFile>* kept_;  // every file found, when asked for
 };
 
 bool HoldsName(const std::string& row, std::uint8_t separator) {
@@ -64,10 +66,11 @@ HeadlessPc::HeadlessPc(const std::string& drive_a, const std::string& drive_b)
                                                std::make_unique<NoPrinter>(), false, drive_a,
                                                drive_b, ""})) {}
 
-bool HeadlessPc::Survey(Run& run, char drive) {
+bool HeadlessPc::Survey(Run& run, char drive, bool keep_files) {
   run.settings.DriveSpec = std::string(1, drive) + ":*.*";
   run.summary.drive_letter = std::string(1, drive);
-  QuietSurvey quiet(run);
+  files_.clear();
+  QuietSurvey quiet(run, keep_files ? &files_ : nullptr);
   const disk::WalkOutcome outcome = disk::WalkDisk(run, run.settings.DriveSpec, quiet);
   result_ = outcome.result;
   return outcome.end == disk::WalkEnd::kComplete;
@@ -97,24 +100,23 @@ int SurveyOnly(const Options& options, char drive) {
   HeadlessPc headless(options.drive_a, options.drive_b);
   Run run(headless.pc(), options.command_tail);
   ReadCommandLine(run);
-  if (!headless.Survey(run, drive)) {
+  const bool catalogue = options.format != SurveyFormat::kText;
+  if (!headless.Survey(run, drive, catalogue)) {
     const std::string why = WhyUnreadable(path);
     std::cerr << "vep: drive " << drive << ": " << DiskName(path) << ": "
               << (why.empty() ? "holds no files" : "cannot be read (" + why + ")") << "\n";
     return 1;
   }
-  const std::vector<SurveyedFile> files = ListedOrder(headless.Result(), run.settings.SortFiles);
+  if (!catalogue) {
+    std::cout << SurveyReport(run);
+    return 0;
+  }
+  const std::vector<SurveyedFile> files = ListedOrder(headless.TakeFiles(), run.settings.SortFiles);
   const std::string volume = DiskVolume(headless.pc().dos(), drive);
-  switch (options.format) {
-    case SurveyFormat::kText:
-      std::cout << SurveyReport(run);
-      break;
-    case SurveyFormat::kCsv:
-      std::cout << CsvHeader() << CsvRows(path, volume, files, headless.Result());
-      break;
-    case SurveyFormat::kJson:
-      std::cout << JsonDisk(path, volume, files, headless.Result());
-      break;
+  if (options.format == SurveyFormat::kCsv) {
+    std::cout << CsvHeader() << CsvRows(path, volume, files, headless.Result());
+  } else {
+    std::cout << JsonDisk(path, volume, files, headless.Result());
   }
   return 0;  // main flushes the output and reports a failed write
 }

@@ -56,11 +56,14 @@ void Walk::Directory(int level) {
   }
   path_ = CurrentDirectory(run_, "");
   const int files = CountFiles(run_, pattern_);
-  for (SurveyedFile& file : FindFiles(run_, pattern_, files)) {
+  bool go_on = true;
+  FindFiles(run_, pattern_, files, [&](SurveyedFile&& file) {
     file.directory = path_;
-    result_.files.push_back(std::move(file));
-    if (!observer_.FileFound(result_)) throw Stopped{};
-  }
+    ++result_.file_count;
+    go_on = observer_.FileFound(result_, file);
+    return go_on;
+  });
+  if (!go_on) throw Stopped{};
   if (!observer_.FilesListed(result_)) throw Stopped{};
 
   const int directories = CountDirectories(run_, pattern_);

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "run/run.h"
 
 namespace vep::disk {
 
-// The ordinary files matching pattern, at most count of them, in directory
-// order, with all DOS tells of each; the same DOS calls as ListFiles.
-std::vector<SurveyedFile> FindFiles(Run& run, const std::string& pattern, int count);
+// Gives each ordinary file matching pattern to each, at most count of them,
+// in directory order, with all DOS tells of it, until each returns false; the
+// same DOS calls as ListFiles. Each file goes as it is found, so a large
+// directory is never held twice; each may make DOS calls of its own.
+void FindFiles(Run& run, const std::string& pattern, int count,
+               const std::function<bool(SurveyedFile&&)>& each);
 
 }  // namespace vep::disk

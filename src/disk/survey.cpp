@@ -31,7 +31,7 @@ class ScreenSurvey : public SurveyObserver {
 
   void Starting() override;
   void TooDeep() override;
-  bool FileFound(const SurveyResult& result) override;
+  bool FileFound(const SurveyResult& result, const SurveyedFile& file) override;
   bool FilesListed(const SurveyResult& result) override;
   bool Walked(const SurveyResult& result) override;
   void AtRoot() override;
@@ -69,9 +69,9 @@ bool ScreenSurvey::EscTyped() {
 }
 
 // A key typed meanwhile is taken after each file: Esc ends the program.
-bool ScreenSurvey::FileFound(const SurveyResult& result) {
-  ListFile(run_, result);
-  if (Watcher()) Watcher()->FileFound(result);
+bool ScreenSurvey::FileFound(const SurveyResult& result, const SurveyedFile& file) {
+  ListFile(run_, result, file);
+  if (Watcher()) Watcher()->FileFound(result, file);
   return !EscTyped();
 }
 
@@ -164,8 +164,7 @@ std::string NameCell(const std::string& entry, std::uint8_t separator) {
   return text + static_cast<char>(separator) + ' ';
 }
 
-void ListFile(Run& run, const SurveyResult& result) {
-  const SurveyedFile& file = result.files.back();
+void ListFile(Run& run, const SurveyResult& result, const SurveyedFile& file) {
   run.summary.file_count = result.FileCount();
   if (result.FileCount() <= kFileListSlots) {
     run.file_list[static_cast<std::size_t>(result.FileCount())] =

@@ -16,9 +16,9 @@ void SurveyDisk(Run& run);
 // What the survey shows when the disk holds nothing.
 inline constexpr std::string_view kBlankDiskMessage = "Disk is blank or Drive door is open";
 
-// Notes the file just found, the last of result's, in the file list while it
+// Notes the file just found, counted in result, in the file list while it
 // has room, and counts it.
-void ListFile(Run& run, const SurveyResult& result);
+void ListFile(Run& run, const SurveyResult& result, const SurveyedFile& file);
 // Sorts the files of the file list by their entries' characters.
 void SortFileList(Run& run);
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 namespace vep {
 
@@ -29,15 +28,17 @@ struct DiskSpaceFigures {
   std::uint64_t TotalBytes() const { return Cluster() * total_clusters; }
 };
 
-// What the survey found on a diskette, apart from what it shows.
+// What the survey found on a diskette, apart from what it shows. The files
+// themselves go to the observer one by one (FileFound): one that needs them
+// all keeps them, so a survey of a large tree holds none of them.
 struct SurveyResult {
   std::string drive_letter;
-  std::vector<SurveyedFile> files;  // every file found, in walk order
+  int file_count = 0;
   int directory_count = 0;
   DiskSpaceFigures space;
 
-  int FileCount() const { return static_cast<int>(files.size()); }
-  bool Blank() const { return files.empty() && directory_count == 0; }
+  int FileCount() const { return file_count; }
+  bool Blank() const { return file_count == 0 && directory_count == 0; }
 };
 
 // Follows a survey as it goes. The walk calls these in this order: Starting,
@@ -51,8 +52,10 @@ class SurveyObserver {
   virtual void Starting() {}
   // A directory too deep to be walked.
   virtual void TooDeep() {}
-  // The file just found, the last of result.files.
-  virtual bool FileFound(const SurveyResult& /*result*/) { return true; }
+  // The file just found, counted in result; its directory is from the root.
+  virtual bool FileFound(const SurveyResult& /*result*/, const SurveyedFile& /*file*/) {
+    return true;
+  }
   // A directory's files are all found, also when it has none.
   virtual bool FilesListed(const SurveyResult& /*result*/) { return true; }
   // The tree is walked; the surveyed drive is current, in some directory.
