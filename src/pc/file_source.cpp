@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -13,9 +14,7 @@ namespace pc {
 
 namespace {
 
-std::optional<std::uint64_t> SizeOf(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return std::nullopt;
+std::optional<std::uint64_t> SizeOf(int fd, const struct stat& st) {
   if (S_ISREG(st.st_mode)) return static_cast<std::uint64_t>(st.st_size);
   if (!S_ISBLK(st.st_mode)) return std::nullopt;
   const off_t end = ::lseek(fd, 0, SEEK_END);
@@ -34,18 +33,34 @@ std::string CannotOpen(int error) {
 OpenResult<FileSource> FileSource::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return OpenResult<FileSource>::Failure(CannotOpen(errno));
-  const auto size = SizeOf(fd);
+  struct stat st {};
+  const auto size = ::fstat(fd, &st) == 0 ? SizeOf(fd, st) : std::nullopt;
   if (!size) {
     ::close(fd);
     return OpenResult<FileSource>::Failure("not a diskette image, device or folder");
   }
-  return std::unique_ptr<FileSource>(new FileSource(fd, *size));
+  return std::unique_ptr<FileSource>(new FileSource(fd, *size, S_ISREG(st.st_mode)));
 }
 
 FileSource::~FileSource() { ::close(fd_); }
 
 bool FileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const {
   if (offset > size_ || bytes > size_ - offset) return false;
+  if (!file_ || bytes > kWindow / 2) return ReadThrough(offset, buffer, bytes);
+  const bool inside = offset >= window_at_ && offset - window_at_ + bytes <= window_.size();
+  if (!inside) {
+    window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - offset)));
+    if (!ReadThrough(offset, window_.data(), window_.size())) {
+      window_.clear();
+      return false;
+    }
+    window_at_ = offset;
+  }
+  std::memcpy(buffer, window_.data() + (offset - window_at_), bytes);
+  return true;
+}
+
+bool FileSource::ReadThrough(std::uint64_t offset, void* buffer, std::size_t bytes) const {
   auto* out = static_cast<std::uint8_t*>(buffer);
   while (bytes > 0) {
     const ssize_t n = ::pread(fd_, out, bytes, static_cast<off_t>(offset));

@@ -1,13 +1,18 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "pc/image_source.h"
 #include "pc/open_result.h"
 
 namespace pc {
 
-// An image file or block device, opened read only and never written.
+// An image file or block device, opened read only and never written. Small
+// reads from a file are served from a window read ahead of them, since the
+// directories of a tree mostly follow one another on the image: a survey then
+// makes one system call for many directories. A device (a real drive, where
+// every byte read costs) is read as asked. One volume, one thread reads it.
 class FileSource : public ImageSource {
  public:
   static OpenResult<FileSource> Open(const std::string& path);
@@ -19,10 +24,16 @@ class FileSource : public ImageSource {
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override;
 
  private:
-  FileSource(int fd, std::uint64_t size) : fd_(fd), size_(size) {}
+  FileSource(int fd, std::uint64_t size, bool file) : fd_(fd), size_(size), file_(file) {}
+  bool ReadThrough(std::uint64_t offset, void* buffer, std::size_t bytes) const;
+
+  static constexpr std::size_t kWindow = 64 * 1024;
 
   int fd_;
   std::uint64_t size_;
+  bool file_;
+  mutable std::vector<std::uint8_t> window_;  // the image's bytes from window_at_
+  mutable std::uint64_t window_at_ = 0;
 };
 
 // "cannot open: permission denied" for errno EACCES.

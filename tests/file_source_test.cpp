@@ -1,0 +1,50 @@
+#include "pc/file_source.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/temp_dir.h"
+
+namespace pc {
+namespace {
+
+struct Span {
+  const char* name;
+  std::uint64_t offset;
+  std::size_t bytes;
+};
+
+// Reads in an order that moves the read-ahead window back, forth and across
+// its edges; each must give the file's own bytes there.
+TEST(FileSource, EveryReadGivesTheFilesBytesWhereverTheWindowStands) {
+  vep::test::TempDir dir;
+  std::string bytes(300 * 1024 + 123, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i * 7 + i / 251);
+  vep::test::WriteFile(dir / "disk.img", bytes);
+  auto opened = FileSource::Open(dir / "disk.img");
+  ASSERT_TRUE(opened);
+  const FileSource& source = *opened;
+  const std::uint64_t size = bytes.size();
+  const Span spans[] = {
+      {"first sector", 0, 512},
+      {"inside the window", 4096, 2048},
+      {"across the window's end", 64 * 1024 - 100, 512},
+      {"behind the window", 1000, 700},
+      {"far ahead", 200 * 1024, 4096},
+      {"larger than half a window", 10, 40 * 1024},
+      {"the last bytes", size - 300, 300},
+      {"one byte", 77777, 1},
+  };
+  for (const Span& span : spans) {
+    std::string got(span.bytes, '\0');
+    ASSERT_TRUE(source.ReadAt(span.offset, got.data(), got.size())) << span.name;
+    EXPECT_EQ(got, bytes.substr(span.offset, span.bytes)) << span.name;
+  }
+  std::string past(11, '\0');
+  EXPECT_FALSE(source.ReadAt(size, past.data(), 1));
+  EXPECT_FALSE(source.ReadAt(size - 10, past.data(), past.size()));
+}
+
+}  // namespace
+}  // namespace pc
