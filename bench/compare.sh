@@ -153,11 +153,11 @@ find_sizes() { find "$1" -printf '%s %T@\n'; }
 
 if wanted survey700; then
   img=$(image_700)
-  compare "survey of 700 files in 50 dirs (1.44 MB)" - -- survey "$img" -- mdir -/ -a -i "$img" ::
+  compare "survey of 700 files in 50 dirs (1.44 MB)" 0.5 -- survey "$img" -- mdir -/ -a -i "$img" ::
 fi
 
 if wanted version; then
-  compare "vep --version" - -- "$vep" --version -- /bin/true
+  compare "vep --version" 3 -- "$vep" --version -- /bin/true
 fi
 
 # Microseconds from start until text shows on an 80 x 25 pty; then the
@@ -203,7 +203,7 @@ EOF2
   mkdir -p "$work/screenhome"
   from() { (cd "$1" && shift && "$@"); }
   timer=reported
-  compare "first full screen in a pty vs minimal ncurses" - -- \
+  compare "first full screen in a pty vs minimal ncurses" 1.3 -- \
     from "$work/screenhome" first_screen "Labels for 3.5 in. disks" "$vep" --sound=off \
     "--printer=$work/screen.prn" -- first_screen "first screen shown" "$work/screen"
   timer=seconds
