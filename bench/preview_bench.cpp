@@ -5,12 +5,14 @@
 #include <string>
 
 #include "preview/console_font.h"
-#include "preview/escp_interpreter.h"
+#include "escp/escp_interpreter.h"
 #include "preview/png_writer.h"
 #include "preview/rasteriser.h"
 
 namespace vep::preview {
 namespace {
+
+using escp::EscpInterpreter;
 
 const std::string kEsc = "\x1B";
 

@@ -115,18 +115,18 @@ TEST_F(PreviewFiles, PrinterDrawsEachPageAtItsFormFeed) {
   EXPECT_FALSE(fs::exists(dir_ / "label-004.png")) << "nothing is left to draw";
 
   // A second run adds to the folder.
-  PngPrinter again(dir_.string(), PrinterModel::kFx);
-  Send(again, "More\x0C");
+  std::unique_ptr<escp::PagePrinter> again = MakePngPrinter(dir_.string(), PrinterModel::kFx);
+  Send(*again, "More\x0C");
   EXPECT_TRUE(fs::exists(dir_ / "label-004.png"));
 }
 
 TEST_F(PreviewFiles, APictureNotWrittenIsAPrinterError) {
-  PngPrinter printer(dir_.string(), PrinterModel::kFx);
+  std::unique_ptr<escp::PagePrinter> printer = MakePngPrinter(dir_.string(), PrinterModel::kFx);
   fs::remove_all(dir_);
-  EXPECT_EQ(printer.Put('A'), pc::PrinterStatus::kAccepted);
-  EXPECT_EQ(printer.Put('\f'), pc::PrinterStatus::kIoError);
-  EXPECT_NE(printer.error().find(dir_.string()), std::string::npos) << printer.error();
-  EXPECT_EQ(printer.Put('B'), pc::PrinterStatus::kAccepted) << "later bytes are still taken";
+  EXPECT_EQ(printer->Put('A'), pc::PrinterStatus::kAccepted);
+  EXPECT_EQ(printer->Put('\f'), pc::PrinterStatus::kIoError);
+  EXPECT_NE(printer->LastError().find(dir_.string()), std::string::npos) << printer->LastError();
+  EXPECT_EQ(printer->Put('B'), pc::PrinterStatus::kAccepted) << "later bytes are still taken";
 }
 
 }  // namespace

@@ -4,14 +4,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "preview/console_font.h"
-#include "preview/escp_interpreter.h"
-#include "preview/label_folder.h"
+#include "escp/page_printer.h"
+#include "preview/png_printer.h"
 #include "preview/preview_error.h"
 #include "preview/rasteriser.h"
 
@@ -20,7 +20,6 @@ namespace {
 
 constexpr int kExitRenderFailure = 1;
 constexpr int kExitUsage = 2;
-constexpr long kMaxPages = 10000;
 
 struct Options {
   PrinterModel model = PrinterModel::kFx;
@@ -96,40 +95,34 @@ std::optional<Options> ParseArgs(const std::vector<std::string_view>& args) {
 // Draws each page as soon as it is finished, so a long stream needs no more
 // memory than one page.
 int Render(const Options& o, std::istream& in) {
-  PsfFont font = LoadConsoleFont();
-  Rasteriser rasteriser(font, o.dpi);
-  LabelFolder folder(o.output);
-  EscpInterpreter interpreter(o.model);
-  long pages = 0;
-  auto write_pages = [&] {
-    while (std::optional<Page> page = interpreter.TakePage()) {
-      if (++pages > kMaxPages) {
-        throw PreviewError("the stream makes more than " + std::to_string(kMaxPages) +
-                           " pages; stopped after the first " + std::to_string(kMaxPages));
-      }
-      std::string path = folder.Add(rasteriser.Render(*page));
-      std::cout << path << "\n";
-      if (page->dropped > 0) {
-        std::cerr << "vep-preview: " << path << ": " << page->dropped
-                  << " characters printed over one another past " << kMaxGlyphsPerPage
-                  << " are not drawn\n";
-      }
+  auto on_written = [](const std::string& path, const Page& page) {
+    std::cout << path << "\n";
+    if (page.dropped > 0) {
+      std::cerr << "vep-preview: " << path << ": " << page.dropped
+                << " characters printed over one another past " << escp::kMaxGlyphsPerPage
+                << " are not drawn\n";
     }
+  };
+  escp::PagePrinter printer(o.model, std::make_unique<PngPages>(o.output, o.dpi, on_written));
+  auto failed = [&] {
+    std::cerr << "vep-preview: " << printer.LastError() << "\n";
+    return kExitRenderFailure;
   };
   char buffer[1 << 16];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     for (std::streamsize i = 0; i < in.gcount(); ++i) {
-      interpreter.Put(static_cast<std::uint8_t>(buffer[i]));
-      write_pages();
+      if (printer.Put(static_cast<std::uint8_t>(buffer[i])) != pc::PrinterStatus::kAccepted) {
+        return failed();
+      }
     }
   }
   if (in.bad()) {
     std::cerr << "vep-preview: " << o.stream_file << ": cannot read the rest of the stream\n";
     return kExitUsage;
   }
-  interpreter.Finish();
-  write_pages();
-  if (pages == 0) std::cerr << "vep-preview: " << o.stream_file << ": nothing printed\n";
+  printer.Close();
+  if (!printer.LastError().empty()) return failed();
+  if (printer.pages() == 0) std::cerr << "vep-preview: " << o.stream_file << ": nothing printed\n";
   return 0;
 }
 

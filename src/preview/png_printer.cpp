@@ -3,44 +3,23 @@
 #include <utility>
 
 #include "preview/console_font.h"
-#include "preview/preview_error.h"
 
 namespace vep::preview {
 
-PngPrinter::PngPrinter(std::string dir, PrinterModel model)
+PngPages::PngPages(std::string dir, int dpi, OnWritten on_written)
     : dir_(std::move(dir)),
       font_(LoadConsoleFont()),
-      rasteriser_(font_, kDefaultDpi),
+      rasteriser_(font_, dpi),
       folder_(dir_),
-      interpreter_(model) {}
+      on_written_(std::move(on_written)) {}
 
-PngPrinter::~PngPrinter() { Close(); }
-
-pc::PrinterStatus PngPrinter::Put(std::uint8_t byte) {
-  interpreter_.Put(byte);
-  return WriteFinishedPages() ? pc::PrinterStatus::kAccepted : pc::PrinterStatus::kIoError;
+void PngPages::Draw(const Page& page) {
+  const std::string path = folder_.Add(rasteriser_.Render(page));
+  if (on_written_) on_written_(path, page);
 }
 
-void PngPrinter::Close() {
-  interpreter_.Finish();
-  WriteFinishedPages();
-}
-
-bool PngPrinter::WriteFinishedPages() {
-  bool written = true;
-  while (std::optional<Page> page = interpreter_.TakePage()) {
-    try {
-      folder_.Add(rasteriser_.Render(*page));
-    } catch (const PreviewError& e) {
-      error_ = e.what();
-      written = false;
-    }
-  }
-  return written;
-}
-
-std::unique_ptr<pc::PrinterSink> MakePngPrinter(const std::string& dir, PrinterModel model) {
-  return std::make_unique<PngPrinter>(dir, model);
+std::unique_ptr<escp::PagePrinter> MakePngPrinter(const std::string& dir, PrinterModel model) {
+  return std::make_unique<escp::PagePrinter>(model, std::make_unique<PngPages>(dir, kDefaultDpi));
 }
 
 }  // namespace vep::preview

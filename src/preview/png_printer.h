@@ -1,47 +1,39 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "pc/printer_port.h"
-#include "preview/escp_interpreter.h"
+#include "escp/page_drawer.h"
+#include "escp/page_printer.h"
 #include "preview/label_folder.h"
 #include "preview/psf_font.h"
 #include "preview/rasteriser.h"
 
 namespace vep::preview {
 
-// A printer that draws the labels instead of printing them: every page the
-// stream finishes becomes the next label-NNN.png in a folder, and what is
-// left on the last page is drawn at Close().
-class PngPrinter : public pc::PrinterSink {
+// Draws every page as the next label-NNN.png of a folder.
+class PngPages : public escp::PageDrawer {
  public:
+  // Told of every picture written.
+  using OnWritten = std::function<void(const std::string& path, const Page& page)>;
+
   // Throws PreviewError when there is no console font or the folder cannot be made.
-  PngPrinter(std::string dir, PrinterModel model);
-  ~PngPrinter() override;
-  PngPrinter(const PngPrinter&) = delete;
-  PngPrinter& operator=(const PngPrinter&) = delete;
+  PngPages(std::string dir, int dpi, OnWritten on_written = {});
 
-  // Every byte is taken; kIoError when the page it finished could not be written.
-  pc::PrinterStatus Put(std::uint8_t byte) override;
+  void Draw(const Page& page) override;
   std::string Name() const override { return dir_; }
-  void Close() override;
-
-  // Why a picture was not written, the latest failure; empty while none failed.
-  const std::string& error() const { return error_; }
 
  private:
-  bool WriteFinishedPages();
-
   std::string dir_;
   PsfFont font_;
   Rasteriser rasteriser_;
   LabelFolder folder_;
-  EscpInterpreter interpreter_;
-  std::string error_;
+  OnWritten on_written_;
 };
 
-// The sink of --printer=png:DIR. Throws PreviewError with a message for the user.
-std::unique_ptr<pc::PrinterSink> MakePngPrinter(const std::string& dir, PrinterModel model);
+// The printer of --printer=png:DIR: the labels as pictures instead of print.
+// Throws PreviewError with a message for the user.
+std::unique_ptr<escp::PagePrinter> MakePngPrinter(const std::string& dir, PrinterModel model);
 
 }  // namespace vep::preview

@@ -5,10 +5,16 @@
 #include <vector>
 
 #include "preview/image.h"
-#include "preview/page.h"
+#include "escp/page.h"
 #include "preview/psf_font.h"
 
 namespace vep::preview {
+
+// The page model the pictures are drawn from.
+using escp::Glyph;
+using escp::kUnitsPerInch;
+using escp::Page;
+using escp::PrinterModel;
 
 inline constexpr int kDefaultDpi = 144;
 inline constexpr int kMinDpi = 36;

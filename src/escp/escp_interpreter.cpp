@@ -1,9 +1,9 @@
-#include "preview/escp_interpreter.h"
+#include "escp/escp_interpreter.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace vep::preview {
+namespace vep::escp {
 
 namespace {
 
@@ -338,4 +338,4 @@ std::optional<Page> EscpInterpreter::TakePage() {
   return page;
 }
 
-}  // namespace vep::preview
+}  // namespace vep::escp

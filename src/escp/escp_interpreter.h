@@ -5,10 +5,10 @@
 #include <deque>
 #include <optional>
 
-#include "preview/escp_commands.h"
-#include "preview/page.h"
+#include "escp/escp_commands.h"
+#include "escp/page.h"
 
-namespace vep::preview {
+namespace vep::escp {
 
 // Reads an Epson ESC/P byte stream as an FX or LQ printer does and lays the
 // characters out on pages. Any byte sequence is accepted: an unknown command
@@ -83,4 +83,4 @@ class EscpInterpreter {
   int user_chars_left_ = 0;
 };
 
-}  // namespace vep::preview
+}  // namespace vep::escp

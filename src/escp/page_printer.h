@@ -1,0 +1,45 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "escp/escp_interpreter.h"
+#include "escp/page_drawer.h"
+#include "pc/printer_port.h"
+
+namespace vep::escp {
+
+// A printer that lays the bytes out as an FX or LQ printer does and hands
+// every finished page to a drawer; what is left on the last page is drawn at
+// Close(). A stream that runs away is stopped after kMaxPages pages.
+class PagePrinter : public pc::PrinterSink {
+ public:
+  static constexpr long kMaxPages = 10000;
+
+  PagePrinter(PrinterModel model, std::unique_ptr<PageDrawer> drawer);
+  ~PagePrinter() override;
+  PagePrinter(const PagePrinter&) = delete;
+  PagePrinter& operator=(const PagePrinter&) = delete;
+
+  // Every byte is taken; kIoError when a page it finished could not be drawn
+  // or was one too many.
+  pc::PrinterStatus Put(std::uint8_t byte) override;
+  std::string Name() const override { return drawer_->Name(); }
+  std::string LastError() const override { return error_; }
+  void EndJob() override;
+  void Close() override;
+
+  long pages() const { return pages_; }
+  bool over_limit() const { return pages_ > kMaxPages; }
+
+ private:
+  bool DrawFinishedPages();
+
+  EscpInterpreter interpreter_;
+  std::unique_ptr<PageDrawer> drawer_;
+  long pages_ = 0;
+  bool closed_ = false;
+  std::string error_;
+};
+
+}  // namespace vep::escp
