@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "preview/console_font.h"
 #include "escp/escp_interpreter.h"
+#include "preview/console_font.h"
 #include "preview/png_writer.h"
 #include "preview/rasteriser.h"
 

@@ -14,7 +14,7 @@ PngPages::PngPages(std::string dir, int dpi, OnWritten on_written)
       on_written_(std::move(on_written)) {}
 
 void PngPages::Draw(const Page& page) {
-  const std::string path = folder_.Add(rasteriser_.Render(page));
+  const std::string path = folder_.Add(rasteriser_.Render(page), rasteriser_.dpi());
   if (on_written_) on_written_(path, page);
 }
 

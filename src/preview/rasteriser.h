@@ -4,8 +4,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "preview/image.h"
 #include "escp/page.h"
+#include "preview/image.h"
 #include "preview/psf_font.h"
 
 namespace vep::preview {
@@ -51,6 +51,7 @@ class Rasteriser {
   Rasteriser(const PsfFont& font, int dpi);
 
   Image Render(const Page& page);
+  int dpi() const { return dpi_; }
 
  private:
   const ScaledGlyph& Scaled(int glyph, int w, int h);
