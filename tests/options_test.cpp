@@ -8,7 +8,8 @@ namespace {
 using app::ParseOptions;
 
 TEST(Options, OurOptionsComeFirstAndTheRestIsTheTail) {
-  auto r = ParseOptions({"--drive-a=a.img", "--printer=out.prn", "--mono", "/F2A", "more", "words"});
+  auto r =
+      ParseOptions({"--drive-a=a.img", "--printer=out.prn", "--mono", "/F2A", "more", "words"});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_EQ(r.options->drive_a, "a.img");
   EXPECT_EQ(r.options->printer, "out.prn");
@@ -125,6 +126,85 @@ TEST(Options, TimeoutTakesFractions) {
   auto r = ParseOptions({"--printer-timeout=0.5"});
   ASSERT_TRUE(r.options);
   EXPECT_DOUBLE_EQ(r.options->printer_timeout, 0.5);
+}
+
+TEST(Options, ShortNamesAndValuesInTheNextWord) {
+  auto r = ParseOptions(
+      {"--drive-a", "a.img", "--printer", "out.prn", "--sound", "off", "-h", "-V", "/F2A"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->drive_a, "a.img");
+  EXPECT_EQ(r.options->printer, "out.prn");
+  EXPECT_EQ(r.options->sound, app::SoundChoice::kOff);
+  EXPECT_TRUE(r.options->help);
+  EXPECT_TRUE(r.options->version);
+
+  auto batch = ParseOptions({"--batch", "--copies", "3", "--size", "2", "disk.img"});
+  ASSERT_TRUE(batch.options) << batch.error;
+  EXPECT_EQ(batch.options->choices.copies, 3);
+  EXPECT_EQ(batch.options->disks, (std::vector<std::string>{"disk.img"}));
+  EXPECT_EQ(batch.options->command_tail, "/F2AF1");
+}
+
+TEST(Options, TheTailAndWordsAfterItPassThrough) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* tail;
+  } cases[] = {
+      {{"/F2A", "-x", "--mono"}, "/F2A -x --mono"},
+      {{"Q5"}, "Q5"},
+      {{"-"}, "-"},
+      {{"--mono", "/Q"}, "/Q"},
+  };
+  for (const Case& c : cases) {
+    auto r = ParseOptions(c.args);
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->command_tail, c.tail);
+  }
+}
+
+TEST(Options, WordsThatLookLikeOptionsButAreNoneAreRefused) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"-x"}, "unknown option '-x'"},
+      {{"-hx"}, "unknown option '-x'"},
+      {{"-xh"}, "unknown option '-x'"},
+      {{"--colour=red"}, "unknown option '--colour=red'"},
+      {{"--drive"}, "option '--drive' is ambiguous"},
+      {{"--help=me"}, "--help takes no value"},
+      {{"--drive-a"}, "--drive-a needs a value"},
+      {{"--batch", "--copies"}, "--copies needs a value"},
+      {{"--mono", "-q", "/F2A"}, "unknown option '-q'"},
+  };
+  for (const Case& c : cases) {
+    auto r = ParseOptions(c.args);
+    EXPECT_FALSE(r.options) << c.args[0];
+    EXPECT_EQ(r.error, c.error);
+  }
+}
+
+TEST(Options, UniqueAbbreviationsWork) {
+  auto r = ParseOptions({"--mon", "--printer-t=2"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_TRUE(r.options->mono);
+  EXPECT_DOUBLE_EQ(r.options->printer_timeout, 2);
+}
+
+TEST(Options, ThePrinterVariableIsTheDefaultAndTheOptionWins) {
+  EXPECT_EQ(ParseOptions({}, "lp:Epson").options->printer, "lp:Epson");
+  EXPECT_EQ(ParseOptions({}, "").options->printer, "lpt1.prn");
+  EXPECT_EQ(ParseOptions({"--printer=out.prn"}, "lp:Epson").options->printer, "out.prn");
+}
+
+TEST(Options, ParsingTwiceGivesTheSameAnswer) {
+  // getopt_long keeps its place between calls; each parse must start afresh.
+  ParseOptions({"--mono", "-h"});
+  auto r = ParseOptions({"--sound=off", "/F2A"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_FALSE(r.options->mono);
+  EXPECT_FALSE(r.options->help);
+  EXPECT_EQ(r.options->command_tail, "/F2A");
 }
 
 }  // namespace

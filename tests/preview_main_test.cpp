@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -112,6 +113,28 @@ TEST_F(PreviewProgram, Help) {
   Outcome run = Preview("--help");
   EXPECT_EQ(run.status, 0);
   EXPECT_NE(run.out.find("Usage: vep-preview"), std::string::npos);
+}
+
+TEST_F(PreviewProgram, AWrongCommandLineGetsOneLineAndAPointerToTheHelp) {
+  for (const std::string& args : {"--colour " + stream_.string(), std::string("-x"),
+                                  std::string("--dpi"), std::string("--help=x")}) {
+    Outcome run = Preview(args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+    EXPECT_NE(run.err.find("\nTry 'vep-preview --help' for more information.\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("Usage"), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(PreviewProgram, ShortHelpAndVersion) {
+  Outcome help = Preview("-h");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("Usage: vep-preview"), std::string::npos);
+  Outcome version = Preview("-V");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("vep-preview " VEP_VERSION "\n", 0), 0u) << version.out;
+  EXPECT_EQ(Preview("--version").out, version.out);
 }
 
 }  // namespace

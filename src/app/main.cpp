@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,8 +22,9 @@ int Refuse(const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace vep::app;
-  const OptionsResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc));
-  if (!parsed.options) return Refuse(parsed.error + "\nTry 'vep --help' for more.");
+  const OptionsResult parsed =
+      ParseOptions(std::vector<std::string>(argv + 1, argv + argc), std::getenv("VEP_PRINTER"));
+  if (!parsed.options) return Refuse(parsed.error + "\nTry 'vep --help' for more information.");
   const Options& options = *parsed.options;
   if (options.help) {
     std::cout << UsageText();

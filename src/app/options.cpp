@@ -1,5 +1,7 @@
 #include "app/options.h"
 
+#include <getopt.h>
+
 #include <charconv>
 #include <cmath>
 
@@ -7,12 +9,15 @@ namespace vep::app {
 
 namespace {
 
-bool TakeValue(const std::string& arg, const std::string& name, std::string& value) {
-  const std::string prefix = name + "=";
-  if (arg.rfind(prefix, 0) != 0) return false;
-  value = arg.substr(prefix.size());
-  return true;
-}
+// One option of the command line. A new option is one more row of kOptions.
+struct OptionRow {
+  const char* name;  // the long name, without "--"
+  char letter;       // the short name, or 0 for none
+  bool takes_value;
+  bool batch_only;
+  // Applies the option to o; the error message, or empty when the value is good.
+  std::string (*apply)(Options& o, const std::string& value);
+};
 
 std::optional<double> Seconds(const std::string& text) {
   double value = 0;
@@ -30,39 +35,158 @@ std::optional<int> WholeNumber(const std::string& text, int low, int high) {
   return value;
 }
 
-OptionsResult Fail(std::string message) { return OptionsResult{std::nullopt, std::move(message)}; }
-
 // --size, --style and --copies: a whole number in a range.
-bool TakeNumber(const std::string& arg, const std::string& name, int low, int high,
-                const std::string& what, int& value, std::string& error) {
-  std::string text;
-  if (!TakeValue(arg, name, text)) return false;
+std::string TakeNumber(const std::string& name, const std::string& text, int low, int high,
+                       const std::string& what, int& value) {
   if (auto number = WholeNumber(text, low, high)) {
     value = *number;
-  } else {
-    error = name + " takes " + what + " from " + std::to_string(low) + " to " +
-            std::to_string(high) + ", not '" + text + "'";
+    return "";
   }
-  return true;
+  return "--" + name + " takes " + what + " from " + std::to_string(low) + " to " +
+         std::to_string(high) + ", not '" + text + "'";
 }
 
-// Takes one option of a batch; false when arg is none of them.
-bool TakeBatchOption(const std::string& arg, BatchChoices& c, std::string& error) {
-  if (arg == "--master") {
-    c.master = true;
-    return true;
-  }
-  if (arg == "--lq") {
-    c.lq = true;
-    return true;
-  }
-  return TakeNumber(arg, "--size", 1, 4, "a label size", c.size, error) ||
-         TakeNumber(arg, "--style", 1, 6, "a label style", c.style, error) ||
-         TakeNumber(arg, "--copies", 1, 99, "a number of labels", c.copies, error);
+std::string TakePath(const std::string& name, const std::string& value, std::string& path) {
+  if (value.empty()) return "--" + name + " needs a path";
+  path = value;
+  return "";
 }
 
-// The name of an option without its value: "--size" of "--size=2".
-std::string OptionName(const std::string& arg) { return arg.substr(0, arg.find('=')); }
+const OptionRow kOptions[] = {
+    {"help", 'h', false, false,
+     [](Options& o, const std::string&) {
+       o.help = true;
+       return std::string();
+     }},
+    {"version", 'V', false, false,
+     [](Options& o, const std::string&) {
+       o.version = true;
+       return std::string();
+     }},
+    {"mono", 0, false, false,
+     [](Options& o, const std::string&) {
+       o.mono = true;
+       return std::string();
+     }},
+    {"drive-a", 0, true, false,
+     [](Options& o, const std::string& v) { return TakePath("drive-a", v, o.drive_a); }},
+    {"drive-b", 0, true, false,
+     [](Options& o, const std::string& v) { return TakePath("drive-b", v, o.drive_b); }},
+    {"printer", 0, true, false,
+     [](Options& o, const std::string& v) { return TakePath("printer", v, o.printer); }},
+    {"printer-timeout", 0, true, false,
+     [](Options& o, const std::string& v) {
+       auto seconds = Seconds(v);
+       if (!seconds) {
+         return "--printer-timeout needs a number of seconds from 0 to 3600, not '" + v + "'";
+       }
+       o.printer_timeout = *seconds;
+       return std::string();
+     }},
+    {"survey", 0, true, false,
+     [](Options& o, const std::string& v) {
+       if (v != "A" && v != "B" && v != "a" && v != "b") {
+         return "--survey takes A or B, not '" + v + "'";
+       }
+       o.survey = static_cast<char>(v[0] & ~0x20);
+       return std::string();
+     }},
+    {"sound", 0, true, false,
+     [](Options& o, const std::string& v) {
+       if (v == "auto") {
+         o.sound = SoundChoice::kAuto;
+       } else if (v == "off") {
+         o.sound = SoundChoice::kOff;
+       } else {
+         return "--sound takes auto or off, not '" + v + "'";
+       }
+       return std::string();
+     }},
+    {"batch", 0, false, false,
+     [](Options& o, const std::string&) {
+       o.batch = true;
+       return std::string();
+     }},
+    {"size", 0, true, true,
+     [](Options& o, const std::string& v) {
+       return TakeNumber("size", v, 1, 4, "a label size", o.choices.size);
+     }},
+    {"style", 0, true, true,
+     [](Options& o, const std::string& v) {
+       return TakeNumber("style", v, 1, 6, "a label style", o.choices.style);
+     }},
+    {"copies", 0, true, true,
+     [](Options& o, const std::string& v) {
+       return TakeNumber("copies", v, 1, 99, "a number of labels", o.choices.copies);
+     }},
+    {"master", 0, false, true,
+     [](Options& o, const std::string&) {
+       o.choices.master = true;
+       return std::string();
+     }},
+    {"lq", 0, false, true,
+     [](Options& o, const std::string&) {
+       o.choices.lq = true;
+       return std::string();
+     }},
+};
+
+constexpr int kRowCount = static_cast<int>(std::size(kOptions));
+
+// getopt_long's code of a row: its letter, or a number past every letter.
+int CodeOf(int row) { return kOptions[row].letter != 0 ? kOptions[row].letter : 256 + row; }
+
+int RowOf(int code) {
+  for (int row = 0; row < kRowCount; ++row) {
+    if (CodeOf(row) == code) return row;
+  }
+  return -1;
+}
+
+struct GetoptTables {
+  // "+" stops at the first word that is no option: the command tail or a disk.
+  // ":" tells a missing value from an unknown option.
+  std::string letters = "+:";
+  std::vector<option> longs;
+};
+
+GetoptTables MakeTables() {
+  GetoptTables t;
+  for (int row = 0; row < kRowCount; ++row) {
+    const OptionRow& r = kOptions[row];
+    if (r.letter != 0) {
+      t.letters += r.letter;
+      if (r.takes_value) t.letters += ':';
+    }
+    t.longs.push_back(
+        {r.name, r.takes_value ? required_argument : no_argument, nullptr, CodeOf(row)});
+  }
+  t.longs.push_back({nullptr, 0, nullptr, 0});
+  return t;
+}
+
+OptionsResult Fail(std::string message) { return OptionsResult{std::nullopt, std::move(message)}; }
+
+// The long options that begin with the name of word ("--dri" of "--dri=x").
+int Matches(const std::string& word) {
+  const std::string name = word.substr(2, word.find('=') - 2);
+  int count = 0;
+  for (const OptionRow& r : kOptions) count += std::string(r.name).rfind(name, 0) == 0;
+  return count;
+}
+
+// What getopt_long refused: an unknown or ambiguous word, or a value where none goes.
+std::string Refusal(const std::string& word, int code) {
+  if (code == 0) {
+    if (word.rfind("--", 0) == 0 && Matches(word) > 1) {
+      return "option '" + word + "' is ambiguous";
+    }
+    return "unknown option '" + word + "'";
+  }
+  const int row = RowOf(code);
+  if (row < 0) return "unknown option '-" + std::string(1, static_cast<char>(code)) + "'";
+  return std::string("--") + kOptions[row].name + " takes no value";
+}
 
 // The words after the options make the command tail, or a batch's disks.
 OptionsResult Finish(Options o, std::vector<std::string> words, const std::string& batch_option) {
@@ -90,64 +214,32 @@ OptionsResult Finish(Options o, std::vector<std::string> words, const std::strin
 
 }  // namespace
 
-OptionsResult ParseOptions(const std::vector<std::string>& args) {
+OptionsResult ParseOptions(const std::vector<std::string>& args, const char* printer_variable) {
+  static const GetoptTables tables = MakeTables();
   Options o;
+  if (printer_variable != nullptr && *printer_variable != '\0') o.printer = printer_variable;
+  std::vector<std::string> words{"vep"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
   std::string batch_option;  // the first option that only a batch takes
-  std::size_t i = 0;
-  for (; i < args.size(); ++i) {
-    const std::string& arg = args[i];
-    std::string value;
-    std::string error;
-    if (arg == "--") {
-      ++i;
-      break;
-    }
-    if (arg.rfind("--", 0) != 0) break;
-    if (arg == "--help") {
-      o.help = true;
-    } else if (arg == "--version") {
-      o.version = true;
-    } else if (arg == "--mono") {
-      o.mono = true;
-    } else if (arg == "--batch") {
-      o.batch = true;
-    } else if (TakeBatchOption(arg, o.choices, error)) {
-      if (!error.empty()) return Fail(error);
-      if (batch_option.empty()) batch_option = OptionName(arg);
-    } else if (TakeValue(arg, "--drive-a", value)) {
-      if (value.empty()) return Fail("--drive-a needs a path");
-      o.drive_a = value;
-    } else if (TakeValue(arg, "--drive-b", value)) {
-      if (value.empty()) return Fail("--drive-b needs a path");
-      o.drive_b = value;
-    } else if (TakeValue(arg, "--printer", value)) {
-      if (value.empty()) return Fail("--printer needs a path");
-      o.printer = value;
-    } else if (TakeValue(arg, "--printer-timeout", value)) {
-      auto seconds = Seconds(value);
-      if (!seconds)
-        return Fail("--printer-timeout needs a number of seconds from 0 to 3600, not '" + value +
-                    "'");
-      o.printer_timeout = *seconds;
-    } else if (TakeValue(arg, "--survey", value)) {
-      if (value != "A" && value != "B" && value != "a" && value != "b") {
-        return Fail("--survey takes A or B, not '" + value + "'");
-      }
-      o.survey = static_cast<char>(value[0] & ~0x20);
-    } else if (TakeValue(arg, "--sound", value)) {
-      if (value == "auto") {
-        o.sound = SoundChoice::kAuto;
-      } else if (value == "off") {
-        o.sound = SoundChoice::kOff;
-      } else {
-        return Fail("--sound takes auto or off, not '" + value + "'");
-      }
-    } else {
-      return Fail("unknown option '" + arg + "'");
-    }
+  opterr = 0;
+  optind = 0;  // glibc: start afresh, as on every call
+  int code = 0;
+  while ((code = getopt_long(argc, argv.data(), tables.letters.c_str(), tables.longs.data(),
+                             nullptr)) != -1) {
+    if (code == '?') return Fail(Refusal(argv[optind - 1], optopt));
+    const int row = RowOf(code == ':' ? optopt : code);
+    if (code == ':') return Fail(std::string("--") + kOptions[row].name + " needs a value");
+    const OptionRow& r = kOptions[row];
+    const std::string error = r.apply(o, r.takes_value ? optarg : "");
+    if (!error.empty()) return Fail(error);
+    if (r.batch_only && batch_option.empty()) batch_option = std::string("--") + r.name;
   }
-  return Finish(std::move(o),
-                std::vector<std::string>(args.begin() + static_cast<long>(i), args.end()),
+  return Finish(std::move(o), std::vector<std::string>(words.begin() + optind, words.end()),
                 batch_option);
 }
 
@@ -182,8 +274,8 @@ std::string UsageText() {
          "  --copies=N               batch labels per disk, 1-99 (default 1)\n"
          "  --master                 batch: the first label of each disk marked for the master\n"
          "  --lq                     batch: an LQ (24-pin) printer instead of FX\n"
-         "  --help                   show this text and exit\n"
-         "  --version                show the version and exit\n"
+         "  -h, --help               show this text and exit\n"
+         "  -V, --version            show the version and exit\n"
          "\n"
          "After the options, the program's own options, all in one word after a slash:\n"
          "  /PSDFT  P: Q LQ printer, R plain rules; S: label size 1-4 (5-9: the same, sound off);\n"

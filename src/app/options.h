@@ -43,7 +43,10 @@ struct OptionsResult {
   std::string error;  // set when options is empty
 };
 
-OptionsResult ParseOptions(const std::vector<std::string>& args);
+// The words after the program's name, as getopt_long reads them. printer_variable
+// is VEP_PRINTER: the printer when --printer is not given (null or empty: none).
+OptionsResult ParseOptions(const std::vector<std::string>& args,
+                           const char* printer_variable = nullptr);
 
 // The command tail that takes a batch's printer, size and style without their
 // menus and drive A: without the drive menu, e.g. "/F2AF1".

@@ -1,4 +1,6 @@
 // vep-preview: draws the labels of a printer stream as PNG pictures.
+#include <getopt.h>
+
 #include <charconv>
 #include <cstdio>
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "escp/page_printer.h"
 #include "preview/png_printer.h"
@@ -27,23 +28,19 @@ struct Options {
   std::string output = ".";
   std::string stream_file;
   bool help = false;
+  bool version = false;
 };
 
 constexpr std::string_view kUsage =
-    "Usage: vep-preview [--printer=fx|lq] [--dpi=N] [--output=DIR] STREAMFILE\n"
+    "Usage: vep-preview [OPTION]... STREAMFILE\n"
     "Draws the labels of an Epson printer stream, one PNG picture a page,\n"
     "as DIR/label-001.png, label-002.png, ... after any labels already there.\n"
     "\n"
     "  --printer=fx|lq  a 9-pin FX (the default) or a 24-pin LQ printer\n"
     "  --dpi=N          dots an inch of the pictures, 36 to 360 (default 144)\n"
     "  --output=DIR     the folder for the pictures (default the current one)\n"
-    "  --help           show this text and exit\n";
-
-bool TakeValue(std::string_view arg, std::string_view name, std::string_view& value) {
-  if (!arg.starts_with(name) || arg.size() <= name.size() || arg[name.size()] != '=') return false;
-  value = arg.substr(name.size() + 1);
-  return true;
-}
+    "  -h, --help       show this text and exit\n"
+    "  -V, --version    show the version and exit\n";
 
 std::optional<int> Dpi(std::string_view text) {
   int dpi = 0;
@@ -53,43 +50,69 @@ std::optional<int> Dpi(std::string_view text) {
   return dpi;
 }
 
-// Nothing with the message printed when the command line is wrong.
-std::optional<Options> ParseArgs(const std::vector<std::string_view>& args) {
-  Options o;
-  auto fail = [](const std::string& message) {
-    std::cerr << "vep-preview: " << message << "\n" << kUsage;
-    return std::nullopt;
-  };
-  for (std::string_view arg : args) {
-    std::string_view value;
-    if (arg == "--help") {
+enum Code { kPrinter = 256, kDpi, kOutput };
+
+constexpr option kLongOptions[] = {
+    {"printer", required_argument, nullptr, kPrinter},
+    {"dpi", required_argument, nullptr, kDpi},
+    {"output", required_argument, nullptr, kOutput},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// The message of one option, empty when it is good.
+std::string TakeOption(int code, const std::string& value, Options& o) {
+  switch (code) {
+    case 'h':
       o.help = true;
-    } else if (TakeValue(arg, "--printer", value)) {
-      if (value == "fx") {
-        o.model = PrinterModel::kFx;
-      } else if (value == "lq") {
-        o.model = PrinterModel::kLq;
-      } else {
-        return fail("--printer takes fx or lq, not '" + std::string(value) + "'");
+      return "";
+    case 'V':
+      o.version = true;
+      return "";
+    case kPrinter:
+      if (value != "fx" && value != "lq") return "--printer takes fx or lq, not '" + value + "'";
+      o.model = value == "fx" ? PrinterModel::kFx : PrinterModel::kLq;
+      return "";
+    case kDpi:
+      if (std::optional<int> dpi = Dpi(value)) {
+        o.dpi = *dpi;
+        return "";
       }
-    } else if (TakeValue(arg, "--dpi", value)) {
-      std::optional<int> dpi = Dpi(value);
-      if (!dpi)
-        return fail("--dpi takes a number from 36 to 360, not '" + std::string(value) + "'");
-      o.dpi = *dpi;
-    } else if (TakeValue(arg, "--output", value)) {
-      if (value.empty()) return fail("--output needs a folder");
+      return "--dpi takes a number from 36 to 360, not '" + value + "'";
+    default:
+      if (value.empty()) return "--output needs a folder";
       o.output = value;
-    } else if (arg.starts_with("-")) {
-      return fail("unknown option '" + std::string(arg) + "'");
-    } else if (!o.stream_file.empty()) {
-      return fail("only one stream file, please");
-    } else {
-      o.stream_file = arg;
+      return "";
+  }
+}
+
+// What getopt_long refused: an option without its value or with one it takes
+// not, or a word that is no option.
+std::string Refusal(int code, int failed, const char* word) {
+  for (const option& o : kLongOptions) {
+    if (o.name != nullptr && o.val == failed) {
+      return "--" + std::string(o.name) + (code == ':' ? " needs a value" : " takes no value");
     }
   }
-  if (!o.help && o.stream_file.empty()) return fail("which stream file?");
-  return o;
+  if (failed != 0) return "unknown option '-" + std::string(1, static_cast<char>(failed)) + "'";
+  return "unknown option '" + std::string(word) + "'";
+}
+
+// The message when the command line is wrong, or empty.
+std::string ParseArgs(int argc, char** argv, Options& o) {
+  opterr = 0;
+  int code = 0;
+  while ((code = getopt_long(argc, argv, ":hV", kLongOptions, nullptr)) != -1) {
+    if (code == '?' || code == ':') return Refusal(code, optopt, argv[optind - 1]);
+    std::string error = TakeOption(code, optarg != nullptr ? optarg : "", o);
+    if (!error.empty()) return error;
+  }
+  if (o.help || o.version) return "";
+  if (optind == argc) return "which stream file?";
+  if (argc - optind > 1) return "only one stream file, please";
+  o.stream_file = argv[optind];
+  return "";
 }
 
 // Draws each page as soon as it is finished, so a long stream needs no more
@@ -126,25 +149,32 @@ int Render(const Options& o, std::istream& in) {
   return 0;
 }
 
-int Main(const std::vector<std::string_view>& args) {
-  std::optional<Options> options = ParseArgs(args);
-  if (!options) return kExitUsage;
-  if (options->help) {
+int Main(int argc, char** argv) {
+  Options options;
+  if (std::string error = ParseArgs(argc, argv, options); !error.empty()) {
+    std::cerr << "vep-preview: " << error << "\nTry 'vep-preview --help' for more information.\n";
+    return kExitUsage;
+  }
+  if (options.help) {
     std::cout << kUsage;
     return 0;
   }
+  if (options.version) {
+    std::cout << "vep-preview " << VEP_VERSION << "\n";
+    return 0;
+  }
   std::error_code error;
-  if (std::filesystem::is_directory(options->stream_file, error)) {
-    std::cerr << "vep-preview: " << options->stream_file << ": is a folder, not a stream file\n";
+  if (std::filesystem::is_directory(options.stream_file, error)) {
+    std::cerr << "vep-preview: " << options.stream_file << ": is a folder, not a stream file\n";
     return kExitUsage;
   }
-  std::ifstream in(options->stream_file, std::ios::binary);
+  std::ifstream in(options.stream_file, std::ios::binary);
   if (!in) {
-    std::perror(("vep-preview: " + options->stream_file).c_str());
+    std::perror(("vep-preview: " + options.stream_file).c_str());
     return kExitUsage;
   }
   try {
-    return Render(*options, in);
+    return Render(options, in);
   } catch (const PreviewError& e) {
     std::cerr << "vep-preview: " << e.what() << "\n";
     return kExitRenderFailure;
@@ -154,7 +184,4 @@ int Main(const std::vector<std::string_view>& args) {
 }  // namespace
 }  // namespace vep::preview
 
-int main(int argc, char** argv) {
-  std::vector<std::string_view> args(argv + 1, argv + argc);
-  return vep::preview::Main(args);
-}
+int main(int argc, char** argv) { return vep::preview::Main(argc, argv); }
