@@ -12,9 +12,11 @@
 #include <string_view>
 
 #include "escp/page_printer.h"
+#include "preview/pdf_pages.h"
 #include "preview/png_printer.h"
 #include "preview/preview_error.h"
 #include "preview/rasteriser.h"
+#include "stock/sheet_options.h"
 
 namespace vep::preview {
 namespace {
@@ -27,6 +29,10 @@ struct Options {
   int dpi = kDefaultDpi;
   std::string output = ".";
   std::string stream_file;
+  std::string pdf;  // one PDF of the labels on the stock instead of pictures
+  stock::Stock stock = stock::TractorStock();
+  stock::Placement placement;
+  bool list_stocks = false;
   bool help = false;
   bool version = false;
 };
@@ -39,6 +45,14 @@ constexpr std::string_view kUsage =
     "  --printer=fx|lq  a 9-pin FX (the default) or a 24-pin LQ printer\n"
     "  --dpi=N          dots an inch of the pictures, 36 to 360 (default 144)\n"
     "  --output=DIR     the folder for the pictures (default the current one)\n"
+    "  --pdf=FILE       one PDF of the labels instead, with real text\n"
+    "  --stock=NAME     what the labels are on: tractor (the default: one label a\n"
+    "                   page) or a sheet of labels such as \"Avery 5196\"; list shows all\n"
+    "  --fit=shrink|grow|none  shrink the print to fit its label (the default), also\n"
+    "                   enlarge it, or keep its true size and clip it\n"
+    "  --first=N        start on label N of the first sheet\n"
+    "  --offset=X,Y     shift everything, in mm or in (as in 1.5mm,-0.5mm)\n"
+    "  --outlines       draw the outlines of the labels on the PDF\n"
     "  -h, --help       show this text and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -50,12 +64,18 @@ std::optional<int> Dpi(std::string_view text) {
   return dpi;
 }
 
-enum Code { kPrinter = 256, kDpi, kOutput };
+enum Code { kPrinter = 256, kDpi, kOutput, kPdf, kStock, kFit, kFirst, kOffset, kOutlines };
 
 constexpr option kLongOptions[] = {
     {"printer", required_argument, nullptr, kPrinter},
     {"dpi", required_argument, nullptr, kDpi},
     {"output", required_argument, nullptr, kOutput},
+    {"pdf", required_argument, nullptr, kPdf},
+    {"stock", required_argument, nullptr, kStock},
+    {"fit", required_argument, nullptr, kFit},
+    {"first", required_argument, nullptr, kFirst},
+    {"offset", required_argument, nullptr, kOffset},
+    {"outlines", no_argument, nullptr, kOutlines},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -80,6 +100,25 @@ std::string TakeOption(int code, const std::string& value, Options& o) {
         return "";
       }
       return "--dpi takes a number from 36 to 360, not '" + value + "'";
+    case kPdf:
+      if (value.empty()) return "--pdf needs a file";
+      o.pdf = value;
+      return "";
+    case kStock:
+      if (value == "list") {
+        o.list_stocks = true;
+        return "";
+      }
+      return stock::TakeStock(value, o.stock);
+    case kFit:
+      return stock::TakeFit(value, o.placement.fit);
+    case kFirst:
+      return stock::TakeFirst(value, o.placement.first);
+    case kOffset:
+      return stock::TakeOffset(value, o.placement);
+    case kOutlines:
+      o.placement.outlines = true;
+      return "";
     default:
       if (value.empty()) return "--output needs a folder";
       o.output = value;
@@ -108,7 +147,11 @@ std::string ParseArgs(int argc, char** argv, Options& o) {
     std::string error = TakeOption(code, optarg != nullptr ? optarg : "", o);
     if (!error.empty()) return error;
   }
-  if (o.help || o.version) return "";
+  if (o.help || o.version || o.list_stocks) return "";
+  if (std::string error = stock::CheckFirst(o.stock, o.placement.first); !error.empty()) {
+    return error;
+  }
+  if (o.stock.sheet() && o.pdf.empty()) return "a sheet stock goes with --pdf=FILE";
   if (optind == argc) return "which stream file?";
   if (argc - optind > 1) return "only one stream file, please";
   o.stream_file = argv[optind];
@@ -126,7 +169,13 @@ int Render(const Options& o, std::istream& in) {
                 << " are not drawn\n";
     }
   };
-  escp::PagePrinter printer(o.model, std::make_unique<PngPages>(o.output, o.dpi, on_written));
+  std::unique_ptr<escp::PageDrawer> drawer;
+  if (o.pdf.empty()) {
+    drawer = std::make_unique<PngPages>(o.output, o.dpi, on_written);
+  } else {
+    drawer = std::make_unique<PdfPages>(o.stock, o.placement, PdfFile(o.pdf));
+  }
+  escp::PagePrinter printer(o.model, std::move(drawer));
   auto failed = [&] {
     std::cerr << "vep-preview: " << printer.LastError() << "\n";
     return kExitRenderFailure;
@@ -157,6 +206,10 @@ int Main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << kUsage;
+    return 0;
+  }
+  if (options.list_stocks) {
+    std::cout << stock::StockListText();
     return 0;
   }
   if (options.version) {
