@@ -10,6 +10,7 @@
 #include "app/terminal_session.h"
 #include "pc/open_volume.h"
 #include "pc/terminal.h"
+#include "stock/sheet_options.h"
 
 namespace {
 
@@ -28,6 +29,10 @@ int main(int argc, char** argv) {
   const Options& options = *parsed.options;
   if (options.help) {
     std::cout << UsageText();
+    return 0;
+  }
+  if (options.list_stocks) {
+    std::cout << vep::stock::StockListText();
     return 0;
   }
   if (options.version) {

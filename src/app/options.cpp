@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "stock/sheet_options.h"
+
 namespace vep::app {
 
 namespace {
@@ -129,6 +131,23 @@ const OptionRow kOptions[] = {
        o.choices.lq = true;
        return std::string();
      }},
+    {"stock", 0, true, false,
+     [](Options& o, const std::string& v) {
+       if (v != "list") return stock::TakeStock(v, o.stock);
+       o.list_stocks = true;
+       return std::string();
+     }},
+    {"fit", 0, true, false,
+     [](Options& o, const std::string& v) { return stock::TakeFit(v, o.placement.fit); }},
+    {"first", 0, true, false,
+     [](Options& o, const std::string& v) { return stock::TakeFirst(v, o.placement.first); }},
+    {"offset", 0, true, false,
+     [](Options& o, const std::string& v) { return stock::TakeOffset(v, o.placement); }},
+    {"outlines", 0, false, false,
+     [](Options& o, const std::string&) {
+       o.placement.outlines = true;
+       return std::string();
+     }},
 };
 
 constexpr int kRowCount = static_cast<int>(std::size(kOptions));
@@ -189,8 +208,23 @@ std::string Refusal(const std::string& word, int code) {
 }
 
 // The words after the options make the command tail, or a batch's disks.
+// A sheet of labels is drawn, never sent to a dot-matrix printer as bytes.
+std::string CheckStock(const Options& o) {
+  if (std::string error = stock::CheckFirst(o.stock, o.placement.first); !error.empty()) {
+    return error;
+  }
+  const bool drawn = o.printer.starts_with("pdf:") || o.printer.starts_with("lp:") ||
+                     o.printer.starts_with("png:");
+  if (o.stock.sheet() && !drawn) {
+    return "the sheet stock " + o.stock.name +
+           " needs --printer=pdf:FILE, lp:QUEUE or png:DIR, not the printer " + o.printer;
+  }
+  return "";
+}
+
 OptionsResult Finish(Options o, std::vector<std::string> words, const std::string& batch_option) {
-  if (o.help || o.version) return OptionsResult{o, ""};
+  if (o.help || o.version || o.list_stocks) return OptionsResult{o, ""};
+  if (std::string error = CheckStock(o); !error.empty()) return Fail(error);
   if (o.survey != 0 && (o.survey == 'A' ? o.drive_a : o.drive_b).empty()) {
     return Fail(std::string("--survey=") + o.survey + " needs --drive-" +
                 static_cast<char>(o.survey | 0x20) + "=PATH");
@@ -258,7 +292,17 @@ std::string UsageText() {
          "  --drive-b=PATH           drive B: likewise\n"
          "  --printer=PATH           where printed labels go (default lpt1.prn, appended to);\n"
          "                           a printer device such as /dev/usb/lp0 works too\n"
+         "  --printer=pdf:FILE       the labels drawn in one PDF, with real text\n"
+         "  --printer=lp:QUEUE       each print job to a CUPS queue (a PDF with a sheet stock)\n"
+         "  --printer=png:DIR        each label (or sheet) drawn as a picture in DIR\n"
          "  --printer-timeout=SECONDS  how long a printer may refuse a byte (default 5)\n"
+         "  --stock=NAME             what the labels are on: tractor (the default) or a sheet\n"
+         "                           such as \"Avery 5196\"; --stock=list shows them all\n"
+         "  --fit=shrink|grow|none   shrink a label's print to fit (default), also enlarge\n"
+         "                           it, or keep its true size and clip it\n"
+         "  --first=N                start on label N of the first sheet\n"
+         "  --offset=X,Y             shift the drawing, in mm or in (as in 1.5mm,-0.5mm)\n"
+         "  --outlines               draw the outlines of the labels\n"
          "  --mono                   a monochrome display\n"
          "  --sound=auto|off         play the tones where there is a sound device (default auto)\n"
          "  --survey=A|B             survey that drive, print its totals and files and exit;\n"

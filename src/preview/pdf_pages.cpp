@@ -21,15 +21,6 @@ cairo_status_t AppendPdf(void* closure, const unsigned char* data, unsigned int 
   return CAIRO_STATUS_SUCCESS;
 }
 
-void StrokeOutlines(cairo_t* cr, const std::vector<stock::Rect>& rects) {
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, 0.55, 0.55, 0.6);
-  cairo_set_line_width(cr, 0.5);
-  for (const stock::Rect& r : rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-  cairo_stroke(cr);
-  cairo_restore(cr);
-}
-
 class File : public PdfOutput {
  public:
   explicit File(std::string path) : path_(std::move(path)) {}

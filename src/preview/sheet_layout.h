@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cairo.h>
+
 #include <vector>
 
 #include "escp/page.h"
@@ -29,5 +31,8 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<escp::Page>& pages,
 // The rectangles of a sheet where they are printed, for outlines.
 std::vector<stock::Rect> SheetOutlines(const PlacedLabel& label, const stock::Stock& stock,
                                        const stock::Placement& placement);
+
+// Strokes the outlines of labels, thin and grey.
+void StrokeOutlines(cairo_t* cr, const std::vector<stock::Rect>& rects);
 
 }  // namespace vep::preview
