@@ -40,8 +40,11 @@ std::unique_ptr<pc::PrinterSink> OpenDrawingPrinter(const Options& options, cons
   try {
     std::unique_ptr<escp::PageDrawer> drawer;
     if (kind == "pdf") {
-      drawer = std::make_unique<preview::PdfPages>(options.stock, options.placement,
-                                                   preview::PdfFile(target));
+      // A user may stop the program at any moment; a batch runs to its end.
+      drawer = std::make_unique<preview::PdfPages>(
+          options.stock, options.placement, preview::PdfFile(target),
+          options.batch ? preview::PdfPages::Renew::kAtClose
+                        : preview::PdfPages::Renew::kAfterEveryJob);
     } else if (kind == "lp") {
       drawer = std::make_unique<preview::PdfPages>(options.stock, options.placement,
                                                    preview::CupsPdfJob(target));

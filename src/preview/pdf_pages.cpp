@@ -86,10 +86,11 @@ std::string RenderPdf(const std::vector<escp::Page>& pages, const stock::Stock& 
 }
 
 PdfPages::PdfPages(stock::Stock stock, stock::Placement placement,
-                   std::unique_ptr<PdfOutput> output)
+                   std::unique_ptr<PdfOutput> output, Renew renew)
     : stock_(std::move(stock)),
       placement_(placement),
       output_(std::move(output)),
+      renew_(renew),
       first_slot_(placement_.first - 1) {}
 
 void PdfPages::Draw(const escp::Page& page) {
@@ -98,7 +99,7 @@ void PdfPages::Draw(const escp::Page& page) {
 }
 
 void PdfPages::EndJob() {
-  if (!delivered_) Deliver();
+  if (!delivered_ && (output_->PerJob() || renew_ == Renew::kAfterEveryJob)) Deliver();
 }
 
 void PdfPages::Close() {

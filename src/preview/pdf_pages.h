@@ -25,12 +25,17 @@ class PdfOutput {
 
 // Draws the labels as PDF on the stock: real text, exact rules, the labels
 // in the rectangles of the sheets in order, a new page when a sheet is full.
-// The document is complete after every print job: a run's file is written
-// anew (through a temporary file), so it is whole whenever the program stops.
+// When a document holds the whole run it can be made whole after every print
+// job, written anew (a file through a temporary one), so that it is complete
+// whenever the program stops; that costs a drawing of every label so far, so
+// a run without a user (a batch) makes it at Close() alone.
 class PdfPages : public escp::PageDrawer {
  public:
+  enum class Renew { kAfterEveryJob, kAtClose };
+
   // Throws PreviewError when there is no monospaced font.
-  PdfPages(stock::Stock stock, stock::Placement placement, std::unique_ptr<PdfOutput> output);
+  PdfPages(stock::Stock stock, stock::Placement placement, std::unique_ptr<PdfOutput> output,
+           Renew renew = Renew::kAtClose);
 
   void Draw(const escp::Page& page) override;
   void EndJob() override;
@@ -43,6 +48,7 @@ class PdfPages : public escp::PageDrawer {
   stock::Stock stock_;
   stock::Placement placement_;
   std::unique_ptr<PdfOutput> output_;
+  Renew renew_;
   MonoFont font_;
   std::vector<escp::Page> pages_;
   bool delivered_ = true;
