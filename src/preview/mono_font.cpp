@@ -47,6 +47,12 @@ MonoFont::MonoFont() {
   }
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
   cairo_t* cr = cairo_create(surface);
+  // Unhinted, so that the metrics are the font's own and not whole pixels.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
   cairo_set_font_face(cr, regular_);
   cairo_set_font_size(cr, 1);
   cairo_font_extents_t extents;
