@@ -39,11 +39,31 @@ struct Box {
   double x, y, w, h;
 };
 
+// Adds a rectangle; one that continues the last on its right, as the cells of
+// a rule do, lengthens it instead, so that a rule is one rectangle.
+class Boxes {
+ public:
+  void Add(const Box& b) {
+    if (!boxes_.empty()) {
+      Box& last = boxes_.back();
+      if (b.y == last.y && b.h == last.h && b.x >= last.x && b.x <= last.x + last.w + 1e-9) {
+        last.w = std::max(last.w, b.x + b.w - last.x);
+        return;
+      }
+    }
+    boxes_.push_back(b);
+  }
+  const std::vector<Box>& all() const { return boxes_; }
+
+ private:
+  std::vector<Box> boxes_;
+};
+
 // Rectangles gathered by colour and coverage and filled together, so that
 // neighbouring cells share edges without seams.
-using Fills = std::map<std::tuple<int, double>, std::vector<Box>>;
+using Fills = std::map<std::tuple<int, double>, Boxes>;
 
-void AddArms(std::vector<Box>& boxes, const Box& cell, Arms arms) {
+void AddArms(Boxes& boxes, const Box& cell, Arms arms) {
   const double t = std::max(0.25, cell.h / 12);  // the line's thickness
   const double cx = cell.x + cell.w / 2;
   const double cy = cell.y + cell.h / 2;
@@ -54,16 +74,16 @@ void AddArms(std::vector<Box>& boxes, const Box& cell, Arms arms) {
   const bool any_double = arms.up == 2 || arms.down == 2 || arms.left == 2 || arms.right == 2;
   const double reach = any_double ? 1.5 * t : 0.5 * t;
   for (double d : strips(arms.left)) {
-    if (arms.left) boxes.push_back({cell.x, cy + d, cx - cell.x + reach, t});
+    if (arms.left) boxes.Add({cell.x, cy + d, cx - cell.x + reach, t});
   }
   for (double d : strips(arms.right)) {
-    if (arms.right) boxes.push_back({cx - reach, cy + d, cell.x + cell.w - cx + reach, t});
+    if (arms.right) boxes.Add({cx - reach, cy + d, cell.x + cell.w - cx + reach, t});
   }
   for (double d : strips(arms.up)) {
-    if (arms.up) boxes.push_back({cx + d, cell.y, t, cy - cell.y + reach});
+    if (arms.up) boxes.Add({cx + d, cell.y, t, cy - cell.y + reach});
   }
   for (double d : strips(arms.down)) {
-    if (arms.down) boxes.push_back({cx + d, cy - reach, t, cell.y + cell.h - cy + reach});
+    if (arms.down) boxes.Add({cx + d, cy - reach, t, cell.y + cell.h - cy + reach});
   }
 }
 
@@ -79,22 +99,22 @@ bool AddShape(Fills& fills, const escp::Glyph& g) {
     case 176:  // ░ ▒ ▓
     case 177:
     case 178:
-      fills[{colour, (g.code - 175) / 4.0}].push_back(cell);
+      fills[{colour, (g.code - 175) / 4.0}].Add(cell);
       return true;
     case 219:  // █
-      fills[{colour, 1.0}].push_back(cell);
+      fills[{colour, 1.0}].Add(cell);
       return true;
     case 220:  // ▄
-      fills[{colour, 1.0}].push_back({cell.x, cell.y + cell.h / 2, cell.w, cell.h / 2});
+      fills[{colour, 1.0}].Add({cell.x, cell.y + cell.h / 2, cell.w, cell.h / 2});
       return true;
     case 221:  // ▌
-      fills[{colour, 1.0}].push_back({cell.x, cell.y, cell.w / 2, cell.h});
+      fills[{colour, 1.0}].Add({cell.x, cell.y, cell.w / 2, cell.h});
       return true;
     case 222:  // ▐
-      fills[{colour, 1.0}].push_back({cell.x + cell.w / 2, cell.y, cell.w / 2, cell.h});
+      fills[{colour, 1.0}].Add({cell.x + cell.w / 2, cell.y, cell.w / 2, cell.h});
       return true;
     case 223:  // ▀
-      fills[{colour, 1.0}].push_back({cell.x, cell.y, cell.w, cell.h / 2});
+      fills[{colour, 1.0}].Add({cell.x, cell.y, cell.w, cell.h / 2});
       return true;
     default:
       return false;
@@ -170,7 +190,7 @@ void PaintPrint(cairo_t* cr, const MonoFont& font, const escp::Page& page,
   }
   ShowRun(cr, font, run);
   for (const auto& [key, boxes] : fills) {
-    for (const Box& b : boxes) cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+    for (const Box& b : boxes.all()) cairo_rectangle(cr, b.x, b.y, b.w, b.h);
     SetInk(cr, std::get<0>(key), std::get<1>(key));
     cairo_fill(cr);
   }
