@@ -233,6 +233,7 @@ void EscpInterpreter::RunCommand() {
       format_.double_strike = false;
       break;
     case 'r':
+      saw_lq_command_ = true;
       if (NumberParam(n) <= 6) format_.colour = static_cast<std::uint8_t>(NumberParam(n));
       break;
     case 0x0E:

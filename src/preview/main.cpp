@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "escp/page_printer.h"
+#include "escp/stream_probe.h"
 #include "preview/pdf_pages.h"
 #include "preview/png_printer.h"
 #include "preview/preview_error.h"
@@ -25,7 +26,7 @@ constexpr int kExitRenderFailure = 1;
 constexpr int kExitUsage = 2;
 
 struct Options {
-  PrinterModel model = PrinterModel::kFx;
+  std::optional<PrinterModel> model;  // without --printer, read from the stream
   int dpi = kDefaultDpi;
   std::string output = ".";
   std::string stream_file;
@@ -42,7 +43,8 @@ constexpr std::string_view kUsage =
     "Draws the labels of an Epson printer stream, one PNG picture a page,\n"
     "as DIR/label-001.png, label-002.png, ... after any labels already there.\n"
     "\n"
-    "  --printer=fx|lq  a 9-pin FX (the default) or a 24-pin LQ printer\n"
+    "  --printer=fx|lq  a 9-pin FX or a 24-pin LQ printer (default: LQ when the\n"
+    "                   stream holds LQ codes such as colours, else FX)\n"
     "  --dpi=N          dots an inch of the pictures, 36 to 360 (default 144)\n"
     "  --output=DIR     the folder for the pictures (default the current one)\n"
     "  --pdf=FILE       one PDF of the labels instead, with real text\n"
@@ -160,7 +162,7 @@ std::string ParseArgs(int argc, char** argv, Options& o) {
 
 // Draws each page as soon as it is finished, so a long stream needs no more
 // memory than one page.
-int Render(const Options& o, std::istream& in) {
+int Render(const Options& o, PrinterModel model, std::istream& in) {
   auto on_written = [](const std::string& path, const Page& page) {
     std::cout << path << "\n";
     if (page.dropped > 0) {
@@ -175,7 +177,7 @@ int Render(const Options& o, std::istream& in) {
   } else {
     drawer = std::make_unique<PdfPages>(o.stock, o.placement, PdfFile(o.pdf));
   }
-  escp::PagePrinter printer(o.model, std::move(drawer));
+  escp::PagePrinter printer(model, std::move(drawer));
   auto failed = [&] {
     std::cerr << "vep-preview: " << printer.LastError() << "\n";
     return kExitRenderFailure;
@@ -226,8 +228,19 @@ int Main(int argc, char** argv) {
     std::perror(("vep-preview: " + options.stream_file).c_str());
     return kExitUsage;
   }
+  // A FIFO is read once, so only a file is read first for LQ codes.
+  const bool lq_codes =
+      std::filesystem::is_regular_file(options.stream_file, error) && escp::UsesLqCommands(in);
+  in.clear();
+  in.seekg(0);
+  const PrinterModel model =
+      options.model.value_or(lq_codes ? PrinterModel::kLq : PrinterModel::kFx);
+  if (lq_codes && model == PrinterModel::kFx) {
+    std::cerr << "vep-preview: " << options.stream_file
+              << ": holds LQ codes (ESC r, colour), but --printer=fx: drawn as FX\n";
+  }
   try {
-    return Render(options, in);
+    return Render(options, model, in);
   } catch (const PreviewError& e) {
     std::cerr << "vep-preview: " << e.what() << "\n";
     return kExitRenderFailure;
