@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "escp/escp_interpreter.h"
+#include "preview/console_font.h"
 #include "preview/label_folder.h"
 #include "preview/png_printer.h"
 #include "preview/png_writer.h"
@@ -211,6 +213,36 @@ TEST_F(PreviewFiles, APictureNotWrittenIsAPrinterError) {
   EXPECT_EQ(printer->Put('\f'), pc::PrinterStatus::kIoError);
   EXPECT_NE(printer->LastError().find(dir_.string()), std::string::npos) << printer->LastError();
   EXPECT_EQ(printer->Put('B'), pc::PrinterStatus::kAccepted) << "later bytes are still taken";
+}
+
+}  // namespace
+}  // namespace vep::preview
+
+namespace vep::preview {
+namespace {
+
+int ToPixels360(int units) { return ToPixels(units, 360); }
+
+// --offset moves where the print head starts, and the print with it.
+TEST(RasteriserOffset, MovesThePrintNotTheStock) {
+  const PsfFont font = LoadConsoleFont();
+  escp::EscpInterpreter interpreter(PrinterModel::kFx);
+  for (char c : std::string("\x1B"
+                            "0\x1B"
+                            "C\x10\xDB"))
+    interpreter.Put(static_cast<std::uint8_t>(c));
+  interpreter.Finish();
+  const Page page = *interpreter.TakePage();
+  const Image plain = Rasteriser(font, 360).Render(page);
+  const Image moved = Rasteriser(font, 360, {108, 54}).Render(page);
+  const int x = ToPixels360(kPrintLeft) + 18;
+  const int y = ToPixels360(60);
+  EXPECT_EQ(plain.At(x, y), RibbonColour(0));
+  EXPECT_EQ(moved.At(x + ToPixels360(108), y + ToPixels360(54)), RibbonColour(0));
+  EXPECT_EQ(moved.At(x, y), kPaperColour) << "one pica column and half a line off";
+  EXPECT_EQ(moved.At(ToPixels360(kUnitsPerInch / 4), ToPixels360(kUnitsPerInch / 4)),
+            plain.At(ToPixels360(kUnitsPerInch / 4), ToPixels360(kUnitsPerInch / 4)))
+      << "the tractor holes stay";
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "preview/console_font.h"
 #include "escp/escp_interpreter.h"
+#include "preview/console_font.h"
 #include "preview/rasteriser.h"
 
 namespace vep::preview {

@@ -52,7 +52,7 @@ std::unique_ptr<pc::PrinterSink> OpenDrawingPrinter(const Options& options, cons
       drawer = std::make_unique<preview::SheetPictures>(target, preview::kDefaultDpi, options.stock,
                                                         options.placement);
     } else {
-      return preview::MakePngPrinter(target, model);
+      return preview::MakePngPrinter(target, model, preview::PrintHeadOffset(options.placement));
     }
     return std::make_unique<escp::PagePrinter>(model, std::move(drawer));
   } catch (const preview::PreviewError& e) {

@@ -173,7 +173,7 @@ int Render(const Options& o, PrinterModel model, std::istream& in) {
   };
   std::unique_ptr<escp::PageDrawer> drawer;
   if (o.pdf.empty()) {
-    drawer = std::make_unique<PngPages>(o.output, o.dpi, on_written);
+    drawer = std::make_unique<PngPages>(o.output, o.dpi, on_written, PrintHeadOffset(o.placement));
   } else {
     drawer = std::make_unique<PdfPages>(o.stock, o.placement, PdfFile(o.pdf));
   }

@@ -1,15 +1,16 @@
 #include "preview/png_printer.h"
 
+#include <cmath>
 #include <utility>
 
 #include "preview/console_font.h"
 
 namespace vep::preview {
 
-PngPages::PngPages(std::string dir, int dpi, OnWritten on_written)
+PngPages::PngPages(std::string dir, int dpi, OnWritten on_written, PrintOffset offset)
     : dir_(std::move(dir)),
       font_(LoadConsoleFont()),
-      rasteriser_(font_, dpi),
+      rasteriser_(font_, dpi, offset),
       folder_(dir_),
       on_written_(std::move(on_written)) {}
 
@@ -18,8 +19,16 @@ void PngPages::Draw(const Page& page) {
   if (on_written_) on_written_(path, page);
 }
 
-std::unique_ptr<escp::PagePrinter> MakePngPrinter(const std::string& dir, PrinterModel model) {
-  return std::make_unique<escp::PagePrinter>(model, std::make_unique<PngPages>(dir, kDefaultDpi));
+PrintOffset PrintHeadOffset(const stock::Placement& placement) {
+  constexpr double kUnitsPerPoint = kUnitsPerInch / stock::kPointsPerInch;
+  return {static_cast<int>(std::lround(placement.offset_x * kUnitsPerPoint)),
+          static_cast<int>(std::lround(placement.offset_y * kUnitsPerPoint))};
+}
+
+std::unique_ptr<escp::PagePrinter> MakePngPrinter(const std::string& dir, PrinterModel model,
+                                                  PrintOffset offset) {
+  return std::make_unique<escp::PagePrinter>(
+      model, std::make_unique<PngPages>(dir, kDefaultDpi, PngPages::OnWritten(), offset));
 }
 
 }  // namespace vep::preview

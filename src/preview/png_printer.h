@@ -9,6 +9,7 @@
 #include "preview/label_folder.h"
 #include "preview/psf_font.h"
 #include "preview/rasteriser.h"
+#include "stock/placement.h"
 
 namespace vep::preview {
 
@@ -19,7 +20,7 @@ class PngPages : public escp::PageDrawer {
   using OnWritten = std::function<void(const std::string& path, const Page& page)>;
 
   // Throws PreviewError when there is no console font or the folder cannot be made.
-  PngPages(std::string dir, int dpi, OnWritten on_written = {});
+  PngPages(std::string dir, int dpi, OnWritten on_written = {}, PrintOffset offset = {});
 
   void Draw(const Page& page) override;
   std::string Name() const override { return dir_; }
@@ -32,8 +33,12 @@ class PngPages : public escp::PageDrawer {
   OnWritten on_written_;
 };
 
+// --offset on tractor-feed pictures: where the print head starts.
+PrintOffset PrintHeadOffset(const stock::Placement& placement);
+
 // The printer of --printer=png:DIR: the labels as pictures instead of print.
 // Throws PreviewError with a message for the user.
-std::unique_ptr<escp::PagePrinter> MakePngPrinter(const std::string& dir, PrinterModel model);
+std::unique_ptr<escp::PagePrinter> MakePngPrinter(const std::string& dir, PrinterModel model,
+                                                  PrintOffset offset = {});
 
 }  // namespace vep::preview
