@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   PagePrinter printer(data[0] & 1 ? PrinterModel::kLq : PrinterModel::kFx,
                       std::make_unique<CheckedPages>());
   for (std::size_t i = 1; i < size && printer.pages() < kMaxPages; ++i) {
-    if (printer.Put(data[i]) != pc::PrinterStatus::kAccepted) std::abort();
+    const char byte = static_cast<char>(data[i]);
+    if (printer.Write(std::string_view(&byte, 1)).taken != 1) std::abort();
   }
   printer.Close();
   return 0;

@@ -37,6 +37,11 @@ struct NoBoundary : pc::Boundary {
   bool Step() override { return false; }
 };
 
+PrinterStatus Put(pc::CupsPrinter& cups, char byte) {
+  const pc::PrinterWrite result = cups.Write(std::string_view(&byte, 1));
+  return result.taken == 1 ? PrinterStatus::kAccepted : result.status;
+}
+
 void WriteFile(const fs::path& path, const std::string& text) {
   std::ofstream(path, std::ios::binary) << text;
 }
@@ -267,11 +272,30 @@ class CupsSchedulerTest : public CupsPrinterTest {
   }
 };
 
-TEST_F(CupsPrinterTest, NoSchedulerFailsEveryWriteOfTheJobAsAPrinterThatIsOff) {
+TEST_F(CupsPrinterTest, NoSchedulerIsFoundOutAtTheStart) {
   for (std::string server : {(dir_ / "no-such.sock").string(), std::string("127.0.0.1:1")}) {
     SCOPED_TRACE(server);
     cupsSetServer(server.c_str());
-    auto sink = pc::OpenCupsPrinter("vep-test");
+    std::string error;
+    EXPECT_EQ(pc::OpenCupsPrinter("vep-test", error), nullptr);
+    EXPECT_THAT(error, HasSubstr("lp:vep-test"));
+    EXPECT_THAT(error, HasSubstr("cannot reach the CUPS scheduler at " + server));
+  }
+}
+
+TEST_F(CupsSchedulerTest, MissingQueueIsFoundOutAtTheStart) {
+  std::string error;
+  EXPECT_EQ(pc::OpenCupsPrinter("no-such-queue", error), nullptr);
+  EXPECT_THAT(error, HasSubstr("lp:no-such-queue: no such queue"));
+  EXPECT_NE(pc::OpenCupsPrinter("vep-test", error), nullptr) << error;
+  EXPECT_NE(pc::OpenCupsPrinter("vep-closed", error), nullptr) << "it may accept jobs later";
+}
+
+TEST_F(CupsPrinterTest, SchedulerGoneLaterFailsEveryWriteOfTheJobAsAPrinterThatIsOff) {
+  for (std::string server : {(dir_ / "no-such.sock").string(), std::string("127.0.0.1:1")}) {
+    SCOPED_TRACE(server);
+    cupsSetServer(server.c_str());
+    auto sink = std::make_unique<pc::CupsPrinter>("vep-test");
     pc::CupsPrinter& cups = *sink;
     pc::PrinterPort port(boundary_, std::move(sink));
 
@@ -279,7 +303,6 @@ TEST_F(CupsPrinterTest, NoSchedulerFailsEveryWriteOfTheJobAsAPrinterThatIsOff) {
     EXPECT_FALSE(port.Write("label line\r\n"));
     EXPECT_EQ(port.DroppedBytes(), 14u);
     EXPECT_EQ(port.LastFailure(), PrinterStatus::kTimeOut);
-    EXPECT_THAT(cups.LastError(), HasSubstr("lp:vep-test"));
     EXPECT_THAT(cups.LastError(), HasSubstr("cannot reach the CUPS scheduler"));
     port.EndJob();
     EXPECT_EQ(cups.LostBytes(), 0u);  // nothing was taken, so nothing else is lost
@@ -288,8 +311,7 @@ TEST_F(CupsPrinterTest, NoSchedulerFailsEveryWriteOfTheJobAsAPrinterThatIsOff) {
 
 TEST_F(CupsSchedulerTest, MissingQueueIsAPrinterThatIsOff) {
   pc::CupsPrinter cups("no-such-queue");
-  EXPECT_EQ(cups.Put('A'), PrinterStatus::kTimeOut);
-  EXPECT_THAT(cups.LastError(), HasSubstr("lp:no-such-queue"));
+  EXPECT_EQ(Put(cups, 'A'), PrinterStatus::kTimeOut);
   EXPECT_THAT(cups.LastError(), HasSubstr("CUPS: "));
   cups.Close();
   EXPECT_TRUE(scheduler_->AllJobs("no-such-queue").empty());
@@ -297,9 +319,8 @@ TEST_F(CupsSchedulerTest, MissingQueueIsAPrinterThatIsOff) {
 
 TEST_F(CupsSchedulerTest, QueueThatRefusesJobsFailsTheWritesAsAnIoError) {
   pc::CupsPrinter cups("vep-closed");
-  EXPECT_EQ(cups.Put('A'), PrinterStatus::kIoError);
-  EXPECT_EQ(cups.Put('B'), PrinterStatus::kIoError);
-  EXPECT_THAT(cups.LastError(), HasSubstr("lp:vep-closed"));
+  EXPECT_EQ(Put(cups, 'A'), PrinterStatus::kIoError);
+  EXPECT_EQ(Put(cups, 'B'), PrinterStatus::kIoError);
   EXPECT_THAT(cups.LastError(), HasSubstr("not accepting jobs"));
 }
 
@@ -310,7 +331,9 @@ TEST_F(CupsSchedulerTest, EachPrintJobGoesAsOneRawJobWithTheBytesBeforeIt) {
   const std::string setup = "\x1bO\x1b@\x1b\x33\x18\x1b\x43\x18";
   const std::string labels = AllByteValues() + "\x1b\x43\x10";  // and ESC C 16
   const std::string reset = "\x1b@";
-  auto sink = pc::OpenCupsPrinter("vep-test");
+  std::string error;
+  auto sink = pc::OpenCupsPrinter("vep-test", error);
+  ASSERT_NE(sink, nullptr) << error;
   pc::CupsPrinter& cups = *sink;
   pc::PrinterPort port(boundary_, std::move(sink));
 
@@ -318,6 +341,7 @@ TEST_F(CupsSchedulerTest, EachPrintJobGoesAsOneRawJobWithTheBytesBeforeIt) {
   EXPECT_TRUE(port.Write(labels));
   port.EndJob();
   port.EndJob();  // nothing gathered since: no empty job
+  EXPECT_TRUE(port.Write(setup));
   EXPECT_TRUE(port.Write(reset));
   port.sink().Close();
 
@@ -328,24 +352,47 @@ TEST_F(CupsSchedulerTest, EachPrintJobGoesAsOneRawJobWithTheBytesBeforeIt) {
     EXPECT_EQ(job.format, CUPS_FORMAT_RAW);
   }
   EXPECT_EQ(scheduler_->JobBytes("vep-test", jobs[0].id), setup + labels);
-  EXPECT_EQ(scheduler_->JobBytes("vep-test", jobs[1].id), reset);
+  EXPECT_EQ(scheduler_->JobBytes("vep-test", jobs[1].id), setup + reset);
   EXPECT_EQ(port.DroppedBytes(), 0u);
   EXPECT_EQ(cups.LostBytes(), 0u);
   EXPECT_EQ(cups.LastError(), "");
 }
 
+// The reset the program sends as it ends would be a job of two bytes; the next
+// run's set-up resets the printer anyway.
+TEST_F(CupsSchedulerTest, TheClosingResetAloneIsNoJobOfItsOwn) {
+  pc::CupsPrinter cups("vep-test");
+  EXPECT_EQ(cups.Write("LABEL\f").taken, 6u);
+  cups.EndJob();
+  EXPECT_EQ(cups.Write("\x1b@").taken, 2u);
+  cups.Close();
+  ASSERT_EQ(scheduler_->WaitForFinishedJobs("vep-test", 1).size(), 1u) << scheduler_->Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(scheduler_->AllJobs("vep-test").size(), 1u);
+  EXPECT_EQ(cups.LostBytes(), 0u);
+}
+
+TEST_F(CupsSchedulerTest, TheJobInHandIsSentWhenTheProgramEnds) {
+  auto sink = std::make_unique<pc::CupsPrinter>("vep-test");
+  pc::PrinterPort port(boundary_, std::move(sink));
+  EXPECT_TRUE(port.Write("LABEL\f"));
+  port.sink().Close();
+  auto jobs = scheduler_->WaitForFinishedJobs("vep-test", 1);
+  ASSERT_EQ(jobs.size(), 1u) << scheduler_->Log();
+  EXPECT_EQ(scheduler_->JobBytes("vep-test", jobs[0].id), "LABEL\f");
+}
+
 TEST_F(CupsSchedulerTest, JobThatCupsRefusesAtItsEndIsReportedAndCountedLost) {
   pc::CupsPrinter cups("vep-test");
   const std::string labels = "DISK 1\r\n\f";
-  for (char c : labels) ASSERT_EQ(cups.Put(static_cast<std::uint8_t>(c)), PrinterStatus::kAccepted);
+  for (char c : labels) ASSERT_EQ(Put(cups, c), PrinterStatus::kAccepted);
 
   scheduler_->RejectJobs("vep-test");
   cups.EndJob();
 
   EXPECT_EQ(cups.LostBytes(), labels.size());
-  EXPECT_THAT(cups.LastError(), HasSubstr("lp:vep-test"));
   EXPECT_THAT(cups.LastError(), HasSubstr("not accepting jobs"));
-  EXPECT_EQ(cups.Put('A'), PrinterStatus::kIoError);     // the next job sees the refusal at once
+  EXPECT_EQ(Put(cups, 'A'), PrinterStatus::kIoError);    // the next job sees the refusal at once
   EXPECT_TRUE(scheduler_->AllJobs("vep-test").empty());  // none left held
 }
 
@@ -353,12 +400,12 @@ TEST_F(CupsPrinterTest, AJobLooksForTheQueueAgainAfterOneThatFoundNone) {
   if (!HaveCupsd()) GTEST_SKIP() << kCupsd << " is not installed";
   cupsSetServer((dir_ / "cups.sock").c_str());  // where the scheduler will be
   pc::CupsPrinter cups("vep-test");
-  EXPECT_EQ(cups.Put('X'), PrinterStatus::kTimeOut);
+  EXPECT_EQ(Put(cups, 'X'), PrinterStatus::kTimeOut);
   cups.EndJob();
 
   StartScheduler();
   if (HasFatalFailure()) return;
-  EXPECT_EQ(cups.Put('A'), PrinterStatus::kAccepted);
+  EXPECT_EQ(Put(cups, 'A'), PrinterStatus::kAccepted);
   cups.EndJob();
   auto jobs = scheduler_->WaitForFinishedJobs("vep-test", 1);
   ASSERT_EQ(jobs.size(), 1u) << scheduler_->Log();
@@ -370,13 +417,13 @@ TEST_F(CupsSchedulerTest, RunawayJobIsCutAtTheCapAndTheNextJobStartsAfresh) {
   PrinterStatus status = PrinterStatus::kAccepted;
   for (std::size_t i = 0; i < pc::CupsPrinter::kMaxJobBytes && status == PrinterStatus::kAccepted;
        ++i) {
-    status = cups.Put('.');
+    status = Put(cups, '.');
   }
   ASSERT_EQ(status, PrinterStatus::kAccepted);
-  EXPECT_EQ(cups.Put('.'), PrinterStatus::kIoError);
+  EXPECT_EQ(Put(cups, '.'), PrinterStatus::kIoError);
   EXPECT_THAT(cups.LastError(), HasSubstr("16 MiB"));
   cups.EndJob();
-  EXPECT_EQ(cups.Put('A'), PrinterStatus::kAccepted);
+  EXPECT_EQ(Put(cups, 'A'), PrinterStatus::kAccepted);
   cups.EndJob();
 
   auto jobs = scheduler_->WaitForFinishedJobs("vep-test", 2);

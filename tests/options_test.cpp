@@ -43,7 +43,7 @@ TEST(Options, BadInputIsAnErrorNamingIt) {
       {{"--sound=loud"}, "loud"},
       {{"--printer-timeout=soon"}, "soon"},
       {{"--printer-timeout=-1"}, "-1"},
-      {{"--printer-timeout=0"}, "0"},
+      {{"--printer-timeout=3600.5"}, "from 0 to 3600, not '3600.5'"},
       {{"--drive-a="}, "--drive-a"},
       {{"--printer="}, "--printer"},
       {{"--drive-a=a.img", "--survey=C"}, "'C'"},
@@ -122,10 +122,12 @@ TEST(Options, BadBatchOptionsAreErrorsBeforeAnythingRuns) {
   }
 }
 
-TEST(Options, TimeoutTakesFractions) {
-  auto r = ParseOptions({"--printer-timeout=0.5"});
-  ASSERT_TRUE(r.options);
-  EXPECT_DOUBLE_EQ(r.options->printer_timeout, 0.5);
+TEST(Options, TimeoutTakesTheWholeRangeItNames) {
+  for (double seconds : {0.0, 0.5, 3600.0}) {
+    auto r = ParseOptions({"--printer-timeout=" + std::to_string(seconds)});
+    ASSERT_TRUE(r.options) << seconds << ": " << r.error;
+    EXPECT_DOUBLE_EQ(r.options->printer_timeout, seconds);
+  }
 }
 
 TEST(Options, ShortNamesAndValuesInTheNextWord) {

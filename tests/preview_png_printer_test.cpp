@@ -50,8 +50,7 @@ class PreviewFiles : public ::testing::Test {
   void TearDown() override { fs::remove_all(dir_); }
 
   void Send(pc::PrinterSink& sink, const std::string& bytes) {
-    for (char c : bytes)
-      ASSERT_EQ(sink.Put(static_cast<std::uint8_t>(c)), pc::PrinterStatus::kAccepted);
+    ASSERT_EQ(sink.Write(bytes).taken, bytes.size());
   }
 
   fs::path dir_;
@@ -206,13 +205,32 @@ TEST_F(PreviewFiles, PrinterDrawsEachPageAtItsFormFeed) {
   EXPECT_TRUE(fs::exists(dir_ / "label-004.png"));
 }
 
-TEST_F(PreviewFiles, APictureNotWrittenIsAPrinterError) {
-  std::unique_ptr<escp::PagePrinter> printer = MakePngPrinter(dir_.string(), PrinterModel::kFx);
+struct NoBoundary : pc::Boundary {
+  bool Step() override { return false; }
+};
+
+// Every byte of a picture that cannot be written is lost, and the report says
+// why; the next picture is tried afresh.
+TEST_F(PreviewFiles, APictureNotWrittenLosesAllItsBytes) {
+  NoBoundary boundary;
+  pc::PrinterPort port(boundary, MakePngPrinter(dir_.string(), PrinterModel::kFx));
+  EXPECT_TRUE(port.Write("First\r\n"));
   fs::remove_all(dir_);
-  EXPECT_EQ(printer->Put('A'), pc::PrinterStatus::kAccepted);
-  EXPECT_EQ(printer->Put('\f'), pc::PrinterStatus::kIoError);
-  EXPECT_NE(printer->LastError().find(dir_.string()), std::string::npos) << printer->LastError();
-  EXPECT_EQ(printer->Put('B'), pc::PrinterStatus::kAccepted) << "later bytes are still taken";
+  EXPECT_TRUE(port.Write("label\f"));
+  EXPECT_EQ(port.sink().LostBytes(), 13u);
+  fs::create_directory(dir_);
+  EXPECT_TRUE(port.Write("Second\f"));
+  EXPECT_EQ(port.sink().LostBytes(), 13u);
+  EXPECT_TRUE(fs::exists(dir_ / "label-002.png"));
+  EXPECT_TRUE(port.Write("The rest"));
+  fs::remove_all(dir_);
+  port.sink().Close();
+  EXPECT_EQ(port.sink().LostBytes(), 21u) << "the last page too";
+  EXPECT_EQ(port.DroppedBytes(), 0u);
+  EXPECT_NE(port.sink().LastError().find(dir_.string()), std::string::npos)
+      << port.sink().LastError();
+  EXPECT_NE(port.sink().LastError().find("No such file or directory"), std::string::npos)
+      << port.sink().LastError();
 }
 
 }  // namespace

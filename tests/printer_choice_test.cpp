@@ -1,12 +1,17 @@
 #include "app/printer_choice.h"
 
-#include <sys/stat.h>
-
+#include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
 
 #include "pc/cups_printer.h"
 #include "pc/device_printer.h"
 #include "pc/file_printer.h"
+#include "support/fixture_image.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
 
@@ -27,13 +32,14 @@ TEST(OpenPrinter, KindFollowsWhatThePathIs) {
   std::string error;
   EXPECT_NE(dynamic_cast<pc::FilePrinter*>(Open(dir / "new.prn", error).get()), nullptr);
   EXPECT_NE(dynamic_cast<pc::DevicePrinter*>(Open(dir / "fifo", error).get()), nullptr);
-  EXPECT_NE(dynamic_cast<pc::CupsPrinter*>(Open("lp:Epson", error).get()), nullptr);
+  EXPECT_NE(dynamic_cast<pc::DevicePrinter*>(Open("/dev/null", error).get()), nullptr);
   auto pictures = Open("png:" + (dir / "pictures"), error, "/Q");
   ASSERT_NE(pictures, nullptr) << error;
 }
 
 TEST(OpenPrinter, BadPathsAreRefusedWithAReason) {
   test::TempDir dir;
+  cupsSetServer((dir / "no-scheduler.sock").c_str());
   struct Case {
     std::string printer;
     const char* mentions;
@@ -41,13 +47,35 @@ TEST(OpenPrinter, BadPathsAreRefusedWithAReason) {
       {dir.path(), "directory"},
       {dir / "missing/lpt1.prn", "no directory"},
       {"lp:", "CUPS queue"},
+      {"lp:Epson", "the printer lp:Epson: cannot reach the CUPS scheduler"},
       {"png:", "folder"},
+      {"/dev/vep-no-such-printer", "the printer /dev/vep-no-such-printer: no such device"},
+      {"/dev/../dev/vep-no-such-printer", "no such device"},
+      {"/dev/usb/vep-no-such-printer", "no such device"},
+      {"/dev/shm", "neither a printer device nor a FIFO"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_EQ(Open(c.printer, error), nullptr) << c.printer;
     EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
   }
+  cupsSetServer(nullptr);
+  EXPECT_FALSE(std::filesystem::exists("/dev/vep-no-such-printer"));
+}
+
+TEST(OpenPrinter, TheProgramRefusesAPrinterItCannotUseBeforeItStarts) {
+  test::TempDir dir;
+  for (const std::string printer : {"/dev/vep-no-such-printer", "lp:Epson"}) {
+    const std::string command = "CUPS_SERVER=" + test::Quote(dir / "no-scheduler.sock") + " " +
+                                test::Quote(VEP_BINARY) + " --printer=" + printer +
+                                " </dev/null >/dev/null 2>" + test::Quote(dir / "error.txt");
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status)) << printer;
+    EXPECT_EQ(WEXITSTATUS(status), 2) << printer;
+    EXPECT_TRUE(test::FileBytes(dir / "error.txt").starts_with("vep: the printer " + printer))
+        << test::FileBytes(dir / "error.txt");
+  }
+  EXPECT_FALSE(std::filesystem::exists("/dev/vep-no-such-printer"));
 }
 
 TEST(PrinterReport, TellsHowManyBytesWereLostAndWhere) {
@@ -58,6 +86,23 @@ TEST(PrinterReport, TellsHowManyBytesWereLostAndWhere) {
   t.pc->printer().Write("gh");
   EXPECT_EQ(app::PrinterReport(t.pc->printer()),
             "5 bytes did not reach the printer capture: the printer did not answer in time.");
+}
+
+// Each kind of printer gives its own reason, and the report names the printer once.
+TEST(PrinterReport, GivesTheReasonThePrinterGave) {
+  test::TempDir dir;
+  struct NoBoundary : pc::Boundary {
+    bool Step() override { return false; }
+  } boundary;
+  pc::PrinterPort full(boundary, std::make_unique<pc::DevicePrinter>("/dev/full", 0.1));
+  full.Write("LABEL\r\n");
+  EXPECT_EQ(app::FinishPrinting(full),
+            "7 bytes did not reach the printer /dev/full: the printer is out of paper.");
+  pc::PrinterPort missing(boundary, std::make_unique<pc::FilePrinter>(dir / "gone/lpt1.prn"));
+  missing.Write("\x1b@");
+  EXPECT_EQ(app::FinishPrinting(missing), "2 bytes did not reach the printer " +
+                                              (dir / "gone/lpt1.prn") +
+                                              ": No such file or directory.");
 }
 
 }  // namespace

@@ -60,6 +60,18 @@ TEST_F(SmokeTest, EscAtTheFirstMenuEndsTheProgramAndGivesTheTerminalBack) {
   EXPECT_EQ(FileBytes(dir / "labels.prn"), kSkipPerforationOff + kResetPrinter);
 }
 
+TEST_F(SmokeTest, BytesThatNeverReachedThePrinterAreReportedAndEndTheRunWithStatus1) {
+  Start("--printer=/dev/full");
+  At("Press Esc to Quit", "Escape");
+  At("PRESS any key to go to DOS", "x");
+  ASSERT_TRUE(tmux.WaitFor("vep exited")) << tmux.Screen();
+  const std::string screen = tmux.Screen();
+  EXPECT_NE(screen.find("vep: 4 bytes did not reach the printer /dev/full: the printer is out of "
+                        "paper.\nvep exited 1\n"),
+            std::string::npos)
+      << screen;
+}
+
 TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   const std::string image = BuildImage(
       FixtureImage({File("NOTES.TXT", "some notes"), File("PROGRAM.EXE", std::string(4000, 'p'))})

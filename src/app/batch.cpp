@@ -141,8 +141,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
     why = e.what();
   }
   batch.Finish(why);
-  pc.printer().sink().Close();
-  const std::string lost = PrinterReport(pc.printer());
+  const std::string lost = FinishPrinting(pc.printer());
   if (!lost.empty()) progress << "vep: " << lost << "\n";
   return all_found && batch.AllLabelled() && lost.empty() ? 0 : 1;
 }

@@ -25,7 +25,7 @@ std::optional<double> Seconds(const std::string& text) {
   double value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  if (!std::isfinite(value) || value <= 0 || value > 3600) return std::nullopt;
+  if (!std::isfinite(value) || value < 0 || value > 3600) return std::nullopt;
   return value;
 }
 

@@ -61,6 +61,14 @@ std::unique_ptr<pc::PrinterSink> OpenDrawingPrinter(const Options& options, cons
   }
 }
 
+// Whether the path lies in /dev, where only devices and FIFOs are printers:
+// a mistyped device name must not become a file there.
+bool InDevices(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path full = std::filesystem::weakly_canonical(path, ec);
+  return !ec && full.string().starts_with("/dev/");
+}
+
 }  // namespace
 
 std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string& error) {
@@ -72,15 +80,21 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
     }
     // A sheet of labels goes to the queue as a PDF; tractor labels as the printer's bytes.
     if (options.stock.sheet()) return OpenDrawingPrinter(options, "lp", path.substr(3), error);
-    return pc::OpenCupsPrinter(path.substr(3));
+    return pc::OpenCupsPrinter(path.substr(3), error);
   }
   if (path.rfind("png:", 0) == 0) return OpenDrawingPrinter(options, "png", path.substr(4), error);
   if (path.rfind("pdf:", 0) == 0) return OpenDrawingPrinter(options, "pdf", path.substr(4), error);
   struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
-      return std::make_unique<pc::DevicePrinter>(path, options.printer_timeout);
-    }
+  const bool exists = ::stat(path.c_str(), &info) == 0;
+  if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+    return std::make_unique<pc::DevicePrinter>(path, options.printer_timeout);
+  }
+  if (InDevices(path)) {
+    error = "the printer " + path +
+            (exists ? " is neither a printer device nor a FIFO" : ": no such device");
+    return nullptr;
+  }
+  if (exists) {
     if (S_ISDIR(info.st_mode)) {
       error = "the printer " + path + " is a directory";
       return nullptr;
@@ -95,6 +109,11 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
     return nullptr;
   }
   return std::make_unique<pc::FilePrinter>(path);
+}
+
+std::string FinishPrinting(pc::PrinterPort& port) {
+  port.sink().Close();
+  return PrinterReport(port);
 }
 
 std::string PrinterReport(const pc::PrinterPort& port) {

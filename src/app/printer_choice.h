@@ -8,12 +8,17 @@
 
 namespace vep::app {
 
-// The printer that --printer names: a character device or FIFO, or a file
-// that labels are appended to. Nothing, with a reason, when it cannot be.
+// The printer that --printer names: a character device or FIFO, a file that
+// labels are appended to, a CUPS queue or a folder of pictures. Nothing, with
+// a reason, when it cannot be.
 std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string& error);
 
 // What the user should know when the program ends: how many bytes never
 // reached the printer, and where they were meant to go. Empty when all did.
 std::string PrinterReport(const pc::PrinterPort& port);
+
+// Every way out of a run that prints ends here: the printer sends what it
+// still holds (a CUPS job in hand), and the report says what never arrived.
+std::string FinishPrinting(pc::PrinterPort& port);
 
 }  // namespace vep::app

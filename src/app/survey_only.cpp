@@ -13,7 +13,7 @@ namespace {
 // The survey never prints; a port with nothing behind it refuses every byte.
 class NoPrinter : public pc::PrinterSink {
  public:
-  pc::PrinterStatus Put(std::uint8_t) override { return pc::PrinterStatus::kIoError; }
+  pc::PrinterWrite Write(std::string_view) override { return {0, pc::PrinterStatus::kIoError}; }
   std::string Name() const override { return "no printer"; }
 };
 

@@ -32,12 +32,11 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
       failure = e.what();
       status = 1;
     }
-    pc.printer().sink().Close();
-    report = PrinterReport(pc.printer());
+    report = FinishPrinting(pc.printer());
   }
   if (!failure.empty()) std::cerr << "vep: " << failure << "\n";
   if (!report.empty()) std::cerr << "vep: " << report << "\n";
-  return status;
+  return report.empty() ? status : 1;
 }
 
 }  // namespace vep::app

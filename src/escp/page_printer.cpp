@@ -11,9 +11,13 @@ PagePrinter::PagePrinter(PrinterModel model, std::unique_ptr<PageDrawer> drawer)
 
 PagePrinter::~PagePrinter() { Close(); }
 
-pc::PrinterStatus PagePrinter::Put(std::uint8_t byte) {
-  interpreter_.Put(byte);
-  return DrawFinishedPages() ? pc::PrinterStatus::kAccepted : pc::PrinterStatus::kIoError;
+pc::PrinterWrite PagePrinter::Write(std::string_view bytes) {
+  for (char byte : bytes) {
+    interpreter_.Put(static_cast<std::uint8_t>(byte));
+    ++page_bytes_;
+    DrawFinishedPages();
+  }
+  return {bytes.size()};
 }
 
 void PagePrinter::EndJob() {
@@ -29,6 +33,7 @@ void PagePrinter::Close() {
   closed_ = true;
   interpreter_.Finish();
   DrawFinishedPages();
+  page_bytes_ = 0;  // what is left draws nothing
   try {
     drawer_->Close();
   } catch (const std::runtime_error& e) {
@@ -36,23 +41,22 @@ void PagePrinter::Close() {
   }
 }
 
-bool PagePrinter::DrawFinishedPages() {
-  bool drawn = true;
+void PagePrinter::DrawFinishedPages() {
   while (std::optional<Page> page = interpreter_.TakePage()) {
     if (++pages_ > kMaxPages) {
       error_ = "the stream makes more than " + std::to_string(kMaxPages) +
                " pages; stopped after the first " + std::to_string(kMaxPages);
-      drawn = false;
-      continue;
+      lost_bytes_ += page_bytes_;
+    } else {
+      try {
+        drawer_->Draw(*page);
+      } catch (const std::runtime_error& e) {
+        error_ = e.what();
+        lost_bytes_ += page_bytes_;
+      }
     }
-    try {
-      drawer_->Draw(*page);
-    } catch (const std::runtime_error& e) {
-      error_ = e.what();
-      drawn = false;
-    }
+    page_bytes_ = 0;
   }
-  return drawn;
 }
 
 }  // namespace vep::escp

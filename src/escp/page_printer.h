@@ -11,7 +11,9 @@ namespace vep::escp {
 
 // A printer that lays the bytes out as an FX or LQ printer does and hands
 // every finished page to a drawer; what is left on the last page is drawn at
-// Close(). A stream that runs away is stopped after kMaxPages pages.
+// Close(). A stream that runs away is stopped after kMaxPages pages. Every
+// byte is taken; the bytes of a page that could not be drawn, or was one too
+// many, are lost, which LostBytes and LastError tell.
 class PagePrinter : public pc::PrinterSink {
  public:
   static constexpr long kMaxPages = 10000;
@@ -21,10 +23,9 @@ class PagePrinter : public pc::PrinterSink {
   PagePrinter(const PagePrinter&) = delete;
   PagePrinter& operator=(const PagePrinter&) = delete;
 
-  // Every byte is taken; kIoError when a page it finished could not be drawn
-  // or was one too many.
-  pc::PrinterStatus Put(std::uint8_t byte) override;
+  pc::PrinterWrite Write(std::string_view bytes) override;
   std::string Name() const override { return drawer_->Name(); }
+  std::uint64_t LostBytes() const override { return lost_bytes_; }
   std::string LastError() const override { return error_; }
   void EndJob() override;
   void Close() override;
@@ -33,11 +34,14 @@ class PagePrinter : public pc::PrinterSink {
   bool over_limit() const { return pages_ > kMaxPages; }
 
  private:
-  bool DrawFinishedPages();
+  void DrawFinishedPages();
 
   EscpInterpreter interpreter_;
   std::unique_ptr<PageDrawer> drawer_;
   long pages_ = 0;
+  // Bytes given since the last page was taken: the bytes of the next page.
+  std::uint64_t page_bytes_ = 0;
+  std::uint64_t lost_bytes_ = 0;
   bool closed_ = false;
   std::string error_;
 };

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "pc/cups_library.h"
 #include "pc/printer_port.h"
 
 namespace pc {
@@ -21,27 +22,27 @@ class CupsPrinter : public PrinterSink {
   // A job of labels is a few hundred KB; far more than that is runaway output.
   static constexpr std::size_t kMaxJobBytes = 16 * 1024 * 1024;
 
-  explicit CupsPrinter(std::string queue) : queue_(std::move(queue)) {}
+  explicit CupsPrinter(std::string queue);
   // Sends what is still gathered, so no output is lost on any way out.
   ~CupsPrinter() override;
   CupsPrinter(const CupsPrinter&) = delete;
   CupsPrinter& operator=(const CupsPrinter&) = delete;
 
-  PrinterStatus Put(std::uint8_t byte) override;
+  PrinterWrite Write(std::string_view bytes) override;
   std::string Name() const override { return "lp:" + queue_; }
   void EndJob() override { SendJob(); }
-  void Close() override { SendJob(); }
+  void Close() override;
 
-  // What went wrong last, naming the queue and what CUPS said; empty while
-  // every job got through.
+  // What went wrong last, with what CUPS said; empty while every job got through.
   std::string LastError() const override { return last_error_; }
-  // Bytes that Put accepted but that never reached the queue because CUPS
-  // refused their job. Bytes that Put refused are counted by the port.
+  // Bytes that Write took but that never reached the queue because CUPS
+  // refused their job. Bytes that Write refused are counted by the port.
   std::uint64_t LostBytes() const override { return lost_bytes_; }
 
  private:
   void SendJob();
 
+  const CupsLibrary* cups_;
   std::string queue_;
   std::string job_;
   // Whether the current job takes bytes; empty until its first byte arrives.
@@ -51,6 +52,12 @@ class CupsPrinter : public PrinterSink {
 };
 
 // The sink for `--printer=lp:QUEUE`; QUEUE is a CUPS queue name, not empty.
-std::unique_ptr<CupsPrinter> OpenCupsPrinter(std::string queue);
+// Nothing, with the reason in `error`, when CUPS cannot be loaded, the
+// scheduler does not answer or has no such queue.
+std::unique_ptr<CupsPrinter> OpenCupsPrinter(std::string queue, std::string& error);
+
+// A PDF as one job of the queue, which its driver prints on any printer;
+// why CUPS did not take it, or empty when it did.
+std::string SubmitPdfJob(const std::string& queue, std::string_view pdf);
 
 }  // namespace pc

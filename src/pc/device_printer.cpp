@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <thread>
 
 namespace pc {
@@ -21,27 +22,9 @@ using std::chrono::milliseconds;
 
 constexpr milliseconds kOpenRetry{20};
 constexpr milliseconds kLongestPoll{50};
-// For devices that say they are writable and then refuse the byte.
+// For devices that say they are writable and then refuse the bytes.
 constexpr milliseconds kBusyRetry{2};
-
-// One byte, without the SIGPIPE that a FIFO whose reader has gone would
-// raise: that is a printer error, not the end of the program.
-ssize_t WriteByte(int fd, std::uint8_t byte) {
-  sigset_t pipe_signal;
-  sigset_t old;
-  sigemptyset(&pipe_signal);
-  sigaddset(&pipe_signal, SIGPIPE);
-  pthread_sigmask(SIG_BLOCK, &pipe_signal, &old);
-  ssize_t n = ::write(fd, &byte, 1);
-  int error = errno;
-  if (n < 0 && error == EPIPE) {
-    timespec no_wait{};
-    sigtimedwait(&pipe_signal, nullptr, &no_wait);
-  }
-  pthread_sigmask(SIG_SETMASK, &old, nullptr);
-  errno = error;
-  return n;
-}
+constexpr const char* kReaderGone = "the reader of the FIFO went away";
 
 milliseconds Remaining(Clock::time_point deadline) {
   return std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
@@ -57,32 +40,56 @@ std::optional<PrinterStatus> LpStatusProblem(int status) {
 }
 
 DevicePrinter::DevicePrinter(std::string path, double timeout_seconds)
-    : path_(std::move(path)), timeout_(timeout_seconds) {}
+    : path_(std::move(path)),
+      timeout_(std::chrono::duration_cast<Clock::duration>(
+          std::chrono::duration<double>(timeout_seconds))) {}
 
 DevicePrinter::~DevicePrinter() { Close(); }
 
 void DevicePrinter::Close() {
+  // A reader that has gone leaves what it did not read; one still there may read it yet.
+  pollfd p{fd_, POLLOUT, 0};
+  if (fd_ >= 0 && is_fifo_ && ::poll(&p, 1, 0) > 0 && (p.revents & POLLERR) != 0) {
+    ReaderGone();
+  }
+  CloseDevice();
+}
+
+void DevicePrinter::CloseDevice() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+}
+
+// What a FIFO's reader did not read is lost with the pipe once we close it.
+void DevicePrinter::ReaderGone() {
+  int unread = 0;
+  if (::ioctl(fd_, FIONREAD, &unread) == 0 && unread > 0) {
+    lost_bytes_ += static_cast<std::uint64_t>(unread);
+    last_error_ = kReaderGone;
+  }
+  CloseDevice();
 }
 
 // Opens the device; a FIFO without a reader or a device in use is tried
 // again until the deadline. Never O_CREAT: a printer that is off must not
 // turn into a file of the same name.
-std::optional<PrinterStatus> DevicePrinter::Open(Deadline deadline) {
+std::optional<PrinterStatus> DevicePrinter::Open(Clock::time_point deadline) {
   for (;;) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd_ >= 0) break;
-    if (errno == ENOSPC) return PrinterStatus::kOutOfPaper;
+    if (errno == ENOSPC) return Fail(0, PrinterStatus::kOutOfPaper).status;
     if (errno != ENXIO && errno != EBUSY && errno != EAGAIN && errno != EINTR) {
-      return PrinterStatus::kIoError;
+      return Fail(0, PrinterStatus::kIoError, std::strerror(errno)).status;
     }
     milliseconds left = Remaining(deadline);
-    if (left <= milliseconds::zero()) return PrinterStatus::kTimeOut;
+    if (left <= milliseconds::zero()) return Fail(0, PrinterStatus::kTimeOut).status;
     std::this_thread::sleep_for(std::min(left, kOpenRetry));
   }
+  writer_.emplace(SIGPIPE);
   struct stat info {};
-  is_device_ = ::fstat(fd_, &info) == 0 && S_ISCHR(info.st_mode);
+  const bool known = ::fstat(fd_, &info) == 0;
+  is_device_ = known && S_ISCHR(info.st_mode);
+  is_fifo_ = known && S_ISFIFO(info.st_mode);
   // A parallel printer out of paper then fails the write instead of holding it.
   if (is_device_) ::ioctl(fd_, LPABORT, 1);
   return std::nullopt;
@@ -94,25 +101,52 @@ std::optional<PrinterStatus> DevicePrinter::DeviceProblem() const {
   return LpStatusProblem(status);
 }
 
-PrinterStatus DevicePrinter::Put(std::uint8_t byte) {
-  const Deadline deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(timeout_);
-  if (fd_ < 0) {
-    if (std::optional<PrinterStatus> failure = Open(deadline)) return *failure;
+PrinterWrite DevicePrinter::Write(std::string_view bytes) {
+  if (next_look_ && !SeenBackOn()) return Fail(0, PrinterStatus::kTimeOut);
+  const PrinterWrite result = Send(bytes, Clock::now() + timeout_);
+  if (result.status == PrinterStatus::kTimeOut) next_look_ = Clock::now() + kRecheck;
+  return result;
+}
+
+// Whether a printer that counts as off takes bytes again; looks without waiting.
+bool DevicePrinter::SeenBackOn() {
+  const Clock::time_point now = Clock::now();
+  if (now < *next_look_) return false;
+  next_look_ = now + kRecheck;
+  if (fd_ < 0 && Open(now)) return false;
+  if (DeviceProblem()) return false;
+  pollfd p{fd_, POLLOUT, 0};
+  if (::poll(&p, 1, 0) <= 0) return false;
+  if ((p.revents & POLLERR) != 0 && is_fifo_) {
+    ReaderGone();
+    return false;
   }
+  if ((p.revents & POLLOUT) == 0) return false;
+  next_look_.reset();
+  return true;
+}
+
+// One write() for all the bytes; what the printer does not take at once is
+// polled for until the deadline.
+PrinterWrite DevicePrinter::Send(std::string_view bytes, Clock::time_point deadline) {
+  if (fd_ < 0) {
+    if (std::optional<PrinterStatus> failure = Open(deadline)) return {0, *failure};
+  }
+  std::size_t done = 0;
   bool said_ready = false;
-  for (;;) {
-    if (WriteByte(fd_, byte) == 1) return PrinterStatus::kAccepted;
-    const int error = errno;
-    if (error == EINTR) continue;
-    if (error != EAGAIN) {
-      std::optional<PrinterStatus> problem = DeviceProblem();
-      if (error == EPIPE) Close();  // the reader has gone; open afresh next time
-      if (error == ENOSPC) return PrinterStatus::kOutOfPaper;
-      return problem.value_or(PrinterStatus::kIoError);
+  while (done < bytes.size()) {
+    const ssize_t n = writer_->Write(fd_, bytes.data() + done, bytes.size() - done);
+    if (n > 0) {
+      done += static_cast<std::size_t>(n);
+      said_ready = false;
+      continue;
     }
-    if (std::optional<PrinterStatus> problem = DeviceProblem()) return *problem;
-    milliseconds left = Remaining(deadline);
-    if (left <= milliseconds::zero()) return PrinterStatus::kTimeOut;
+    const int error = n < 0 ? errno : EAGAIN;
+    if (error == EINTR) continue;
+    if (error != EAGAIN) return WriteFailed(done, error);
+    if (std::optional<PrinterStatus> problem = DeviceProblem()) return Fail(done, *problem);
+    const milliseconds left = Remaining(deadline);
+    if (left <= milliseconds::zero()) return Fail(done, PrinterStatus::kTimeOut);
     if (said_ready) {
       std::this_thread::sleep_for(std::min(left, kBusyRetry));
       said_ready = false;
@@ -121,6 +155,23 @@ PrinterStatus DevicePrinter::Put(std::uint8_t byte) {
     pollfd p{fd_, POLLOUT, 0};
     said_ready = ::poll(&p, 1, static_cast<int>(std::min(left, kLongestPoll).count())) > 0;
   }
+  return {done};
+}
+
+PrinterWrite DevicePrinter::WriteFailed(std::size_t taken, int error) {
+  const std::optional<PrinterStatus> problem = DeviceProblem();
+  if (error == EPIPE) {
+    ReaderGone();  // open afresh next time, for the next reader
+    return Fail(taken, PrinterStatus::kIoError, kReaderGone);
+  }
+  if (error == ENOSPC) return Fail(taken, PrinterStatus::kOutOfPaper);
+  if (problem) return Fail(taken, *problem);
+  return Fail(taken, PrinterStatus::kIoError, std::strerror(error));
+}
+
+PrinterWrite DevicePrinter::Fail(std::size_t taken, PrinterStatus status, std::string why) {
+  last_error_ = why.empty() ? std::string(Describe(status)) : std::move(why);
+  return {taken, status};
 }
 
 }  // namespace pc

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "pc/printer_port.h"
+#include "pc/signal_safe_write.h"
 
 namespace pc {
 
@@ -15,11 +17,17 @@ class FilePrinter : public PrinterSink {
   FilePrinter(const FilePrinter&) = delete;
   FilePrinter& operator=(const FilePrinter&) = delete;
 
-  PrinterStatus Put(std::uint8_t byte) override;
+  PrinterWrite Write(std::string_view bytes) override;
   std::string Name() const override { return path_; }
+  // What the system said about the last write that failed.
+  std::string LastError() const override { return last_error_; }
 
  private:
+  PrinterWrite Failed(std::size_t taken);
+
   std::string path_;
+  std::string last_error_;
+  std::optional<SignalSafeWriter> writer_;
   int fd_ = -1;
 };
 

@@ -22,15 +22,12 @@ PrinterPort::PrinterPort(Boundary& boundary, std::unique_ptr<PrinterSink> sink)
 bool PrinterPort::Write(std::string_view bytes) {
   boundary_.Step();
   boundary_.Flush();
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    PrinterStatus status = sink_->Put(static_cast<std::uint8_t>(bytes[i]));
-    if (status != PrinterStatus::kAccepted) {
-      dropped_ += bytes.size() - i;
-      last_failure_ = status;
-      return false;
-    }
-  }
-  return true;
+  if (bytes.empty()) return true;
+  const PrinterWrite result = sink_->Write(bytes);
+  if (result.taken >= bytes.size()) return true;
+  dropped_ += bytes.size() - result.taken;
+  last_failure_ = result.status;
+  return false;
 }
 
 }  // namespace pc

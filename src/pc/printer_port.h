@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,20 +15,32 @@ enum class PrinterStatus { kAccepted, kTimeOut, kOutOfPaper, kIoError };
 
 std::string_view Describe(PrinterStatus status);
 
+// How one write went: the printer took its first `taken` bytes; when that is
+// not all of them, `status` says why it stopped.
+struct PrinterWrite {
+  std::size_t taken = 0;
+  PrinterStatus status = PrinterStatus::kAccepted;
+};
+
 // Where the bytes of the parallel port end up.
 class PrinterSink {
  public:
   virtual ~PrinterSink() = default;
-  virtual PrinterStatus Put(std::uint8_t byte) = 0;
+  // One control sequence or text line.
+  virtual PrinterWrite Write(std::string_view bytes) = 0;
   // Where the bytes go, for messages ("lpt1.prn", "/dev/usb/lp0").
   virtual std::string Name() const = 0;
-  // Bytes the sink took but could not deliver afterwards (a refused job), and
-  // why; the port counts the bytes refused at once itself.
+  // Bytes the sink took but could not deliver afterwards (a refused job, a
+  // picture not written, bytes a reader left in a pipe); the port counts the
+  // bytes refused at once itself.
   virtual std::uint64_t LostBytes() const { return 0; }
+  // Why the last byte was lost, naming the printer; empty while none was, or
+  // when the status of the refused write says it all.
   virtual std::string LastError() const { return ""; }
   // A print job is over; a sink that gathers a job's bytes sends them now.
   virtual void EndJob() {}
-  // The program has finished.
+  // The program is ending: whatever the sink still holds goes out now, or is
+  // counted lost. Safe to call more than once.
   virtual void Close() {}
 };
 
@@ -35,7 +48,7 @@ class PrinterSink {
 // nobody reads.
 class NullPrinter : public PrinterSink {
  public:
-  PrinterStatus Put(std::uint8_t) override { return PrinterStatus::kAccepted; }
+  PrinterWrite Write(std::string_view bytes) override { return {bytes.size()}; }
   std::string Name() const override { return "nothing"; }
 };
 

@@ -184,11 +184,8 @@ int Render(const Options& o, PrinterModel model, std::istream& in) {
   };
   char buffer[1 << 16];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    for (std::streamsize i = 0; i < in.gcount(); ++i) {
-      if (printer.Put(static_cast<std::uint8_t>(buffer[i])) != pc::PrinterStatus::kAccepted) {
-        return failed();
-      }
-    }
+    printer.Write(std::string_view(buffer, static_cast<std::size_t>(in.gcount())));
+    if (!printer.LastError().empty()) return failed();
   }
   if (in.bad()) {
     std::cerr << "vep-preview: " << o.stream_file << ": cannot read the rest of the stream\n";

@@ -43,12 +43,14 @@ ScriptedKeys& ScriptedKeys::Esc() { return Type(pc::Key::Char(pc::chr::kEsc)); }
 ScriptedKeys& ScriptedKeys::Ext(std::uint8_t scan) { return Type(pc::Key::Extended(scan)); }
 ScriptedKeys& ScriptedKeys::F(int n) { return Ext(pc::scan::F(n)); }
 
-pc::PrinterStatus CapturePrinter::Put(std::uint8_t byte) {
-  std::uint64_t index = offered_++;
-  if (on_byte) on_byte(index);
-  if (index >= refuse_from) return refusal;
-  bytes_->push_back(static_cast<char>(byte));
-  return pc::PrinterStatus::kAccepted;
+pc::PrinterWrite CapturePrinter::Write(std::string_view bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    std::uint64_t index = offered_++;
+    if (on_byte) on_byte(index);
+    if (index >= refuse_from) return {i, refusal};
+    bytes_->push_back(bytes[i]);
+  }
+  return {bytes.size()};
 }
 
 TestPc::TestPc(bool monochrome, const TestDrives& drives) {

@@ -46,7 +46,7 @@ class ScriptedKeys : public pc::KeySource {
 class CapturePrinter : public pc::PrinterSink {
  public:
   explicit CapturePrinter(std::string* bytes) : bytes_(bytes) {}
-  pc::PrinterStatus Put(std::uint8_t byte) override;
+  pc::PrinterWrite Write(std::string_view bytes) override;
   std::string Name() const override { return "capture"; }
 
   // Refuses every byte from this count on (of all bytes offered).

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cups/cups.h>
+
+#include <string>
+
+namespace pc {
+
+// The functions of libcups that the CUPS printer calls.
+// clang-format off
+#define VEP_CUPS_FUNCTIONS(X) \
+  X(cupsCancelDestJob) X(cupsCopyDestInfo) X(cupsCreateDestJob) X(cupsEncryption) \
+  X(cupsFinishDestDocument) X(cupsFreeDestInfo) X(cupsFreeDests) X(cupsGetNamedDest) \
+  X(cupsGetOption) X(cupsLastError) X(cupsLastErrorString) X(cupsServer) \
+  X(cupsStartDestDocument) X(cupsWriteRequestData) X(httpClose) X(httpConnect2) \
+  X(httpSetTimeout) X(ippErrorString) X(ippPort)
+// clang-format on
+
+// libcups, loaded when a CUPS printer is first asked for: a run that prints
+// elsewhere never loads it, nor the two dozen libraries it pulls in.
+struct CupsLibrary {
+#define VEP_CUPS_POINTER(name) decltype(&::name) name = nullptr;
+  VEP_CUPS_FUNCTIONS(VEP_CUPS_POINTER)
+#undef VEP_CUPS_POINTER
+};
+
+// The loaded library, the same every call; nothing when it cannot be loaded,
+// with the reason in `error`.
+const CupsLibrary* LoadCupsLibrary(std::string& error);
+
+}  // namespace pc
