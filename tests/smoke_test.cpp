@@ -2,7 +2,9 @@
 // read back from the screen.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "support/fixture_image.h"
@@ -17,11 +19,12 @@ class SmokeTest : public ::testing::Test {
  protected:
   // Starts the program from a shell script in the terminal, with the options
   // given; the script tells its exit status and keeps the terminal settings
-  // from before and after it.
+  // from before and after it, and the program's process id in vep.pid.
   void Start(const std::string& options) {
     WriteFile(dir / "run.sh",
-              "stty -g > before.tty\n" + Quote(VEP_BINARY) + " --printer=labels.prn --sound=off " +
-                  options + "\nstatus=$?\nstty -g > after.tty\necho \"vep exited $status\"\n");
+              "stty -g > before.tty\nsh -c 'echo $$ > vep.pid; exec \"$0\" \"$@\"' " +
+                  Quote(VEP_BINARY) + " --printer=labels.prn --sound=off " + options +
+                  "\nstatus=$?\nstty -g > after.tty\necho \"vep exited $status\"\n");
     tmux.Type("sh run.sh");
     tmux.Keys("Enter");
   }
@@ -102,6 +105,38 @@ TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   EXPECT_EQ(Occurrences(printed, "NOTES   .TXT \xB3 PROGRAM .EXE \xB3"), 2);
   EXPECT_TRUE(printed.starts_with(kSkipPerforationOff + PrinterSetUp(23, 12)));
   EXPECT_TRUE(printed.ends_with(kResetPrinter));
+}
+
+// Labels on a sheet stock go into a PDF that is complete after every print
+// job: the program killed by SIGTERM later leaves it whole.
+TEST_F(SmokeTest, APdfOfSheetsIsWholeAfterSigterm) {
+  const std::string image =
+      BuildImage(FixtureImage({File("PROGRAM.EXE", "p")}).Label("SHEETS"), dir.path());
+  Start("--stock='Avery 5196' --printer=pdf:labels.pdf --drive-a=" + Quote(image));
+  At("Press Esc to Quit", "Down Down Enter");
+  At("Desired  Drive", "Enter");
+  At("Type of Label Desired", "Enter");
+  At("What is the new TITLE ?", "Enter");
+  At("Is this the TITLE you want to use?", "Enter");
+  At("Do you want a library reference on the label?", "Enter");
+  At("Use what 6 Alphanumeric characters ?", "Enter");
+  At("Is this the CODE you want to use?", "Enter");
+  At("What NOTES do you want on the Label?", "Enter Enter Enter Enter");
+  At("How many labels do you want to print? (1-99)", "1 1");  // a full field is taken
+  At("Is one label for the original Master Disk? (Y/N)", "n");
+  At("Hit ANY KEY to continue", "x");
+  At("Would you like to print more Labels for this disk ?", "");
+  if (HasFatalFailure()) return;
+  const int pid = std::stoi(FileBytes(dir / "vep.pid"));
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(tmux.WaitFor("vep exited")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("vep exited 143"), std::string::npos) << tmux.Screen();
+  const std::string info = dir / "info.txt";
+  std::system(("pdfinfo " + Quote(dir / "labels.pdf") + " > " + Quote(info) + " 2>&1").c_str());
+  EXPECT_NE(FileBytes(info).find("Pages:           2"), std::string::npos)
+      << "eleven labels on two sheets of nine\n"
+      << FileBytes(info);
+  EXPECT_EQ(FileBytes(dir / "labels.prn"), "") << "no byte for a dot-matrix printer";
 }
 
 }  // namespace
