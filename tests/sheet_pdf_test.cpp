@@ -14,6 +14,7 @@
 #include "escp/escp_interpreter.h"
 #include "preview/mono_font.h"
 #include "preview/pdf_pages.h"
+#include "preview/sheet_pictures.h"
 #include "stock/catalogue.h"
 #include "stock/glabels_templates.h"
 #include "stock/sheet_options.h"
@@ -325,6 +326,34 @@ TEST_F(SheetPdf, RulesJoinWithoutGaps) {
   }
   // 42 condensed columns of 63/1080 in. at 300 dpi.
   EXPECT_NEAR(best_run, 42 * 63 * 300 / 1080, 3) << "row " << best_row;
+}
+
+// With a sheet stock, pictures are of whole sheets: one when a sheet is full,
+// the last at the end, each at its resolution.
+TEST_F(SheetPdf, SheetPicturesAreWholeSheets) {
+  stock::Placement placement;
+  placement.first = 8;
+  {
+    SheetPictures pictures(dir_ / "sheets", 72, Stock("Avery 5196"), placement);
+    const std::vector<escp::Page> pages = Interpret(Labels(3));
+    pictures.Draw(pages[0]);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "sheets/label-001.png"));
+    pictures.Draw(pages[1]);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "sheets/label-001.png")) << "labels 8 and 9";
+    pictures.Draw(pages[2]);
+    pictures.Close();
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "sheets/label-002.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "sheets/label-003.png"));
+  const std::string png = test::FileBytes(dir_ / "sheets/label-002.png");
+  ASSERT_GT(png.size(), 24u);
+  auto word = [&](std::size_t at) {
+    return static_cast<unsigned char>(png[at]) << 24 |
+           static_cast<unsigned char>(png[at + 1]) << 16 |
+           static_cast<unsigned char>(png[at + 2]) << 8 | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(word(16), 612) << "8.5 in. at 72 dpi";
+  EXPECT_EQ(word(20), 792);
 }
 
 // A batch of 200 diskettes gives one PDF of 23 sheets of nine, every file
