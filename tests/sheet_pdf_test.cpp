@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "escp/escp_interpreter.h"
+#include "escp/page_printer.h"
+#include "pc/printer_port.h"
 #include "preview/mono_font.h"
 #include "preview/pdf_pages.h"
 #include "preview/sheet_pictures.h"
@@ -326,6 +328,34 @@ TEST_F(SheetPdf, RulesJoinWithoutGaps) {
   }
   // 42 condensed columns of 63/1080 in. at 300 dpi.
   EXPECT_NEAR(best_run, 42 * 63 * 300 / 1080, 3) << "row " << best_row;
+}
+
+struct NoBoundary : pc::Boundary {
+  bool Step() override { return false; }
+};
+
+// A PDF that cannot be written loses the bytes of the labels it would have
+// held, and says why; one written before stays whole.
+TEST_F(SheetPdf, APdfNotWrittenLosesItsLabels) {
+  const std::string folder = dir_ / "out";
+  std::filesystem::create_directory(folder);
+  const std::string pdf = folder + "/labels.pdf";
+  NoBoundary boundary;
+  pc::PrinterPort port(
+      boundary, std::make_unique<escp::PagePrinter>(
+                    escp::PrinterModel::kFx,
+                    std::make_unique<PdfPages>(Stock("Avery 5196"), stock::Placement{},
+                                               PdfFile(pdf), PdfPages::Renew::kAfterEveryJob)));
+  EXPECT_TRUE(port.Write(Labels(2)));
+  port.EndJob();
+  EXPECT_EQ(Pages(pdf), 1);
+  EXPECT_EQ(port.sink().LostBytes(), 0u);
+  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(port.Write("\x0FLost label\r\n\x0C"));
+  port.sink().Close();
+  EXPECT_EQ(port.sink().LostBytes(), 2u + 14u)
+      << "the line end after the last form feed, and the label";
+  EXPECT_NE(port.sink().LastError().find(pdf), std::string::npos) << port.sink().LastError();
 }
 
 // With a sheet stock, pictures are of whole sheets: one when a sheet is full,

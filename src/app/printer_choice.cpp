@@ -36,6 +36,12 @@ std::unique_ptr<pc::PrinterSink> OpenDrawingPrinter(const Options& options, cons
                            : "a file for the PDF, as in pdf:labels.pdf");
     return nullptr;
   }
+  const std::filesystem::path parent = std::filesystem::path(target).parent_path();
+  std::error_code ec;
+  if (kind == "pdf" && !parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+    error = "the PDF " + target + " cannot be made: there is no directory " + parent.string();
+    return nullptr;
+  }
   const preview::PrinterModel model = ModelOf(options);
   try {
     std::unique_ptr<escp::PageDrawer> drawer;

@@ -17,6 +17,9 @@ class PageDrawer {
   virtual void EndJob() {}
   // No page follows; what was drawn is made complete.
   virtual void Close() {}
+  // Whether pages drawn are still held, not yet written out (a sheet not yet
+  // full, a document not yet made).
+  virtual bool Holds() const { return false; }
   // Where the pages go, for messages.
   virtual std::string Name() const = 0;
 };

@@ -20,12 +20,20 @@ pc::PrinterWrite PagePrinter::Write(std::string_view bytes) {
   return {bytes.size()};
 }
 
-void PagePrinter::EndJob() {
+template <typename Step>
+void PagePrinter::Deliver(Step step) {
   try {
-    drawer_->EndJob();
+    step();
   } catch (const std::runtime_error& e) {
     error_ = e.what();
+    lost_bytes_ += held_bytes_;
+    held_bytes_ = 0;
   }
+  if (!drawer_->Holds()) held_bytes_ = 0;
+}
+
+void PagePrinter::EndJob() {
+  Deliver([this] { drawer_->EndJob(); });
 }
 
 void PagePrinter::Close() {
@@ -34,11 +42,7 @@ void PagePrinter::Close() {
   interpreter_.Finish();
   DrawFinishedPages();
   page_bytes_ = 0;  // what is left draws nothing
-  try {
-    drawer_->Close();
-  } catch (const std::runtime_error& e) {
-    error_ = e.what();
-  }
+  Deliver([this] { drawer_->Close(); });
 }
 
 void PagePrinter::DrawFinishedPages() {
@@ -48,12 +52,8 @@ void PagePrinter::DrawFinishedPages() {
                " pages; stopped after the first " + std::to_string(kMaxPages);
       lost_bytes_ += page_bytes_;
     } else {
-      try {
-        drawer_->Draw(*page);
-      } catch (const std::runtime_error& e) {
-        error_ = e.what();
-        lost_bytes_ += page_bytes_;
-      }
+      held_bytes_ += page_bytes_;
+      Deliver([&] { drawer_->Draw(*page); });
     }
     page_bytes_ = 0;
   }

@@ -35,12 +35,17 @@ class PagePrinter : public pc::PrinterSink {
 
  private:
   void DrawFinishedPages();
+  // Runs a drawer's EndJob or Close; when it fails, the pages it held are lost.
+  template <typename Step>
+  void Deliver(Step step);
 
   EscpInterpreter interpreter_;
   std::unique_ptr<PageDrawer> drawer_;
   long pages_ = 0;
   // Bytes given since the last page was taken: the bytes of the next page.
   std::uint64_t page_bytes_ = 0;
+  // Bytes of the pages the drawer holds.
+  std::uint64_t held_bytes_ = 0;
   std::uint64_t lost_bytes_ = 0;
   bool closed_ = false;
   std::string error_;

@@ -41,6 +41,7 @@ class PdfPages : public escp::PageDrawer {
   void EndJob() override;
   void Close() override;
   std::string Name() const override { return output_->Name(); }
+  bool Holds() const override { return !delivered_; }
 
  private:
   void Deliver();

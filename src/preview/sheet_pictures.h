@@ -21,6 +21,7 @@ class SheetPictures : public escp::PageDrawer {
   void Draw(const escp::Page& page) override;
   void Close() override;
   std::string Name() const override { return dir_; }
+  bool Holds() const override { return !sheet_.empty(); }
 
  private:
   void WriteSheet();
