@@ -85,7 +85,11 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
       return nullptr;
     }
     // A sheet of labels goes to the queue as a PDF; tractor labels as the printer's bytes.
-    if (options.stock.sheet()) return OpenDrawingPrinter(options, "lp", path.substr(3), error);
+    if (options.stock.sheet()) {
+      // The queue is checked at start as for raw jobs.
+      if (!pc::OpenCupsPrinter(path.substr(3), error)) return nullptr;
+      return OpenDrawingPrinter(options, "lp", path.substr(3), error);
+    }
     return pc::OpenCupsPrinter(path.substr(3), error);
   }
   if (path.rfind("png:", 0) == 0) return OpenDrawingPrinter(options, "png", path.substr(4), error);
