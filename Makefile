@@ -1,29 +1,54 @@
-# The two commands of the README. Each first installs what a fresh Debian
-# machine is missing.
+# The commands of the README. Each first installs what a fresh Debian machine
+# is missing.
+#   make            the two programs (make run, make install need no more)
+#   make run        vep on the sample diskettes
+#   make test       every test, then the fuzzers side by side (make check too)
+#   make install    the stripped programs, their manual pages, the bash
+#                   completion; PREFIX=... DESTDIR=...: where they go, and a
+#                   staging root in front of it
+#   make uninstall  removes what make install put there
+#   make clean      removes the build folders
 BUILD ?= build
-# make install PREFIX=... DESTDIR=...: where the programs go, and a staging
-# root in front of it.
 PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 60
 
-.PHONY: run test deps build install
+.PHONY: all deps configure programs build run test check install uninstall clean
+
+all: programs
 
 deps:
 	@scripts/install-deps.sh
 
-build: deps
+configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+programs: configure
+	cmake --build $(BUILD) -j $(JOBS) --target vep vep-preview
+
+build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-run: build
+run: programs
 	@scripts/run-samples.sh $(BUILD)
 
-FUZZ_SECONDS ?= 60
-
 test: build
-	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
-	scripts/run-fuzzers.sh $(FUZZ_SECONDS)
+	@scripts/run-tests.sh $(BUILD) $(JOBS)
+	@scripts/run-fuzzers.sh $(FUZZ_SECONDS) $(BUILD)/fuzz-logs
 
-install: build
-	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)"
+check: test
+
+install: programs
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD) --prefix "$(PREFIX)" --strip
+
+# The files of the last make install, as CMake listed them (without DESTDIR).
+uninstall:
+	@test -f $(BUILD)/install_manifest.txt || \
+	  { echo "make uninstall: nothing installed from $(BUILD)" >&2; exit 1; }
+	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -d '\n' rm -f --
+	rmdir "$(DESTDIR)$(PREFIX)/share/vep" 2>/dev/null || true
+	rm -f $(BUILD)/install_manifest.txt
+
+clean:
+	rm -rf $(BUILD) build-fuzz

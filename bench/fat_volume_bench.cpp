@@ -14,6 +14,7 @@
 #include "pc/clock.h"
 #include "pc/dos.h"
 #include "pc/fat_volume.h"
+#include "pc/file_source.h"
 #include "pc/folder_volume.h"
 #include "pc/short_name.h"
 
@@ -102,8 +103,8 @@ int SurveyWalk(pc::Dos& dos, const std::string& path) {
   std::vector<std::string> dirs;
   for (int pass = 0; pass < 2; ++pass) {
     for (bool ok = dos.FindFirst("*.*", 0x10); ok; ok = dos.FindNext()) {
-      const std::string name = reinterpret_cast<const char*>(&area[pc::found::kName]);
-      if (pass == 1 && area[pc::found::kAttributes] == 0x10 && name[0] != '.') dirs.push_back(name);
+      const pc::Found found = pc::GetFound(area);
+      if (pass == 1 && found.attributes == 0x10 && found.name[0] != '.') dirs.push_back(found.name);
     }
   }
   dos.SetTransferArea(nullptr);
@@ -116,7 +117,7 @@ int SurveyWalk(pc::Dos& dos, const std::string& path) {
 void BM_FatVolumeWalk(benchmark::State& state) {
   const std::string image = TheSamples().image();
   for (auto _ : state) {
-    auto volume = pc::FatVolume::Open(image);
+    auto volume = pc::FatVolume::Open(pc::FileSource::Open(image).Take());
     pc::VolumePath root;
     benchmark::DoNotOptimize(WalkVolume(*volume, root));
   }

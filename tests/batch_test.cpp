@@ -123,12 +123,16 @@ std::string Interactive(const std::string& disk, const std::string& home, const 
 // of the comparison.
 std::string WithoutFreeSpace(std::string job) {
   // The figure stands after the date, "Dirs" and the directory count; a large
-  // disk's overflows its field, so the whole of it goes.
+  // disk's overflows its field and the line is cut at 42 characters, so the
+  // whole rest of the line goes.
   constexpr std::size_t kFigure = 27;
-  const std::string tail = " Free\r\n";
-  for (std::size_t at = job.find(tail); at != std::string::npos; at = job.find(tail, at + 1)) {
+  const std::string dirs = " Dirs ";
+  for (std::size_t at = job.find(dirs); at != std::string::npos; at = job.find(dirs, at + 1)) {
     const std::size_t line = job.rfind('\n', at) + 1;
-    if (line + kFigure <= at) job.replace(line + kFigure, at - line - kFigure, "#");
+    const std::size_t end = job.find("\r\n", at);
+    if (end != std::string::npos && line + kFigure <= end) {
+      job.replace(line + kFigure, end - line - kFigure, "#");
+    }
   }
   return job;
 }
@@ -180,7 +184,7 @@ TEST_F(BatchTest, EachDiskGetsTheLabelTheInteractiveProgramPrints) {
       ASSERT_EQ(expected.size(), 1u);
       EXPECT_EQ(LabelCount(jobs[k]), 1u);
       if (k == 2) {
-        EXPECT_NE(WithoutFreeSpace(jobs[k]).find("Dirs    1       # Free\r\n"), std::string::npos);
+        EXPECT_NE(WithoutFreeSpace(jobs[k]).find("Dirs    1       #\r\n"), std::string::npos);
         EXPECT_EQ(WithoutFreeSpace(jobs[k]), WithoutFreeSpace(expected[0])) << "the folder";
       } else {
         EXPECT_EQ(jobs[k], expected[0]) << "disk " << k + 1;
@@ -197,7 +201,7 @@ TEST_F(BatchTest, ADiskThatCannotBeReadIsSkippedAndTheOthersStillGetTheirLabels)
   const BatchResult batch = RunBatch({}, {labelled_, dir_ / "garbage.img", unlabelled_}, home_);
   EXPECT_EQ(batch.status, 1);
   EXPECT_EQ(batch.progress, labelled_ + ": 3 files, 1 label\n" + dir_ / "garbage.img" +
-                                ": cannot be read (empty, or not a diskette); skipped\n" +
+                                ": cannot be read (not a FAT diskette); skipped\n" +
                                 unlabelled_ + ": 2 files, 1 label\n");
   const BatchResult good_only = RunBatch({}, {labelled_, unlabelled_}, home_);
   EXPECT_EQ(good_only.status, 0);
@@ -212,7 +216,7 @@ TEST_F(BatchTest, MissingAndUnreadableLastDisksEndTheBatchWithStatusOne) {
   EXPECT_EQ(batch.status, 1);
   EXPECT_EQ(batch.progress, missing + ": no such file or directory; skipped\n" + labelled_ +
                                 ": 3 files, 1 label\n" + dir_ / "empty.img" +
-                                ": cannot be read (empty, or not a diskette); skipped\n");
+                                ": cannot be read (not a FAT diskette); skipped\n");
   EXPECT_EQ(LabelJobs(batch.printed).size(), 1u);
 
   const BatchResult none = RunBatch({}, {missing}, home_);
@@ -280,6 +284,36 @@ TEST_F(BatchTest, TheCommandNeedsNoTerminal) {
           .c_str());
   ASSERT_TRUE(WIFEXITED(refused));
   EXPECT_EQ(WEXITSTATUS(refused), 2);
+}
+
+TEST_F(BatchTest, NamesThatWouldWorkTheTerminalAreQuoted) {
+  // A title sequence, the bell and a screen clear; and a line end.
+  const std::string hostile = dir_ / "disk\x1B]0;pwned\a\x1B[2J.img";
+  std::filesystem::copy_file(labelled_, hostile);
+  const BatchResult batch = RunBatch({}, {dir_ / "gone\n.img", hostile}, home_);
+  EXPECT_EQ(batch.progress, "'" + dir_ / "gone'$'\\n''.img': no such file or directory; skipped\n" +
+                                "'" + dir_ / "disk'$'\\033'']0;pwned'$'\\a\\033''[2J.img'" +
+                                ": 3 files, 1 label\n");
+}
+
+}  // namespace
+}  // namespace vep
+
+namespace vep {
+namespace {
+
+TEST_F(BatchTest, AnArchiveOfSeveralImagesLabelsEachInTheArchivesOrder) {
+  test::RunTool("cd " + test::Quote(dir_.path()) +
+                " && zip -q two.zip unlabelled.img labelled.img && gzip -k labelled.img");
+  const std::string two = unchanged_.Watch(dir_ / "two.zip");
+  const std::string gz = unchanged_.Watch(dir_ / "labelled.img.gz");
+  const BatchResult batch = RunBatch({}, {two, gz}, home_);
+  EXPECT_EQ(batch.status, 0);
+  EXPECT_EQ(batch.progress, two + "#unlabelled.img: 2 files, 1 label\n" + two +
+                                "#labelled.img: 3 files, 1 label\n" + gz +
+                                ": 3 files, 1 label\n");
+  const BatchResult raw = RunBatch({}, {unlabelled_, labelled_, labelled_}, home_);
+  EXPECT_EQ(LabelJobs(batch.printed), LabelJobs(raw.printed));
 }
 
 }  // namespace

@@ -455,6 +455,35 @@ TEST_F(LabelTest, SummaryPicturesOverflowWithPercent) {
   EXPECT_EQ(kSummary2.size(), 41u);
 }
 
+// However wide the numbers, a label line is at most 42 characters and the
+// double-width title 21.
+TEST_F(LabelTest, NoTextLineRunsPastTheLabelWidth) {
+  run.summary = {"A", 12345, 1234, 3e9f, 4e9f, "HUGE"};
+  run.label.title = kTitle + "XYZ";
+  for (int size = 1; size <= 4; ++size) {
+    Choose(kFx, size, 1);
+    const std::vector<std::string> pieces = Describe(Print());
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (pieces[i].front() != '"') continue;
+      const std::size_t width = pieces[i].size() - 2;
+      const bool title = i > 0 && pieces[i - 1] == "DoubleWidthOn";
+      EXPECT_LE(width, title ? 21u : 42u) << "size " << size << ": " << pieces[i];
+    }
+    EXPECT_NE(Print().find("GAMES1     Files %12345 Bytes:%4,000,000,0\r\n"), std::string::npos);
+  }
+}
+
+// A logo line that still holds a line end (from an unclosed quote) stays one
+// line, so the label keeps its depth.
+TEST_F(LabelTest, ALogoLineWithLineEndsStaysOneLine) {
+  run.logo[1] = "AB\r\nCD\r\nEF";
+  run.logo[2] = "\n\rG";
+  Choose(kFx, 2, 1);
+  const std::string stream = Print();
+  EXPECT_EQ(Depth(stream), StatedDepth(kFx, 2, 1));
+  EXPECT_NE(stream.find("AB  CD  EF\r\n  G\r\n"), std::string::npos);
+}
+
 TEST_F(LabelTest, ShortLibraryCodeKeepsTheSummaryInPlace) {
   run.label.library_code = "";
   EXPECT_EQ(SummaryLines(run)[0], "           Files  37 Bytes:1,457,664 Total");

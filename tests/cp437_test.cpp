@@ -28,6 +28,17 @@ TEST(Cp437, KnownGlyphs) {
   EXPECT_FALSE(pc::UnicodeToCp437(U'€').has_value());
 }
 
+TEST(Cp437, AccentedLettersWithoutTheirAccents) {
+  std::string plain;
+  for (int byte = 0x80; byte <= 0x9F; ++byte) {
+    plain += static_cast<char>(pc::WithoutAccent(static_cast<std::uint8_t>(byte)));
+  }
+  EXPECT_EQ(plain, "CueaaaaceeeiiiAAE??ooouuyOU????f");
+  for (int byte : {0x00, 0x1B, 0x41, 0x7F, 0xA0, 0xDB, 0xFF}) {
+    EXPECT_EQ(pc::WithoutAccent(static_cast<std::uint8_t>(byte)), byte);
+  }
+}
+
 TEST(Utf8, DecodeRejectsMalformedSequences) {
   EXPECT_EQ(pc::Utf8Decode("\xC3\xA9")->code, U'é');
   EXPECT_EQ(pc::Utf8Decode("\xE2\x94\x80x")->length, 3u);

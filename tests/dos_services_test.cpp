@@ -63,17 +63,17 @@ class DosServicesTest : public ::testing::Test {
 TEST_F(DosServicesTest, CountsAndListsOfTheRoot) {
   disk::SelectDrive(run(), "A");
   EXPECT_EQ(disk::CountFiles(run(), "*.*"), 3);
-  EXPECT_EQ(disk::CountDirectories(run(), "*.*"), 2);
+  EXPECT_EQ(disk::CountDirectories(run(), "*.*"), 3);  // the archive bit hides no directory
   std::vector<std::string> files(4);
   files[0] = "*.*";
   disk::ListFiles(run(), files);
   EXPECT_EQ(files[1].substr(0, 22), "THISDISK.TXT         5");
   EXPECT_EQ(files[2], disk::MakeFileEntry("A.TXT", 4, test::DosDate(2003, 1, 1)));
   EXPECT_EQ(files[3], disk::MakeFileEntry("B.TXT", 2, test::DosDate(1988, 3, 12)));
-  std::vector<std::string> dirs(3);
+  std::vector<std::string> dirs(4);
   dirs[0] = "*.*";
   disk::ListDirectories(run(), dirs);
-  EXPECT_EQ(dirs, (std::vector<std::string>{"*.*", "DOCS", "GAMES"}));
+  EXPECT_EQ(dirs, (std::vector<std::string>{"*.*", "DOCS", "ARCH", "GAMES"}));
 }
 
 TEST_F(DosServicesTest, ListsNeverRunPastTheirEnd) {

@@ -14,9 +14,7 @@ namespace {
 using test::Dir;
 using test::File;
 
-std::string FoundName(const pc::TransferArea& area) {
-  return reinterpret_cast<const char*>(area.data() + pc::found::kName);
-}
+std::string FoundName(const pc::TransferArea& area) { return pc::GetFound(area).name; }
 
 class DosTest : public ::testing::Test {
  protected:
@@ -44,9 +42,7 @@ class DosTest : public ::testing::Test {
     return names;
   }
 
-  pc::Dos MakeDos(const std::string& b = "") {
-    return pc::Dos(clock_, {image_, b, dir_ / "home"});
-  }
+  pc::Dos MakeDos(const std::string& b = "") { return pc::Dos(clock_, {image_, b, dir_ / "home"}); }
 
   test::TempDir dir_;
   test::UnchangedImages unchanged_;
@@ -60,14 +56,20 @@ TEST_F(DosTest, TheSearchResultHasTheDosLayout) {
   area.fill(0xAA);
   dos.SetTransferArea(&area);
   ASSERT_TRUE(dos.FindFirst("A:\\GAMES\\CHESS.EXE", 0));
-  EXPECT_EQ(area[pc::found::kAttributes], 0x20);
-  EXPECT_EQ(area[pc::found::kSize], 5);
-  EXPECT_EQ(area[pc::found::kSize + 1], 0);
-  EXPECT_EQ(area[pc::found::kSize + 3], 0);
-  const auto date = static_cast<std::uint16_t>(area[pc::found::kDate] | area[pc::found::kDate + 1] << 8);
+  // The published offsets: attribute 21, date 24, size 26, name 30.
+  EXPECT_EQ(area[21], 0x20);
+  EXPECT_EQ(area[26], 5);
+  EXPECT_EQ(area[27], 0);
+  EXPECT_EQ(area[29], 0);
+  const auto date = static_cast<std::uint16_t>(area[24] | area[25] << 8);
   EXPECT_GE(date >> 9, 2020 - 1980);
-  EXPECT_EQ(FoundName(area), "CHESS.EXE");
-  EXPECT_EQ(area[pc::found::kName + 12], 0);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&area[30])), "CHESS.EXE");
+  EXPECT_EQ(area[42], 0);
+  const pc::Found found = pc::GetFound(area);
+  EXPECT_EQ(found.attributes, 0x20);
+  EXPECT_EQ(found.size, 5u);
+  EXPECT_EQ(found.date, date);
+  EXPECT_EQ(found.name, "CHESS.EXE");
   // Bytes past the 43 of the result are the caller's.
   EXPECT_EQ(area[43], 0xAA);
   EXPECT_EQ(area[45], 0xAA);
@@ -175,7 +177,10 @@ TEST_F(DosTest, DiskSpaceLabelAndFilesOfADrive) {
   const auto label = dos.VolumeLabel(1);
   ASSERT_TRUE(label);
   EXPECT_EQ(std::string(label->begin(), label->end()), "WORK DISK  ");
-  EXPECT_FALSE(dos.VolumeLabel(3));
+  // A folder without a label of its own is labelled with its name.
+  const auto own = dos.VolumeLabel(3);
+  ASSERT_TRUE(own);
+  EXPECT_EQ(std::string(own->begin(), own->end()), "HOME       ");
   EXPECT_EQ(dos.ReadFile("MyLogo.Txt"), "logo");
   EXPECT_EQ(dos.ReadFile("A:\\GAMES\\CHESS.EXE", 3), "che");
   EXPECT_EQ(dos.ReadFile("A:HIDDEN.SYS"), "h");
@@ -205,9 +210,9 @@ TEST_F(DosTest, AnEmptyDriveFailsEveryCallQuietly) {
 }
 
 TEST_F(DosTest, SelectingADriveLooksAtTheDisketteAfresh) {
-  const std::string second = unchanged_.Watch(test::BuildImage(
-      test::FixtureImage({Dir("GAMES"), File("OTHER.TXT")}).Label("SECOND"), dir_.path(),
-      "second.img"));
+  const std::string second = unchanged_.Watch(
+      test::BuildImage(test::FixtureImage({Dir("GAMES"), File("OTHER.TXT")}).Label("SECOND"),
+                       dir_.path(), "second.img"));
   pc::Dos dos = MakeDos();
   dos.SelectDrive(pc::Dos::kDriveA);
   ASSERT_TRUE(dos.ChangeDirectory("\\GAMES\\OLD"));

@@ -4,6 +4,9 @@
 
 #include <array>
 #include <functional>
+#include <vector>
+
+#include "pc/memory_source.h"
 
 namespace vep {
 namespace {
@@ -80,6 +83,65 @@ TEST(FatBoot, FatTypeFollowsTheClusterCount) {
   ASSERT_TRUE(g);
   EXPECT_EQ(g->fat_bits, 16);
   EXPECT_EQ(g->cluster_count, (32768u - 1 - 64 - 14) / 4);
+}
+
+std::optional<pc::FatGeometry> Find(const std::vector<std::uint8_t>& image) {
+  return pc::FindGeometry(pc::MemorySource(image));
+}
+
+std::vector<std::uint8_t> ImageOf(const Sector& boot, std::size_t bytes) {
+  std::vector<std::uint8_t> image(bytes);
+  std::copy(boot.begin(), boot.end(), image.begin());
+  return image;
+}
+
+TEST(FatBoot, AnUnsignedBootSectorCountsOnlyWhenEveryFieldIsInRange) {
+  Sector sane = Floppy1440();
+  PutWord(sane, 24, 18);
+  PutWord(sane, 26, 2);
+  EXPECT_TRUE(Find(ImageOf(sane, k1440)));
+  const std::pair<const char*, std::function<void(Sector&)>> spoilt[] = {
+      {"media byte 00", [](Sector& s) { s[21] = 0x00; }},
+      {"media byte F1", [](Sector& s) { s[21] = 0xF1; }},
+      {"no sectors per track", [](Sector& s) { PutWord(s, 24, 0); }},
+      {"64 sectors per track", [](Sector& s) { PutWord(s, 24, 64); }},
+      {"no heads", [](Sector& s) { PutWord(s, 26, 0); }},
+      {"256 heads", [](Sector& s) { PutWord(s, 26, 256); }},
+      {"three FATs", [](Sector& s) { s[16] = 3; }},
+  };
+  for (const auto& [fault, spoil] : spoilt) {
+    Sector s = sane;
+    spoil(s);
+    EXPECT_FALSE(Find(ImageOf(s, k1440))) << fault;
+    // The signature vouches for a boot sector whose unused fields are odd.
+    PutWord(s, 510, 0xAA55);
+    EXPECT_TRUE(Find(ImageOf(s, k1440))) << fault << " signed";
+  }
+}
+
+TEST(FatBoot, WithoutAParameterBlockTheMediaByteAndTheSizeGiveTheFormat) {
+  Sector code{};
+  code.fill(0x90);
+  // A 160 KB diskette: FAT at sector 1 after the boot sector.
+  std::vector<std::uint8_t> image = ImageOf(code, 160 * 1024);
+  image[512] = 0xFE;
+  image[513] = image[514] = 0xFF;
+  const auto g = Find(image);
+  ASSERT_TRUE(g);
+  EXPECT_EQ(g->total_sectors, 320u);
+  EXPECT_EQ(g->root_entries, 64u);
+  EXPECT_EQ(g->RootOffset(), 3u * 512);
+  EXPECT_EQ(g->DataOffset(), 7u * 512);
+
+  std::vector<std::uint8_t> longer = image;
+  longer.resize(longer.size() + 512);
+  EXPECT_FALSE(Find(longer)) << "no format of that size";
+  std::vector<std::uint8_t> other = image;
+  other[512] = 0xFD;
+  EXPECT_FALSE(Find(other)) << "360 KB media byte on 160 KB";
+  std::vector<std::uint8_t> no_fat = image;
+  no_fat[513] = 0;
+  EXPECT_FALSE(Find(no_fat)) << "no FAT after the boot sector";
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <random>
 #include <cctype>
 #include <set>
+#include <stdexcept>
 
+#include "pc/file_source.h"
 #include "pc/short_name.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
@@ -136,7 +138,7 @@ class FatVolumeTest : public ::testing::Test {
     return test::BuildImage(image, dir_.path(), name);
   }
   std::unique_ptr<pc::FatVolume> Open(const std::string& path) {
-    return pc::FatVolume::Open(unchanged_.Watch(path));
+    return pc::FatVolume::Open(pc::FileSource::Open(unchanged_.Watch(path)).Take());
   }
 
   test::TempDir dir_;
@@ -220,6 +222,81 @@ TEST_F(FatVolumeTest, DiskettesOfEverySizeCountAsMtoolsCountsThem) {
   }
 }
 
+// How a format's boot sector is left after mkfs.fat made it.
+enum class Boot { kAsMade, kUnsigned, kNoParameterBlock };
+
+struct DisketteFormat {
+  const char* name;
+  int kilobytes;
+  const char* mkfs;  // the options that give the format its geometry
+  std::uint32_t sectors;
+  Boot boot = Boot::kAsMade;
+};
+
+class DisketteFormatTest : public FatVolumeTest,
+                           public ::testing::WithParamInterface<DisketteFormat> {};
+
+// Every PC format reads as mdir reads it: the files, the label, the free space.
+TEST_P(DisketteFormatTest, ReadsAsMtoolsReadsIt) {
+  const DisketteFormat& f = GetParam();
+  const auto image = Build(test::FixtureImage({File("README.TXT", "hello"), Dir("GAMES"),
+                                               File("GAMES/CHESS.EXE", std::string(5000, 'c'))})
+                               .Size(f.kilobytes)
+                               .Format(f.mkfs)
+                               .Label("FORMATS"));
+  const int files = MdirTotal(image);
+  const std::uint64_t free = MdirFreeBytes(image);
+  if (f.boot == Boot::kUnsigned) test::StripSignature(image);
+  if (f.boot == Boot::kNoParameterBlock) test::StripParameterBlock(image);
+  // mdir reads some of the changed boot sectors too, and then must agree.
+  try {
+    EXPECT_EQ(MdirTotal(image), files);
+    EXPECT_EQ(MdirFreeBytes(image), free);
+  } catch (const std::runtime_error&) {
+    EXPECT_NE(f.boot, Boot::kAsMade) << "mdir cannot read it";
+  }
+  auto volume = Open(image);
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(volume->Geometry().total_sectors, f.sectors);
+  EXPECT_EQ(volume->Geometry().fat_bits, 12);
+  EXPECT_EQ(CountAll(*volume), files);
+  EXPECT_EQ(FreeBytes(*volume->Space()), free);
+  EXPECT_EQ(volume->Read(PathOf({"GAMES"}), Name("CHESS.EXE"), 1 << 20), std::string(5000, 'c'));
+  const auto label = volume->Label();
+  ASSERT_TRUE(label);
+  EXPECT_EQ(pc::DisplayName(*label), "FORMATS");
+}
+
+constexpr const char* k160 = "-g 1/8 -s 1 -r 64 -M 0xfe";
+constexpr const char* k180 = "-g 1/9 -s 1 -r 64 -M 0xfc";
+constexpr const char* k320 = "-g 2/8 -s 2 -r 112 -M 0xff";
+constexpr const char* k360 = "-g 2/9 -s 2 -r 112 -M 0xfd";
+constexpr const char* k720 = "-g 2/9";
+constexpr const char* k1200 = "-g 2/15";
+constexpr const char* k1440 = "-g 2/18";
+constexpr const char* k2880 = "-g 2/36 -r 240";
+constexpr const char* kDmf = "-g 2/21 -s 4 -r 16 -M 0xf0";
+
+INSTANTIATE_TEST_SUITE_P(
+    AllPcFormats, DisketteFormatTest,
+    ::testing::Values(
+        DisketteFormat{"160K", 160, k160, 320}, DisketteFormat{"180K", 180, k180, 360},
+        DisketteFormat{"320K", 320, k320, 640}, DisketteFormat{"360K", 360, k360, 720},
+        DisketteFormat{"720K", 720, k720, 1440}, DisketteFormat{"1200K", 1200, k1200, 2400},
+        DisketteFormat{"1440K", 1440, k1440, 2880}, DisketteFormat{"2880K", 2880, k2880, 5760},
+        DisketteFormat{"Dmf1680K", 1680, kDmf, 3360}, DisketteFormat{"Dmf1722K", 1722, kDmf, 3444},
+        DisketteFormat{"Dos1_160K", 160, k160, 320, Boot::kNoParameterBlock},
+        DisketteFormat{"Dos1_180K", 180, k180, 360, Boot::kNoParameterBlock},
+        DisketteFormat{"Dos1_320K", 320, k320, 640, Boot::kNoParameterBlock},
+        DisketteFormat{"Dos1_360K", 360, k360, 720, Boot::kNoParameterBlock},
+        DisketteFormat{"Dos1_720K", 720, k720, 1440, Boot::kNoParameterBlock},
+        DisketteFormat{"Dos1_1200K", 1200, k1200, 2400, Boot::kNoParameterBlock},
+        DisketteFormat{"Dos1_1440K", 1440, k1440, 2880, Boot::kNoParameterBlock},
+        DisketteFormat{"Dos1_2880K", 2880, k2880, 5760, Boot::kNoParameterBlock},
+        DisketteFormat{"AtariSt720K", 720, "-A", 1440},
+        DisketteFormat{"Unsigned1440K", 1440, k1440, 2880, Boot::kUnsigned}),
+    [](const ::testing::TestParamInfo<DisketteFormat>& param) { return param.param.name; });
+
 TEST_F(FatVolumeTest, DeletedAndLongNameEntriesAreNotListedAndNoLabel) {
   const auto image = Build(test::FixtureImage({File("GONE.TXT"), File("A Long Name.txt"), File("KEEP.TXT")}));
   test::RunTool("mdel -i " + test::Quote(image) + " ::/GONE.TXT");
@@ -249,6 +326,8 @@ TEST_F(FatVolumeTest, DamagedImagesAreNoDiskette) {
   std::mt19937 random(7);
   std::string garbage = good;
   for (std::size_t i = 0; i < 512; ++i) garbage[i] = static_cast<char>(random());
+  // Without its media byte, the FAT no longer tells the format either.
+  garbage[512] = 0;
   const std::pair<const char*, std::string> cases[] = {
       {"truncated", good.substr(0, good.size() - 512)},
       {"one sector", good.substr(0, 512)},
@@ -332,7 +411,7 @@ TEST_F(FatVolumeTest, ABlockDeviceIsReadLikeAnImage) {
   const auto image = unchanged_.Watch(Build(test::FixtureImage({File("ON.DEV", "dev")}).Label("USB")));
   LoopDevice device(image, dir_ / "loop");
   if (device.path.empty()) GTEST_SKIP() << "no loop device on this machine";
-  auto volume = pc::FatVolume::Open(device.path);
+  auto volume = pc::FatVolume::Open(pc::FileSource::Open(device.path).Take());
   ASSERT_TRUE(volume);
   EXPECT_EQ(Names(*volume->List({})), (std::vector<std::string>{"ON.DEV", "USB"}));
   EXPECT_EQ(volume->Read({}, Name("ON.DEV"), 100), "dev");

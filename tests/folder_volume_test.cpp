@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -20,15 +19,18 @@ namespace fs = std::filesystem;
 
 pc::ShortName Name(const std::string& display) { return *pc::ToShortName(display); }
 
-std::vector<std::string> Names(const std::optional<std::vector<pc::DirEntry>>& entries) {
+// The names of the files and directories, the label (the folder's name) left out.
+std::vector<std::string> Names(const pc::Listing& entries) {
   std::vector<std::string> names;
   if (entries) {
-    for (const auto& e : *entries) names.push_back(pc::DisplayName(e.name));
+    for (const auto& e : *entries) {
+      if (!(e.attributes & pc::attr::kVolumeLabel)) names.push_back(pc::DisplayName(e.name));
+    }
   }
   return names;
 }
 
-std::set<std::string> NameSet(const std::optional<std::vector<pc::DirEntry>>& entries) {
+std::set<std::string> NameSet(const pc::Listing& entries) {
   const auto names = Names(entries);
   return {names.begin(), names.end()};
 }
@@ -85,7 +87,6 @@ TEST_F(FolderVolumeTest, HostNamesAppearAsDosNamesWithUniqueAliases) {
   EXPECT_FALSE(volume->Read({}, Name("PROFILE"), 100));
   EXPECT_FALSE(volume->Read({}, Name("GAMES"), 100));
   EXPECT_FALSE(volume->List({Name("NOWHERE")}));
-  EXPECT_FALSE(volume->Label());
 }
 
 TEST_F(FolderVolumeTest, AttributesSizesAndDatesAreAsDosKeepsThem) {
@@ -156,20 +157,47 @@ TEST_F(FolderVolumeTest, AFileSwappedForAFifoIsNotWaitedOn) {
   EXPECT_FALSE(volume->Read({}, Name("DATA.TXT"), 100));
 }
 
-TEST_F(FolderVolumeTest, AChangedFolderIsReadAgain) {
+// A file is read from a large folder without listing it: looked for by
+// itself, a name finds what the whole listing would show.
+TEST_F(FolderVolumeTest, ANameLookedForByItselfIsWhatTheListingShows) {
+  Make("readme.txt", "lower");
+  Make("README.TXT", "upper");
+  Make("Long File Name.txt", "long");
+  Make("data.txt", "data");
+  MakeDir("docs");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.txt").c_str(), 0644), 0);
+  const auto listing = Open()->List({});
+  for (const char* name :
+       {"README.TXT", "README~1.TXT", "LONGFI~1.TXT", "DATA.TXT", "DOCS", "PIPE.TXT", "NONE.TXT"}) {
+    SCOPED_TRACE(name);
+    const pc::DirEntry* listed = Find(*listing, name);
+    const auto named = Open()->ListNamed({}, Name(name));
+    ASSERT_TRUE(named);
+    const pc::DirEntry* found = Find(*named, name);
+    ASSERT_EQ(found != nullptr, listed != nullptr);
+    if (listed) {
+      EXPECT_EQ(found->attributes, listed->attributes);
+      EXPECT_EQ(found->size, listed->size);
+    }
+    auto whole = Open();
+    ASSERT_TRUE(whole->List({}));
+    EXPECT_EQ(Open()->Read({}, Name(name), 100), whole->Read({}, Name(name), 100));
+  }
+}
+
+// A walk counts a directory's entries and then lists them: both see the
+// folder as it was read first. Opened again, as selecting its drive does, the
+// folder shows what changed.
+TEST_F(FolderVolumeTest, AChangedFolderIsSeenWhenOpenedAgain) {
   Make("first.txt");
-  SetMtime(dir_.path(), std::time(nullptr) - 3600);
   auto volume = Open();
   ASSERT_TRUE(volume);
   EXPECT_EQ(Names(volume->List({})), (std::vector<std::string>{"FIRST.TXT"}));
   Make("second.txt");
-  EXPECT_EQ(NameSet(volume->List({})), (std::set<std::string>{"FIRST.TXT", "SECOND.TXT"}));
-  // At once again, within the same tick of the file system's clock.
-  Make("third.txt");
-  EXPECT_EQ(NameSet(volume->List({})),
-            (std::set<std::string>{"FIRST.TXT", "SECOND.TXT", "THIRD.TXT"}));
+  EXPECT_EQ(Names(volume->List({})), (std::vector<std::string>{"FIRST.TXT"}));
+  EXPECT_EQ(NameSet(Open()->List({})), (std::set<std::string>{"FIRST.TXT", "SECOND.TXT"}));
   fs::remove(dir_ / "first.txt");
-  EXPECT_EQ(NameSet(volume->List({})), (std::set<std::string>{"SECOND.TXT", "THIRD.TXT"}));
+  EXPECT_EQ(NameSet(Open()->List({})), (std::set<std::string>{"SECOND.TXT"}));
 }
 
 TEST_F(FolderVolumeTest, AnUnreadableDirectoryIsLeftOut) {
@@ -183,19 +211,76 @@ TEST_F(FolderVolumeTest, AnUnreadableDirectoryIsLeftOut) {
   ::chmod((dir_ / "closed").c_str(), 0755);
 }
 
-TEST_F(FolderVolumeTest, SpaceIsGivenInDosUnits) {
+TEST_F(FolderVolumeTest, SpaceIsThatOfADisketteHoldingTheFilesRead) {
+  Make("a.txt", std::string(2000, 'a'));
+  Make("sub/b.txt", std::string(100, 'b'));
   auto volume = Open();
   ASSERT_TRUE(volume);
+  ASSERT_TRUE(volume->List({Name("SUB")}));
   const auto space = volume->Space();
   ASSERT_TRUE(space);
-  struct statvfs vfs {};
-  ASSERT_EQ(::statvfs(dir_.path().c_str(), &vfs), 0);
-  const std::uint64_t total = std::uint64_t{vfs.f_blocks} * vfs.f_frsize;
-  const std::uint64_t cluster = std::uint64_t{space->bytes_per_sector} * space->sectors_per_cluster;
   EXPECT_EQ(space->bytes_per_sector, 512);
-  EXPECT_LE(space->free_clusters, space->total_clusters);
-  if (total / cluster <= 65535) {
-    EXPECT_EQ(space->total_clusters, total / cluster);
+  EXPECT_EQ(space->sectors_per_cluster, 2);
+  EXPECT_EQ(space->total_clusters, 354);
+  EXPECT_EQ(space->free_clusters, 354 - 2 - 1);
+  // Read again, the files are not counted twice.
+  ASSERT_TRUE(volume->List({}));
+  ASSERT_TRUE(volume->List({Name("SUB")}));
+  EXPECT_EQ(volume->Space()->free_clusters, 354 - 2 - 1);
+}
+
+// DOS numbers a directory's entries with 16 bits, but a folder is no image:
+// every file is listed, so the survey counts them all.
+TEST_F(FolderVolumeTest, MoreEntriesThanDosNumbersAreAllListed) {
+  constexpr int kFiles = 65536 + 100;
+  for (int i = 0; i < kFiles; ++i) {
+    const int fd = ::open((dir_ / ("F" + std::to_string(i))).c_str(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+  }
+  auto volume = Open();
+  ASSERT_TRUE(volume);
+  EXPECT_EQ(Names(volume->List({})).size(), static_cast<std::size_t>(kFiles));
+}
+
+TEST_F(FolderVolumeTest, AFolderWithoutALabelOfItsOwnIsLabelledWithItsName) {
+  const std::string folder = MakeDir("My Project Files.d");
+  auto volume = pc::FolderVolume::Open(folder);
+  ASSERT_TRUE(volume);
+  const auto label = volume->Label();
+  ASSERT_TRUE(label);
+  EXPECT_EQ(std::string(label->begin(), label->end()), "MY PROJECT ");
+  const auto listing = volume->List({});
+  ASSERT_TRUE(listing);
+  ASSERT_FALSE(listing->empty());
+  EXPECT_EQ(listing->front().attributes, pc::attr::kVolumeLabel);
+}
+
+// A folder stands for the smallest standard diskette that holds its files,
+// reported as DOS reports that diskette freshly formatted, less the files.
+TEST(DisketteSpace, TheSmallestStandardFormatThatHoldsTheFiles) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint64_t> sizes;
+    std::uint64_t total, free;
+  };
+  const Case cases[] = {
+      {"no files", {}, 362'496, 362'496},
+      {"a byte takes a cluster of 1,024", {1}, 362'496, 361'472},
+      {"just fits 360 KB", {362'496}, 362'496, 0},
+      {"one cluster more: 720 KB", {362'496, 1}, 730'112, 366'592},
+      {"1.2 MB, in clusters of 512", {730'112, 1}, 1'213'952, 483'328},
+      {"1.44 MB", {1'213'952, 1}, 1'457'664, 243'200},
+      {"2.88 MB", {1'457'664, 1}, 2'931'712, 1'472'512},
+      {"past 2.88 MB: the files' bytes", {3'000'000}, 3'000'320, 0},
+  };
+  for (const Case& c : cases) {
+    pc::FolderFiles files;
+    for (std::uint64_t size : c.sizes) files.Add(size);
+    const pc::VolumeSpace s = pc::DisketteSpace(files);
+    const std::uint64_t cluster = std::uint64_t{s.bytes_per_sector} * s.sectors_per_cluster;
+    EXPECT_EQ(cluster * s.total_clusters, c.total) << c.what;
+    EXPECT_EQ(cluster * s.free_clusters, c.free) << c.what;
   }
 }
 

@@ -4,7 +4,11 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc/cp437.h"
@@ -47,6 +51,35 @@ class DecodeBytesTest : public ::testing::TestWithParam<BytesCase> {};
 
 TEST_P(DecodeBytesTest, GivesDosKeys) { EXPECT_EQ(DecodeBytes(GetParam().input), GetParam().keys); }
 
+// A test name for the bytes of a case: letters and digits as they are, the
+// others by name or in hex, as in Esc_Br_1_Semi_5D.
+std::string BytesName(const ::testing::TestParamInfo<BytesCase>& p) {
+  static const std::pair<char, const char*> kNames[] = {
+      {'\x1b', "Esc"}, {'[', "Br"},  {';', "Semi"}, {'~', "Tilde"},   {'^', "Caret"},
+      {'?', "Q"},      {' ', "Sp"},  {'\r', "CR"},  {'\n', "LF"},     {'\t', "Tab"},
+      {'\x7f', "Del"}, {'\b', "BS"}, {'\0', "Nul"}, {'\x03', "CtrlC"}};
+  std::string name;
+  bool in_word = false;
+  for (char c : p.param.input) {
+    const bool alnum = std::isalnum(static_cast<unsigned char>(c)) != 0;
+    if (!name.empty() && !(alnum && in_word)) name += '_';
+    in_word = alnum;
+    if (alnum) {
+      name += c;
+      continue;
+    }
+    const auto named = std::find_if(std::begin(kNames), std::end(kNames),
+                                    [c](const auto& n) { return n.first == c; });
+    if (named != std::end(kNames)) {
+      name += named->second;
+    } else {
+      static const char kHex[] = "0123456789ABCDEF";
+      name += {'x', kHex[static_cast<unsigned char>(c) >> 4], kHex[c & 0xF]};
+    }
+  }
+  return name;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Keys, DecodeBytesTest,
     ::testing::Values(
@@ -57,8 +90,10 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{Esc("p"), {Ext(25)}}, BytesCase{Esc("a"), {Ext(30)}},
         BytesCase{Esc("l"), {Ext(38)}}, BytesCase{Esc("z"), {Ext(44)}},
         BytesCase{Esc("m"), {Ext(50)}}, BytesCase{Esc("O"), {Ext(24)}},
-        BytesCase{Esc(Esc("c")), {Chr(27), Ext(scan::kAltC)}}, BytesCase{Esc("1"), {}},
-        BytesCase{Esc("["), {}},
+        BytesCase{Esc(Esc("c")), {Chr(27), Ext(scan::kAltC)}},
+        BytesCase{Esc("1"), {Ext(scan::F(1))}}, BytesCase{Esc("5"), {Ext(scan::F(5))}},
+        BytesCase{Esc("9"), {Ext(scan::F(9))}}, BytesCase{Esc("0"), {Ext(scan::F(10))}},
+        BytesCase{Esc("-"), {}}, BytesCase{Esc("["), {}},
         // Sequences the terminal library did not translate.
         BytesCase{Esc("[1;5D"), {Ext(scan::kCtrlLeft)}},
         BytesCase{Esc("[1;5C"), {Ext(scan::kCtrlRight)}},
@@ -91,16 +126,19 @@ INSTANTIATE_TEST_SUITE_P(
         BytesCase{std::string(1, '\0'), {Ext(3)}},
         BytesCase{"Ab ~", {Chr('A'), Chr('b'), Chr(' '), Chr('~')}},
         BytesCase{"\u00e9\u00a3\u00df\u2591", {Chr(0x82), Chr(0x9C), Chr(0xE1), Chr(0xB0)}},
-        BytesCase{"x\u20acy", {Chr('x'), Chr('y')}}));
+        BytesCase{"x\u20acy", {Chr('x'), Chr('y')}}),
+    BytesName);
 
 TEST(KeyDecoder, EscIsTheEscKeyWhenTheBurstEndsBeforeTheLetter) {
-  pc::KeyDecoder decoder;
-  std::vector<Key> keys;
-  decoder.Char(0x1B, keys);
-  decoder.Idle(keys);
-  decoder.Char('c', keys);
-  decoder.Idle(keys);
-  EXPECT_EQ(keys, (std::vector<Key>{Chr(27), Chr('c')}));
+  for (char32_t c : {U'c', U'1'}) {
+    pc::KeyDecoder decoder;
+    std::vector<Key> keys;
+    decoder.Char(0x1B, keys);
+    decoder.Idle(keys);
+    decoder.Char(c, keys);
+    decoder.Idle(keys);
+    EXPECT_EQ(keys, (std::vector<Key>{Chr(27), Chr(static_cast<std::uint8_t>(c))}));
+  }
 }
 
 struct CodeCase {
@@ -113,6 +151,16 @@ class KeyFromCodeTest : public ::testing::TestWithParam<CodeCase> {};
 
 TEST_P(KeyFromCodeTest, GivesDosKey) {
   EXPECT_EQ(pc::KeyFromCode(GetParam().code, GetParam().name), GetParam().key);
+}
+
+// The curses name of the key code, in letters, digits and underscores.
+std::string CodeName(const ::testing::TestParamInfo<CodeCase>& p) {
+  std::string name = p.param.name.empty() ? keyname(p.param.code) : p.param.name;
+  for (char& c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)) == 0) c = '_';
+  }
+  while (name.back() == '_') name.pop_back();
+  return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -132,7 +180,8 @@ INSTANTIATE_TEST_SUITE_P(
         CodeCase{KEY_SELECT, "", Ext(79)}, CodeCase{KEY_MAX + 20, "kLFT5", Ext(115)},
         CodeCase{KEY_MAX + 21, "kRIT5", Ext(116)}, CodeCase{KEY_MAX + 22, "kEND5", Ext(117)},
         CodeCase{KEY_MAX + 23, "kLFT3", std::nullopt},
-        CodeCase{KEY_RESIZE, "KEY_RESIZE", std::nullopt}));
+        CodeCase{KEY_RESIZE, "KEY_RESIZE", std::nullopt}),
+    CodeName);
 
 TEST(KeyDecoder, EscBeforeARecognisedKeyDropsBoth) {
   pc::KeyDecoder decoder;

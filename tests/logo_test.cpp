@@ -35,6 +35,13 @@ TEST(ReadLogoLines, QuotesKeepLeadingBlanksAndCommasSplit) {
   EXPECT_EQ(lines[5], "last");
 }
 
+TEST(ReadLogoLines, AnUnclosedQuoteTakesOnlyItsOwnLine) {
+  LogoLines lines = Read("\"  \xDB THE\r\nLIBRARY\r\nthird\r\n");
+  EXPECT_EQ(lines[1], "  \xDB THE");
+  EXPECT_EQ(lines[2], "LIBRARY");
+  EXPECT_EQ(lines[3], "third");
+}
+
 TEST(ReadLogoLines, ReadsOnlyTwentyTwoFields) {
   std::string bytes;
   for (int i = 1; i <= 25; ++i) bytes += "L" + std::to_string(i) + "\r\n";

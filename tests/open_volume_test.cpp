@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -30,6 +31,30 @@ TEST(OpenVolume, EachKindOfPathGivesItsVolume) {
                                    dir / "missing", std::string()}) {
     EXPECT_FALSE(pc::OpenVolume(empty)) << empty;
   }
+}
+
+TEST(OpenVolume, AFailureSaysWhy) {
+  test::TempDir dir;
+  test::WriteFile(dir / "garbage.img", std::string(4096, 'g'));
+  test::WriteFile(dir / "empty.img", "");
+  test::WriteFile(dir / "locked.img", std::string(4096, 'g'));
+  std::filesystem::permissions(dir / "locked.img", std::filesystem::perms::none);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {dir / "garbage.img", "not a FAT diskette"},
+      {dir / "empty.img", "not a FAT diskette"},
+      {dir / "fifo", "not a diskette image, device or folder"},
+      {"/dev/null", "not a diskette image, device or folder"},
+      {dir / "missing", "cannot open: no such file or directory"},
+      {"", "no diskette given"},
+  };
+  for (const auto& [path, why] : cases) EXPECT_EQ(pc::OpenVolume(path).Reason(), why) << path;
+  // Root reads any file; elsewhere the locked one cannot be opened.
+  if (::geteuid() != 0) {
+    EXPECT_EQ(pc::OpenVolume(dir / "locked.img").Reason(), "cannot open: permission denied");
+  }
+  const std::string image = test::BuildImage(test::FixtureImage(), dir.path());
+  EXPECT_EQ(pc::OpenVolume(image).Reason(), "");
 }
 
 TEST(OpenVolume, PathExistsTellsAMissingPathFromAnUnreadableOne) {

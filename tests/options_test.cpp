@@ -174,6 +174,7 @@ TEST(Options, WordsThatLookLikeOptionsButAreNoneAreRefused) {
       {{"-xh"}, "unknown option '-x'"},
       {{"--colour=red"}, "unknown option '--colour=red'"},
       {{"--drive"}, "option '--drive' is ambiguous"},
+      {{"--=x"}, "unknown option '--=x'"},
       {{"--help=me"}, "--help takes no value"},
       {{"--drive-a"}, "--drive-a needs a value"},
       {{"--batch", "--copies"}, "--copies needs a value"},

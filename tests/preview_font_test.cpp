@@ -11,6 +11,7 @@
 #include "preview/console_font.h"
 #include "preview/preview_error.h"
 #include "preview/psf_font.h"
+#include "support/temp_dir.h"
 
 namespace vep::preview {
 namespace {
@@ -76,11 +77,8 @@ Bytes Psf1Font() {
 
 class FontFile : public ::testing::Test {
  protected:
-  // A file of this test alone, so tests may run side by side.
-  static std::string PathOf(const std::string& name) {
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    return (std::filesystem::path(::testing::TempDir()) / (test + "-" + name)).string();
-  }
+  // A file in this test's own folder, removed with it.
+  std::string PathOf(const std::string& name) const { return dir_ / name; }
   std::string Write(const Bytes& bytes, const std::string& name = "font.psf") {
     std::string path = PathOf(name);
     std::ofstream(path, std::ios::binary)
@@ -95,6 +93,7 @@ class FontFile : public ::testing::Test {
     gzclose(gz);
     return path;
   }
+  test::TempDir dir_;
 };
 
 TEST_F(FontFile, Psf2GlyphsAndUnicodeTable) {

@@ -84,6 +84,7 @@ TEST_F(PreviewProgram, BadCommandLinesAndInputs) {
       {stream_.string() + " " + stream_.string(), 2, "only one stream file"},
       {(dir_ / "missing.prn").string(), 2, "missing.prn: No such file or directory"},
       {dir_.string(), 2, "is a folder, not a stream file"},
+      {"\"$(printf 'job\\033[2J.prn')\"", 2, "'job'$'\\033''[2J.prn': No such file"},
       {"--output=" + (dir_ / "not-a-folder").string() + " " + stream_.string(), 1,
        "cannot make the folder"},
   };

@@ -70,6 +70,7 @@ TEST_F(PrintJobTest, MasterLabelFirstThenCopies) {
                                                 "MY DISK             *"}));
   EXPECT_EQ(r.run.label.title, "MY DISK             *");
   EXPECT_EQ(r.run.job.PrintedCount, 3);
+  EXPECT_EQ(r.run.pc.printer().LabelsPrinted(), 3u);
   EXPECT_FALSE(r.run.pc.traps().IsEnabled(kEdgeTitleKey));  // stays off after the job
 }
 
@@ -80,6 +81,7 @@ TEST_F(PrintJobTest, AJobForTheSameDiskReplacesTheMark) {
   r.keys().Type("2").Type("n").Type("x");  // the field shows 1, so a digit fills it
   r.t.printed.clear();
   label::RunPrintJob(r.run);
+  EXPECT_EQ(r.run.pc.printer().LabelsPrinted(), 3u);  // the port counts every job
   EXPECT_EQ(Titles(), (std::vector<std::string>{"MY DISK             *", "MY DISK             *"}));
 }
 
@@ -113,6 +115,7 @@ TEST_F(PrintJobTest, EscBetweenLabelsStopsTheJob) {
   r.run.pc.traps().Enable(kHelpKey);
   EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kAborted);
   EXPECT_EQ(Labels(), 2u);
+  EXPECT_EQ(r.run.pc.printer().LabelsPrinted(), 2u);
   EXPECT_EQ(r.t.printed.substr(r.t.printed.size() - 3), kFormFeed);
   EXPECT_EQ(r.t.Text(18, 26, 31), " Printing Operation Terminated ");
   EXPECT_FALSE(r.run.pc.traps().IsEnabled(kHelpKey));
@@ -158,9 +161,61 @@ TEST_F(PrintJobTest, EscAtThePrinterPromptAsksForCopiesAgain) {
   EXPECT_EQ(Labels(), 1u);
 }
 
+// The field shows the number as the user left it: after Up, and after Esc
+// when the job is entered again.
+TEST_F(PrintJobTest, TheCopiesFieldKeepsWhatWasTyped) {
+  r.keys()
+      .Type("3")
+      .Ext(pc::scan::kUp)
+      .Then([this] { EXPECT_EQ(r.t.Text(10, 62, 2), " 3"); })
+      .Esc();
+  EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kBack);
+  r.keys().Then([this] { EXPECT_EQ(r.t.Text(10, 62, 2), " 3"); }).Enter().Type("n").Type("x");
+  EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kPrinted);
+  EXPECT_EQ(Labels(), 3u);
+}
+
+// A function key whose trap is off arrives as a key; it never starts the job.
+TEST_F(PrintJobTest, FunctionKeysAtThePrinterPromptAreNoGoAhead) {
+  r.keys().Type("1").Enter().Type("n");
+  for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 10}) r.keys().F(n);
+  r.keys()
+      .Then([this] {
+        EXPECT_EQ(Labels(), 0u);
+        EXPECT_EQ(r.t.Text(17, 25, 30), "    Hit ANY KEY to continue   ");
+      })
+      .Type("x");
+  EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kPrinted);
+  EXPECT_EQ(Labels(), 1u);
+}
+
+// A key typed ahead for the master question is gone when the prompt shows.
+TEST_F(PrintJobTest, KeysTypedAheadDoNotStartThePrinting) {
+  r.keys()
+      .Type("1")
+      .Enter()
+      .Then([this] { r.keys().Inject(pc::Key::Char('y')); })
+      .Type("n")
+      .Then([this] {
+        EXPECT_EQ(Labels(), 0u);
+        EXPECT_EQ(r.t.Text(17, 25, 30), "    Hit ANY KEY to continue   ");
+      })
+      .Type("x");
+  EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kPrinted);
+  EXPECT_EQ(Labels(), 1u);
+  EXPECT_EQ(Titles(), (std::vector<std::string>{"MY DISK             *"}));
+}
+
+// A refused count stays in the field, so the user sees what was refused.
 TEST_F(PrintJobTest, CountsOutsideOneTo99AreAskedAgain) {
-  r.keys().Enter()  // a blank field reads 0
+  r.keys()
+      .Enter()  // a blank field reads 0
       .Type("-5")
+      .Then([this] {
+        EXPECT_EQ(r.t.Text(10, 61, 3), " -5");  // no second sign in front of the field
+        EXPECT_EQ(r.t.screen().Column(), 63);   // on the digit
+      })
+      .Ext(pc::scan::kAltC)
       .Type("4")
       .Enter()
       .Type("n")

@@ -45,7 +45,7 @@ TEST(OpenPrinter, BadPathsAreRefusedWithAReason) {
   cupsSetServer((dir / "no-scheduler.sock").c_str());
   struct Case {
     std::string printer;
-    const char* mentions;
+    std::string mentions;
   } cases[] = {
       {dir.path(), "directory"},
       {dir / "missing/lpt1.prn", "no directory"},
@@ -58,6 +58,10 @@ TEST(OpenPrinter, BadPathsAreRefusedWithAReason) {
       {"/dev/../dev/vep-no-such-printer", "no such device"},
       {"/dev/usb/vep-no-such-printer", "no such device"},
       {"/dev/shm", "neither a printer device nor a FIFO"},
+      // Names that would work the terminal are quoted.
+      {"/dev/vep\x1B[2J", "the printer '/dev/vep'$'\\033''[2J': no such device"},
+      {"lp:Ep\x1B]0;x\a", "the printer 'lp:Ep'$'\\033'']0;x'$'\\a': cannot reach"},
+      {dir / "no\ndir/out.prn", "no directory '" + dir / "no'$'\\n''dir'"},
   };
   for (const Case& c : cases) {
     std::string error;

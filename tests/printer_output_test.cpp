@@ -37,6 +37,30 @@ TEST_F(PrinterOutputTest, LogoLinesGoOutByteForByte) {
             "4\xDB\xDC\r\n");
 }
 
+TEST_F(PrinterOutputTest, ALogoLineNeverCarriesALineEnd) {
+  SendLogoLine(run, "A\r\nB\rC\nD\x0C");
+  EXPECT_EQ(t.printed, "A  B C D\x0C\r\n");
+}
+
+TEST_F(PrinterOutputTest, EveryLineIsCutAt42Characters) {
+  const std::string long_line(60, 'x');
+  SendText(run, long_line);
+  SendLogoLine(run, long_line);
+  EXPECT_EQ(t.printed, std::string(42, 'x') + "\r\n" + std::string(42, 'x') + "\r\n");
+}
+
+// A printer without the PC graphics may read 128 to 159 as control codes
+// (9B is ESC there, 8C a form feed): text from the diskette loses its accents.
+TEST_F(PrinterOutputTest, WithPlainRulesAccentedLettersLoseTheirAccents) {
+  const std::string text = "\x9B@ caf\x82 \x80\x8C\x91\x9F \xA0\xDB";
+  SendText(run, text);
+  run.settings.RuleChar = '-';
+  run.settings.SeparatorChar = '|';
+  SendText(run, text);
+  SendLogoLine(run, "\x9B@");
+  EXPECT_EQ(t.printed, text + "\r\n" + "?@ cafe Ci?f \xA0\xDB\r\n" + "\x9B@\r\n");
+}
+
 TEST_F(PrinterOutputTest, CodesComeFromTheLoadedTable) {
   SendCode(run, LineSpacing18);
   SendCode(run, SelectColour, 6);

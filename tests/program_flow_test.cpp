@@ -166,6 +166,25 @@ TEST_P(PresetTest, PresetMenusAreSkippedOnceAndShownInFullAfterwards) {
   EXPECT_TRUE(t.printed == kSkipPerforationOff + PrinterSetUp(c.page_length, 12) + kResetPrinter);
 }
 
+// A preset drive that holds nothing restarts the program once; the run after
+// it asks for the drive, the other presets still applying.
+TEST_F(ProgramFlowTest, APresetDriveThatHoldsNothingIsAskedForAfterTheRestart) {
+  t.pc->dos().InsertDiskette(pc::Dos::kDriveB, "");
+  const std::string start = kSkipPerforationOff + PrinterSetUp(16, 12);
+  keys()
+      .Then([this] { EXPECT_EQ(t.Text(15, 23, 35), "Disk is blank or Drive door is open"); })
+      .Esc()
+      .Then([this, start] {
+        EXPECT_EQ(t.Text(5, 16, 17), " 2 in. Flat Label");  // the size preset, applied again
+        ExpectDriveMenu();
+        EXPECT_EQ(t.printed, start + start);
+      });
+  keys().Esc().Then([this] { ExpectSizeMenu(); });
+  keys().Esc();
+  QuitAfterAnyKey();
+  RunProgram("/F1B");
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Tails, PresetTest,
     ::testing::Values(

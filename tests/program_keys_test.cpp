@@ -83,6 +83,33 @@ TEST_F(ProgramKeysTest, RestartInADialogRunsTheWholeStartUpAgain) {
   EXPECT_EQ(t.printed, start + start + kResetPrinter);
 }
 
+// F9 while the survey has the diskette current: start-up still reads the logo
+// file of the folder the program started in.
+TEST_F(ProgramKeysTest, RestartDuringTheSurveyKeepsTheStartFoldersLogo) {
+  auto pressed = std::make_shared<bool>(false);
+  keys().on_step = [this, pressed] {
+    if (*pressed || t.Text(14, 48, 18) != "Reading Disk Notes") return;
+    *pressed = true;
+    keys().Inject(pc::Key::Extended(pc::scan::F(9)));
+  };
+  Pick(3);
+  Pick(1).Then([this, pressed] {
+    EXPECT_TRUE(*pressed);
+    ExpectSizeMenu();
+  });
+  Pick(3);
+  Pick(1);
+  Pick(1);
+  AcceptTitleAndCode();
+  AcceptNotes(4);
+  PrintCopies("1\r", "n");
+  keys().Enter().Enter();
+  QuitAfterAnyKey();
+  RunProgram();
+  EXPECT_EQ(FormFeeds(t.printed), 1);
+  EXPECT_EQ(Occurrences(t.printed, "LOGO LINE 01\r\n"), 1);
+}
+
 TEST_F(ProgramKeysTest, QuitWhileALabelPrintsSendsNoMoreOfIt) {
   const std::string before_label =
       kSkipPerforationOff + PrinterSetUp(23, 12) + kPaperOutDetectOff + kFxTextMode;
@@ -137,8 +164,13 @@ TEST_F(ProgramKeysTest, EdgeKeyIsOffAtThePrinterPromptAndFeedKeyDeadAfterAJob) {
   Pick(1);
   Pick(1);
   AcceptTitleAndCode();
-  // F6 at the printer prompt is any key there: the label prints, edge title on.
+  // F6 at the printer prompt is a disabled key, not the go-ahead; then a key
+  // prints the label, edge title on.
   AcceptNotes(3).Type("1\r").Type("n").F(6).Then([this] {
+    EXPECT_EQ(FormFeeds(t.printed), 0);
+    EXPECT_EQ(t.Text(17, 25, 30), "    Hit ANY KEY to continue   ");
+  });
+  keys().Type("x").Then([this] {
     EXPECT_EQ(FormFeeds(t.printed), 1);
     EXPECT_EQ(Occurrences(t.printed, "03-15-1988           WORKDISK"), 1);
     EXPECT_EQ(t.Text(24, 65, 8), std::string(8, ' '));

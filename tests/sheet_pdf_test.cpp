@@ -411,7 +411,8 @@ TEST(SheetPdfBatch, TwoHundredDisksFillTwentyThreeSheets) {
   EXPECT_EQ(count("F001"), 1) << "the file list: F001    .TXT";
   EXPECT_EQ(count("F200"), 1);
   EXPECT_EQ(count(".TXT"), 200);
-  EXPECT_EQ(count("Unnamed"), 200) << "the title of each label";
+  EXPECT_EQ(count("D001"), 1) << "the title of a folder's label is its name";
+  EXPECT_EQ(count("D200"), 1);
   EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
 }
 

@@ -5,9 +5,17 @@
 namespace vep {
 namespace {
 
+pc::HostNames Packed(const std::vector<std::string>& host) {
+  pc::HostNames names;
+  for (const std::string& name : host) names.Add(name);
+  return names;
+}
+
 std::vector<std::string> Names(const std::vector<std::string>& host) {
   std::vector<std::string> names;
-  for (const pc::ShortName& n : pc::MakeShortNames(host)) names.emplace_back(n.begin(), n.end());
+  for (const pc::ShortName& n : pc::MakeShortNames(Packed(host))) {
+    names.emplace_back(n.begin(), n.end());
+  }
   return names;
 }
 
@@ -46,7 +54,7 @@ TEST(ShortAlias, ThousandsOfSimilarNamesStayUnique) {
   std::vector<std::string> host;
   for (int i = 0; i < 20000; ++i)
     host.push_back("Photo from the trip " + std::to_string(i) + ".jpeg");
-  const auto names = pc::MakeShortNames(host);
+  const auto names = pc::MakeShortNames(Packed(host));
   std::set<pc::ShortName> unique(names.begin(), names.end());
   EXPECT_EQ(unique.size(), host.size());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -18,13 +19,15 @@ namespace {
 class SmokeTest : public ::testing::Test {
  protected:
   // Starts the program from a shell script in the terminal, with the options
-  // given; the script tells its exit status and keeps the terminal settings
-  // from before and after it, and the program's process id in vep.pid.
-  void Start(const std::string& options) {
-    WriteFile(dir / "run.sh",
-              "stty -g > before.tty\nsh -c 'echo $$ > vep.pid; exec \"$0\" \"$@\"' " +
-                  Quote(VEP_BINARY) + " --printer=labels.prn --sound=off " + options +
-                  "\nstatus=$?\nstty -g > after.tty\necho \"vep exited $status\"\n");
+  // given, after the shell commands of setup (limits); the script tells its
+  // exit status and keeps the terminal settings from before and after it.
+  // Like an interactive shell, the script outlives a Ctrl-C meant for vep.
+  void Start(const std::string& options, const std::string& setup = "") {
+    WriteFile(dir / "run.sh", "trap true INT\nstty -g > before.tty\n(" + setup + " exec " +
+                                  Quote(VEP_BINARY) + " --printer=labels.prn --sound=off " +
+                                  options +
+                                  ")\nstatus=$?\nstty -g > after.tty\necho \"vep exited "
+                                  "$status\"\n");
     tmux.Type("sh run.sh");
     tmux.Keys("Enter");
   }
@@ -35,14 +38,15 @@ class SmokeTest : public ::testing::Test {
     ASSERT_TRUE(tmux.WaitFor(text)) << "never saw \"" << text << "\" on\n" << tmux.Screen();
     tmux.Keys(keys);
   }
-  // The program has ended with status 0 and left the terminal as it was: the
-  // shell's own screen is back, and its settings too.
-  void ExpectBackAtTheShell() {
+  // The program has ended with the status given and left the terminal as it
+  // was: the shell's own screen is back, and its settings too.
+  void ExpectBackAtTheShell(int status = 0) {
     if (HasFatalFailure()) return;
     ASSERT_TRUE(tmux.WaitFor("vep exited")) << tmux.Screen();
     const std::string screen = tmux.Screen();
-    ASSERT_NE(screen.find("vep exited 0\n"), std::string::npos) << screen;
-    EXPECT_LT(screen.find("$ sh run.sh"), screen.find("vep exited 0")) << screen;
+    const std::string exited = "vep exited " + std::to_string(status) + "\n";
+    ASSERT_NE(screen.find(exited), std::string::npos) << screen;
+    EXPECT_LT(screen.find("$ sh run.sh"), screen.find(exited)) << screen;
     EXPECT_FALSE(FileBytes(dir / "before.tty").empty());
     EXPECT_EQ(FileBytes(dir / "after.tty"), FileBytes(dir / "before.tty"));
   }
@@ -75,6 +79,25 @@ TEST_F(SmokeTest, BytesThatNeverReachedThePrinterAreReportedAndEndTheRunWithStat
       << screen;
 }
 
+// A printer file that may not grow makes every write fail instead of ending
+// the program; Ctrl-C then ends it the ordinary way, with the report of what
+// the printer lost, and the shell learns of the signal.
+TEST_F(SmokeTest, CtrlCAfterFailedPrinterWritesReportsThemAndGivesTheTerminalBack) {
+  Start("", "ulimit -f 0;");
+  At("Press Esc to Quit", "C-c");
+  ExpectBackAtTheShell(128 + SIGINT);
+  EXPECT_NE(tmux.Screen().find("did not reach the printer labels.prn"), std::string::npos)
+      << tmux.Screen();
+}
+
+TEST_F(SmokeTest, ATerminalThatCannotMoveTheCursorIsRefused) {
+  Start("", "TERM=dumb; export TERM;");
+  ExpectBackAtTheShell(2);
+  EXPECT_NE(tmux.Screen().find("vep: the terminal type \"dumb\" cannot move the cursor"),
+            std::string::npos)
+      << tmux.Screen();
+}
+
 TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   const std::string image = BuildImage(
       FixtureImage({File("NOTES.TXT", "some notes"), File("PROGRAM.EXE", std::string(4000, 'p'))})
@@ -97,6 +120,9 @@ TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   At("Would you like to print Labels for a different disk", "Enter");
   At("PRESS any key to go to DOS", "x");
   ExpectBackAtTheShell();
+  EXPECT_NE(tmux.Screen().find("vep: 2 labels printed to labels.prn\nvep exited 0"),
+            std::string::npos)
+      << tmux.Screen();
 
   const std::string printed = FileBytes(dir / "labels.prn");
   EXPECT_EQ(FormFeeds(printed), 2);
@@ -112,7 +138,8 @@ TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
 TEST_F(SmokeTest, APdfOfSheetsIsWholeAfterSigterm) {
   const std::string image =
       BuildImage(FixtureImage({File("PROGRAM.EXE", "p")}).Label("SHEETS"), dir.path());
-  Start("--stock='Avery 5196' --printer=pdf:labels.pdf --drive-a=" + Quote(image));
+  Start("--stock='Avery 5196' --printer=pdf:labels.pdf --drive-a=" + Quote(image),
+        "sh -c 'echo $PPID' > vep.pid;");  // the shell that becomes vep
   At("Press Esc to Quit", "Down Down Enter");
   At("Desired  Drive", "Enter");
   At("Type of Label Desired", "Enter");
@@ -137,6 +164,19 @@ TEST_F(SmokeTest, APdfOfSheetsIsWholeAfterSigterm) {
       << "eleven labels on two sheets of nine\n"
       << FileBytes(info);
   EXPECT_EQ(FileBytes(dir / "labels.prn"), "") << "no byte for a dot-matrix printer";
+}
+
+// The sound library is loaded when a tone sounds, not with the program.
+TEST(Program, StartsWithoutTheSoundLibrary) {
+  std::FILE* ldd = ::popen(("LD_TRACE_LOADED_OBJECTS=1 " + Quote(VEP_BINARY)).c_str(), "r");
+  ASSERT_NE(ldd, nullptr);
+  std::string loaded;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, ldd)) > 0;)
+    loaded.append(buffer, n);
+  EXPECT_EQ(::pclose(ldd), 0);
+  EXPECT_NE(loaded.find("libncursesw"), std::string::npos) << loaded;
+  EXPECT_EQ(loaded.find("libasound"), std::string::npos) << loaded;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "support/temp_dir.h"
 #include "support/test_run.h"
 #include "ui/colours.h"
+#include "ui/get_vol.h"
 #include "ui/print_using.h"
 
 namespace vep {
@@ -348,11 +349,16 @@ TEST_F(SurveyTest, APathLongerThanDosKeptIsStillWalkedOnce) {
   EXPECT_EQ(t().Text(7, 1, 15), std::string(15, ' '));
 }
 
-TEST_F(SurveyTest, ADirectoryWithMoreThanItsDirectoryBitIsLeftOut) {
-  Start(FixtureImage({Dir("ARCH", "+a"), File("ARCH/IN.TXT"), Dir("PLAIN"), File("PLAIN/P.TXT")}));
+// Copying tools set the archive and read-only bits on directories too; only a
+// hidden or system directory stays out of the walk.
+TEST_F(SurveyTest, DirectoriesWithTheArchiveOrReadOnlyBitAreWalked) {
+  Start(FixtureImage({Dir("ARCH", "+a"), File("ARCH/IN.TXT"), Dir("RO", "+r +a"), File("RO/R.TXT"),
+                      Dir("PLAIN"), File("PLAIN/P.TXT"), Dir("HID", "+h"), File("HID/H.TXT"),
+                      Dir("SYS", "+s"), File("SYS/S.TXT")}));
   disk::SurveyDisk(run());
-  EXPECT_EQ(Names(), (std::vector<std::string>{"P.TXT"}));
-  EXPECT_EQ(run().summary.directory_count, 1);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"IN.TXT", "P.TXT", "R.TXT"}));
+  EXPECT_EQ(run().summary.directory_count, 3);
+  EXPECT_EQ(run().summary.file_count, 3);
 }
 
 TEST_F(SurveyTest, EscDuringTheWalkEndsTheProgramWithDriveAndDirectoryBack) {
@@ -440,6 +446,22 @@ TEST_F(SurveyTest, SpaceFiguresInTheirNumberPatterns) {
     EXPECT_EQ(run().summary.bytes_free, free) << c.kilobytes;
     EXPECT_EQ(t().Text(15, 11, 28), ui::PrintUsing(" ##,###,### Disk Bytes Free ", {free}));
   }
+}
+
+// A folder stands for a diskette: the smallest standard one that holds its
+// files, not the host disk, whose size would run past the label's rules.
+TEST_F(SurveyTest, AFolderHasTheSpaceOfTheDisketteThatHoldsIt) {
+  const std::string folder = dir_ / "Folder";
+  std::filesystem::create_directories(folder + "/SUB");
+  test::WriteFile(folder + "/A.TXT", std::string(1500, 'a'));
+  test::WriteFile(folder + "/SUB/B.TXT", "b");
+  Start(test::TestDrives{folder, "", Home()});
+  disk::SurveyDisk(run());
+  EXPECT_EQ(t().Text(15, 11, 28), "    359,424 Disk Bytes Free ");
+  EXPECT_EQ(t().Text(16, 11, 29), "    362,496 Total Disk Space ");
+  std::string label(12, ' ');
+  ui::GetVol(run(), "A", label);
+  EXPECT_EQ(label, "FOLDER      ");
 }
 
 // The notes file: one image, one directory per case, read where it stands.

@@ -37,13 +37,18 @@ class Pty {
     fcntl(master_, F_SETFL, O_NONBLOCK);
   }
   ~Pty() {
-    ::close(master_);
+    CloseMaster();
     ::close(slave_);
   }
   Pty(const Pty&) = delete;
   Pty& operator=(const Pty&) = delete;
 
   int slave() const { return slave_; }
+  // Hangs the line up, as a closed terminal window does.
+  void CloseMaster() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
 
   // Everything the terminal wrote until it has been quiet for a moment.
   std::string Read(std::chrono::milliseconds quiet = 50ms) {
@@ -198,6 +203,86 @@ TEST(Terminal, PumpDecodesWhatIsTyped) {
   }
 }
 
+TEST(Terminal, AltDigitsAreTheFunctionKeys) {
+  Pty pty;
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  pty.Type(
+      "\x1b"
+      "1");
+  pty.Type(
+      "\x1b"
+      "0");
+  std::vector<Key> keys;
+  ASSERT_TRUE(terminal.Await(60));
+  terminal.Pump(keys);
+  EXPECT_EQ(keys,
+            (std::vector<Key>{Key::Extended(pc::scan::F(1)), Key::Extended(pc::scan::F(10))}));
+}
+
+TEST(Terminal, AWaitEndsWhenInputArrivesAndThePumpReadsItAtOnce) {
+  Pty pty;
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  std::vector<Key> keys;
+  terminal.Pump(keys);
+  const auto first = std::chrono::steady_clock::now();
+  pty.Type("a");
+  std::this_thread::sleep_for(5ms);  // the key reaches the terminal's side
+  terminal.Pump(keys);
+  // A step boundary right after a read does not read again...
+  if (std::chrono::steady_clock::now() - first < pc::Terminal::kReadInterval) {
+    EXPECT_TRUE(keys.empty());
+  }
+  // ...but one after a wait that saw input does.
+  keys.clear();
+  ASSERT_TRUE(terminal.Await(60));
+  terminal.Pump(keys);
+  EXPECT_EQ(keys, std::vector<Key>{Key::Char('a')});
+}
+
+TEST(Terminal, AWaitEndsAtItsTime) {
+  Pty pty;
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  std::vector<Key> keys;
+  terminal.Pump(keys);
+  ASSERT_TRUE(terminal.Await(0.05));
+  terminal.Pump(keys);
+  EXPECT_TRUE(keys.empty());
+}
+
+TEST(Terminal, AWaitEndsWhenAHeldBackFrameIsDue) {
+  Pty pty;
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  std::vector<Key> keys;
+  terminal.Pump(keys);
+  TextScreen screen;
+  screen.Print("first");
+  terminal.Present(screen, false);
+  screen.Locate(2, 1);
+  screen.Print("held back");
+  terminal.Present(screen, false);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(terminal.Await(30));
+  terminal.Pump(keys);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
+  std::string seen;
+  EXPECT_TRUE(pty.WaitFor("held back", seen, 1s)) << seen;
+}
+
+TEST(Terminal, AHungUpTerminalEndsTheProgram) {
+  Pty pty;
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  std::vector<Key> keys;
+  terminal.Pump(keys);
+  pty.CloseMaster();
+  ASSERT_TRUE(terminal.Await(60));
+  try {
+    terminal.Pump(keys);
+    ADD_FAILURE() << "the program went on";
+  } catch (const pc::TerminalEnd& end) {
+    EXPECT_EQ(end.signal, SIGHUP);
+  }
+}
+
 TEST(Terminal, TerminalWithoutColoursIsMonochrome) {
   Pty pty;
   pc::Terminal terminal(pty.slave(), pty.slave(), "vt100");
@@ -211,6 +296,28 @@ TEST(Terminal, TerminalWithoutColoursIsMonochrome) {
 TEST(Terminal, UnknownTerminalTypeThrows) {
   Pty pty;
   EXPECT_THROW(pc::Terminal(pty.slave(), pty.slave(), "no-such-terminal-type"), std::runtime_error);
+}
+
+TEST(Terminal, TerminalThatCannotMoveTheCursorThrows) {
+  Pty pty;
+  EXPECT_THROW(pc::Terminal(pty.slave(), pty.slave(), "dumb"), std::runtime_error);
+}
+
+// The Linux console and vt100 have no screen of their own for programs: the
+// program's screen is wiped at the end, and after a signal.
+TEST(Terminal, TerminalWithoutAnAlternateScreenIsLeftCleared) {
+  for (const char* type : {"linux", "vt100"}) {
+    Pty pty;
+    {
+      pc::Terminal terminal(pty.slave(), pty.slave(), type);
+      TextScreen screen;
+      screen.Locate(3, 1);
+      screen.Print("program text");
+      terminal.Present(screen, true);
+      EXPECT_TRUE(Contains(pty.Read(), "program text")) << type;
+    }
+    EXPECT_TRUE(pty.Read().ends_with("\x1b[H\x1b[J")) << type;
+  }
 }
 
 TEST(Terminal, CursorShapeFollowsTheEditMode) {
@@ -233,6 +340,21 @@ TEST(Terminal, CursorShapeFollowsTheEditMode) {
   EXPECT_TRUE(Contains(out, "\x1b[?1049l"));
 }
 
+TEST(Terminal, TooSmallTerminalIsAskedToGrowFirst) {
+  Pty pty(24, 80);
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  TextScreen screen;
+  screen.Locate(25, 1);
+  screen.Print("bottom row");
+  auto present = std::async(std::launch::async, [&] { terminal.Present(screen, true); });
+  std::string seen;
+  ASSERT_TRUE(pty.WaitFor("\x1b[8;25;80t", seen)) << seen;
+  pty.Resize(25, 80);  // as xterm does when asked
+  EXPECT_TRUE(pty.WaitFor("bottom row", seen)) << seen;
+  EXPECT_FALSE(Contains(seen, "enlarge")) << seen;
+  ASSERT_EQ(present.wait_for(5s), std::future_status::ready);
+}
+
 TEST(Terminal, SmallTerminalShowsWhyAndWaitsForALargerOne) {
   Pty pty(20, 70);
   pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
@@ -242,12 +364,28 @@ TEST(Terminal, SmallTerminalShowsWhyAndWaitsForALargerOne) {
   auto present = std::async(std::launch::async, [&] { terminal.Present(screen, true); });
   std::string seen;
   EXPECT_TRUE(pty.WaitFor("enlarge it.", seen)) << seen;
+  EXPECT_TRUE(Contains(seen, "\x1b[8;25;80t")) << seen;
   EXPECT_TRUE(Contains(seen, "at least 80 x 25; this one is 70 x 20."));
   EXPECT_EQ(present.wait_for(200ms), std::future_status::timeout);
   pty.Resize(30, 100);
   ASSERT_EQ(present.wait_for(5s), std::future_status::ready);
   seen.clear();
   EXPECT_TRUE(pty.WaitFor("bottom", seen)) << seen;
+}
+
+TEST(Terminal, SizeMessageFitsANarrowTerminal) {
+  Pty pty(10, 30);
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  TextScreen screen;
+  auto present = std::async(std::launch::async, [&] { terminal.Present(screen, true); });
+  std::string seen;
+  EXPECT_TRUE(pty.WaitFor("enlarge it.", seen)) << seen;
+  for (const char* line :
+       {"vep needs a terminal of at", "least 80 x 25; this one is", "30 x 10."}) {
+    EXPECT_TRUE(Contains(seen, line)) << line << " in " << seen;
+  }
+  pty.Resize(25, 80);
+  ASSERT_EQ(present.wait_for(5s), std::future_status::ready);
 }
 
 // Puts other descriptors in place of standard input and output while asking.
@@ -283,13 +421,16 @@ TEST(Terminal, CheckStdioSaysWhatIsNoTerminal) {
             "the terminal type \"no-such-terminal\" is not known");
   EXPECT_EQ(CheckStdioWith(pty.slave(), pty.slave(), ""),
             "TERM is not set, so the terminal type is unknown");
+  EXPECT_EQ(CheckStdioWith(pty.slave(), pty.slave(), "dumb"),
+            "the terminal type \"dumb\" cannot move the cursor");
   EXPECT_EQ(CheckStdioWith(pty.slave(), pty.slave(), "xterm"), std::nullopt);
   ::close(pipe_fds[0]);
   ::close(pipe_fds[1]);
 }
 
 // Runs body in a child process that has a Terminal on the pty and the signal
-// handlers installed; returns the child's wait status.
+// handlers installed; the child's screen has its cursor hidden. The child
+// exits with the status body returns, once its Terminal has closed.
 template <typename Body>
 pid_t StartChild(Pty& pty, Body body) {
   pid_t pid = fork();
@@ -298,31 +439,132 @@ pid_t StartChild(Pty& pty, Body body) {
     // stops it even when the tests run without job control.
     setpgid(0, 0);
     pc::InstallTerminalSignalHandlers();
+    int code = 0;
     {
       pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
       TextScreen screen;
+      screen.ShowCursor(false);
       screen.Locate(2, 2);
       screen.Print("child screen");
       terminal.Present(screen, true);
-      body(terminal, screen);
+      code = body(terminal, screen);
     }
-    _exit(0);
+    _exit(code);
   }
   return pid;
 }
 
-TEST(Terminal, SignalRestoresTheTerminalAndEndsTheProgram) {
-  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
-    Pty pty;
-    const tcflag_t before = pty.LocalModes();
-    pid_t pid = StartChild(pty, [sig](pc::Terminal&, TextScreen&) { raise(sig); });
-    std::string seen;
-    EXPECT_TRUE(pty.WaitFor("\x1b[?1049l", seen)) << "signal " << sig;
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "signal " << sig;
-    EXPECT_EQ(pty.LocalModes(), before) << "signal " << sig;
+constexpr int kEndedStatus = 42;
+
+// What a signal does to the program in its terminal.
+enum class Outcome {
+  kDies,     // the terminal is restored, then the signal ends the program
+  kEnds,     // the program is asked to end and goes its ordinary way out
+  kIgnored,  // the program goes on
+};
+
+struct SignalCase {
+  int sig;
+  Outcome outcome;
+};
+
+std::string SignalName(int sig) {
+  const char* abbrev = sigabbrev_np(sig);
+  return abbrev != nullptr ? abbrev : "RT" + std::to_string(sig);
+}
+
+std::string SignalCaseName(const ::testing::TestParamInfo<SignalCase>& info) {
+  return SignalName(info.param.sig);
+}
+
+void PrintTo(const SignalCase& c, std::ostream* os) { *os << "SIG" << SignalName(c.sig); }
+
+class SignalTest : public ::testing::TestWithParam<SignalCase> {};
+
+// The child raises the signal, then passes a step boundary the way the
+// program does; it exits with kEndedStatus when that asked it to end.
+TEST_P(SignalTest, LeavesTheTerminalAsItWas) {
+  const SignalCase c = GetParam();
+  Pty pty;
+  const tcflag_t before = pty.LocalModes();
+  pid_t pid = StartChild(pty, [&c](pc::Terminal& terminal, TextScreen&) {
+    raise(c.sig);
+    std::vector<Key> keys;
+    try {
+      terminal.Pump(keys);
+    } catch (const pc::TerminalEnd& end) {
+      if (end.signal == c.sig) return kEndedStatus;
+    }
+    return 0;
+  });
+  std::string seen;
+  if (c.outcome != Outcome::kIgnored) {
+    EXPECT_TRUE(pty.WaitFor("\x1b[?1049l", seen)) << seen;
   }
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  seen += pty.Read();
+  switch (c.outcome) {
+    case Outcome::kDies:
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
+      // The cursor that the program hid is back.
+      ASSERT_TRUE(Contains(seen, "child screen")) << seen;
+      EXPECT_TRUE(Contains(seen.substr(seen.find("child screen")), "\x1b[?25h"));
+      break;
+    case Outcome::kEnds:
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kEndedStatus) << status;
+      break;
+    case Outcome::kIgnored:
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      break;
+  }
+  EXPECT_EQ(pty.LocalModes(), before);
+}
+
+std::vector<SignalCase> SignalCases() {
+  return {
+      {SIGINT, Outcome::kEnds},      {SIGTERM, Outcome::kEnds},    {SIGHUP, Outcome::kEnds},
+      {SIGQUIT, Outcome::kDies},     {SIGABRT, Outcome::kDies},    {SIGUSR1, Outcome::kDies},
+      {SIGUSR2, Outcome::kDies},     {SIGALRM, Outcome::kDies},    {SIGVTALRM, Outcome::kDies},
+      {SIGPROF, Outcome::kDies},     {SIGSEGV, Outcome::kDies},    {SIGBUS, Outcome::kDies},
+      {SIGFPE, Outcome::kDies},      {SIGILL, Outcome::kDies},     {SIGTRAP, Outcome::kDies},
+      {SIGSYS, Outcome::kDies},      {SIGXCPU, Outcome::kDies},    {SIGSTKFLT, Outcome::kDies},
+      {SIGPWR, Outcome::kDies},      {SIGIO, Outcome::kDies},      {SIGRTMIN, Outcome::kDies},
+      {SIGRTMAX, Outcome::kDies},    {SIGPIPE, Outcome::kIgnored}, {SIGXFSZ, Outcome::kIgnored},
+      {SIGWINCH, Outcome::kIgnored},
+  };
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(SignalCases()), SignalCaseName);
+
+TEST(Terminal, SecondSignalToEndEndsTheProgramAtOnce) {
+  Pty pty;
+  const tcflag_t before = pty.LocalModes();
+  pid_t pid = StartChild(pty, [](pc::Terminal&, TextScreen&) {
+    raise(SIGINT);
+    raise(SIGINT);
+    return 0;
+  });
+  std::string seen;
+  EXPECT_TRUE(pty.WaitFor("\x1b[?1049l", seen)) << seen;
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
+  EXPECT_EQ(pty.LocalModes(), before);
+}
+
+TEST(Terminal, ASignalEndsAWait) {
+  Pty pty;
+  pid_t pid = StartChild(pty, [](pc::Terminal& terminal, TextScreen&) {
+    std::vector<Key> keys;
+    terminal.Pump(keys);
+    raise(SIGWINCH);
+    terminal.Await(600);
+    return kEndedStatus;
+  });
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kEndedStatus) << status;
 }
 
 TEST(Terminal, StopGivesTheTerminalBackAndContinueRedraws) {
@@ -331,17 +573,22 @@ TEST(Terminal, StopGivesTheTerminalBackAndContinueRedraws) {
   pid_t pid = StartChild(pty, [](pc::Terminal& terminal, TextScreen& screen) {
     raise(SIGTSTP);
     terminal.Present(screen, true);
+    return 0;
   });
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
   ASSERT_TRUE(WIFSTOPPED(status));
   std::string seen;
   EXPECT_TRUE(pty.WaitFor("\x1b[?1049l", seen));
+  EXPECT_TRUE(Contains(seen, "\x1b[?25h"));
   EXPECT_EQ(pty.LocalModes(), before);
   kill(pid, SIGCONT);
   seen.clear();
   EXPECT_TRUE(pty.WaitFor("child screen", seen));
-  EXPECT_TRUE(Contains(seen, "\x1b[?1049h"));
+  // Back in its own screen, with the cursor hidden as it was.
+  const std::size_t back = seen.find("\x1b[?1049h");
+  ASSERT_NE(back, std::string::npos) << seen;
+  EXPECT_TRUE(Contains(seen.substr(back), "\x1b[?25l")) << seen;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }

@@ -40,7 +40,8 @@ TEST(ReadTextField, FieldsOfATextFile) {
       {"line end after the quote", "\"ab\"   \r\ncd\r\n", {"ab", "cd"}},
       {"other text after the quote starts a field", "\"ab\"cd\r\n", {"ab", "cd"}},
       {"quote inside a plain field is text", "a\"b\r\n", {"a\"b"}},
-      {"quoted field runs over a line end", "\"a\r\nb\"\r\n", {"a\r\nb"}},
+      {"an unclosed quote ends at its line end", "\"a\r\nb\"\r\n", {"a", "b\""}},
+      {"an unclosed quote ends at a bare LF", "\"a, b\nc\n", {"a, b", "c"}},
       {"CR", "a\rb\r", {"a", "b"}},
       {"LF", "a\nb\n", {"a", "b"}},
       {"CR LF", "a\r\nb\r\n", {"a", "b"}},
@@ -120,8 +121,19 @@ TEST(TextFile, UnicodeTextIsReadAsCodePage437) {
   const Case cases[] = {
       {"block characters", "\"\u2588\u2584\u2580 \u2591\"\r\n", {"\xDB\xDC\xDF \xB0"}},
       {"letters and box lines", "caf\u00E9 \u2500\u2502\n", {"caf\x82 \xC4\xB3"}},
-      {"no place in the code page", "\u20AC 5\n", {"? 5"}},
       {"byte order mark dropped", "\xEF\xBB\xBF\u2588\n", {"\xDB"}},
+      {"after a byte order mark, no place in the code page", "\xEF\xBB\xBF\u20AC 5\n", {"? 5"}},
+      {"after a byte order mark, an invalid byte", "\xEF\xBB\xBF\xDB\u2588\n", {"?\xDB"}},
+      // DB B0 is valid UTF-8 too, but for a character the code page lacks.
+      {"code page 437 that is valid UTF-8",
+       "\xDB\xB0\xDB\xB0 THE LIBRARY\r\n",
+       {"\xDB\xB0\xDB\xB0 THE LIBRARY"}},
+      {"without a mark, no place in the code page",
+       "\u20AC \u2588\n",
+       {"\xE2\x82\xAC \xE2\x96\x88"}},
+      // The read limit can cut the last character short.
+      {"a cut last character", "\u2588\n\xE2\x96", {"\xDB"}},
+      {"a cut last character after a mark", "\xEF\xBB\xBF\u2588\n\xF0\x9F", {"\xDB"}},
       {"plain ASCII stays as it is", "abc\r\n", {"abc"}},
       // Not valid UTF-8 as a whole: every byte is a code page 437 character.
       {"code page 437 bytes", "\xDB\xDC\xDF\r\n", {"\xDB\xDC\xDF"}},

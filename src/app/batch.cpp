@@ -6,8 +6,10 @@
 #include "app/batch_keys.h"
 #include "app/printer_choice.h"
 #include "app/program.h"
+#include "pc/open_image.h"
 #include "pc/open_volume.h"
 #include "pc/pc.h"
+#include "pc/quote.h"
 
 namespace vep::app {
 
@@ -77,12 +79,14 @@ bool Batch::InsertNext() {
 void Batch::Report() {
   const std::string& disk = disks_[current_];
   if (unreadable_) {
-    progress_ << disk << ": cannot be read (empty, or not a diskette); skipped\n";
+    const std::string why = pc::OpenVolume(disk).Reason();
+    progress_ << pc::QuoteName(disk) << ": cannot be read (" << (why.empty() ? "no files on it" : why)
+              << "); skipped\n";
     all_labelled_ = false;
     return;
   }
-  progress_ << disk << ": " << Counted(static_cast<std::uint64_t>(files_), "file") << ", "
-            << Counted(static_cast<std::uint64_t>(labels_), "label");
+  progress_ << pc::QuoteName(disk) << ": " << Counted(static_cast<std::uint64_t>(files_), "file")
+            << ", " << Counted(static_cast<std::uint64_t>(labels_), "label");
   const std::uint64_t dropped = pc_->printer().DroppedBytes() - dropped_before_;
   if (dropped > 0) {
     progress_ << ", but " << Counted(dropped, "byte") << " did not reach the printer";
@@ -94,20 +98,25 @@ void Batch::Report() {
 void Batch::Finish(const std::string& why) {
   if (current_ >= disks_.size()) return;
   all_labelled_ = false;
-  progress_ << disks_[current_]
+  progress_ << pc::QuoteName(disks_[current_])
             << ": not labelled: " << (why.empty() ? "the program ended first" : why) << "\n";
-  while (++current_ < disks_.size()) progress_ << disks_[current_] << ": not labelled\n";
+  while (++current_ < disks_.size()) {
+    progress_ << pc::QuoteName(disks_[current_]) << ": not labelled\n";
+  }
 }
 
-// The disks that exist; the others are reported.
+// The disks that exist, an archive of several diskette images as each of
+// them in turn; the others are reported.
 std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks,
-                                       std::ostream& progress) {
+                                       std::ostream& progress, bool& all_found) {
   std::vector<std::string> found;
+  all_found = true;
   for (const std::string& disk : disks) {
     if (pc::PathExists(disk)) {
-      found.push_back(disk);
+      for (std::string& each : pc::DisketteNames(disk)) found.push_back(std::move(each));
     } else {
-      progress << disk << ": no such file or directory; skipped\n";
+      progress << pc::QuoteName(disk) << ": no such file or directory; skipped\n";
+      all_found = false;
     }
   }
   return found;
@@ -117,8 +126,8 @@ std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks,
 
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine) {
-  std::vector<std::string> disks = ExistingDisks(options.disks, progress);
-  const bool all_found = disks.size() == options.disks.size();
+  bool all_found = true;
+  std::vector<std::string> disks = ExistingDisks(options.disks, progress, all_found);
   if (disks.empty()) return 1;
 
   const std::string first = disks.front();

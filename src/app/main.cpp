@@ -6,10 +6,14 @@
 #include "app/batch.h"
 #include "app/options.h"
 #include "app/printer_choice.h"
+#include "app/standard_output.h"
 #include "app/survey_only.h"
 #include "app/terminal_session.h"
+#include "app/version.h"
 #include "pc/open_volume.h"
+#include "pc/quote.h"
 #include "pc/terminal.h"
+#include "pc/terminal_restore.h"
 #include "stock/sheet_options.h"
 
 namespace {
@@ -27,29 +31,27 @@ int main(int argc, char** argv) {
       ParseOptions(std::vector<std::string>(argv + 1, argv + argc), std::getenv("VEP_PRINTER"));
   if (!parsed.options) return Refuse(parsed.error + "\nTry 'vep --help' for more information.");
   const Options& options = *parsed.options;
-  if (options.help) {
-    std::cout << UsageText();
-    return 0;
-  }
-  if (options.list_stocks) {
-    std::cout << vep::stock::StockListText();
-    return 0;
-  }
-  if (options.version) {
-    std::cout << "vep " << VEP_VERSION << "\n";
-    return 0;
+  if (options.help || options.version) {
+    std::cout << (options.help ? UsageText() : VersionText("vep"));
+    return FinishStandardOutput("vep", 0);
+    if (options.list_stocks) {
+      std::cout << vep::stock::StockListText();
+      return FinishStandardOutput("vep", 0);
+    }
   }
   for (const auto& [drive, path] : {std::pair{"A:", options.drive_a}, {"B:", options.drive_b}}) {
     if (!path.empty() && !pc::PathExists(path)) {
-      return Refuse("drive " + std::string(drive) + " " + path + ": no such file or directory");
+      return Refuse("drive " + std::string(drive) + " " + pc::QuoteName(path) +
+                    ": no such file or directory");
     }
   }
   // The survey alone needs neither printer nor terminal.
-  if (options.survey != 0) return SurveyOnly(options, options.survey);
+  if (options.survey != 0) return FinishStandardOutput("vep", SurveyOnly(options, options.survey));
   std::string error;
   std::unique_ptr<pc::PrinterSink> printer = OpenPrinter(options, error);
   if (!printer) return Refuse(error);
   if (options.batch) {
+    pc::IgnoreWriteSignals();
     return RunBatch(options, std::move(printer), std::cerr,
                     BatchMachine{pc::RealClock().Today(), ""});
   }

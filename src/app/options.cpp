@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "pc/quote.h"
 #include "stock/sheet_options.h"
 
 namespace vep::app {
@@ -45,7 +46,7 @@ std::string TakeNumber(const std::string& name, const std::string& text, int low
     return "";
   }
   return "--" + name + " takes " + what + " from " + std::to_string(low) + " to " +
-         std::to_string(high) + ", not '" + text + "'";
+         std::to_string(high) + ", not " + pc::Quote(text);
 }
 
 std::string TakePath(const std::string& name, const std::string& value, std::string& path) {
@@ -80,7 +81,7 @@ const OptionRow kOptions[] = {
      [](Options& o, const std::string& v) {
        auto seconds = Seconds(v);
        if (!seconds) {
-         return "--printer-timeout needs a number of seconds from 0 to 3600, not '" + v + "'";
+         return "--printer-timeout needs a number of seconds from 0 to 3600, not " + pc::Quote(v);
        }
        o.printer_timeout = *seconds;
        return std::string();
@@ -88,7 +89,7 @@ const OptionRow kOptions[] = {
     {"survey", 0, true, false,
      [](Options& o, const std::string& v) {
        if (v != "A" && v != "B" && v != "a" && v != "b") {
-         return "--survey takes A or B, not '" + v + "'";
+         return "--survey takes A or B, not " + pc::Quote(v);
        }
        o.survey = static_cast<char>(v[0] & ~0x20);
        return std::string();
@@ -100,7 +101,7 @@ const OptionRow kOptions[] = {
        } else if (v == "off") {
          o.sound = SoundChoice::kOff;
        } else {
-         return "--sound takes auto or off, not '" + v + "'";
+         return "--sound takes auto or off, not " + pc::Quote(v);
        }
        return std::string();
      }},
@@ -189,6 +190,7 @@ OptionsResult Fail(std::string message) { return OptionsResult{std::nullopt, std
 // The long options that begin with the name of word ("--dri" of "--dri=x").
 int Matches(const std::string& word) {
   const std::string name = word.substr(2, word.find('=') - 2);
+  if (name.empty()) return 0;
   int count = 0;
   for (const OptionRow& r : kOptions) count += std::string(r.name).rfind(name, 0) == 0;
   return count;
@@ -198,12 +200,12 @@ int Matches(const std::string& word) {
 std::string Refusal(const std::string& word, int code) {
   if (code == 0) {
     if (word.rfind("--", 0) == 0 && Matches(word) > 1) {
-      return "option '" + word + "' is ambiguous";
+      return "option " + pc::Quote(word) + " is ambiguous";
     }
-    return "unknown option '" + word + "'";
+    return "unknown option " + pc::Quote(word);
   }
   const int row = RowOf(code);
-  if (row < 0) return "unknown option '-" + std::string(1, static_cast<char>(code)) + "'";
+  if (row < 0) return "unknown option " + pc::Quote("-" + std::string(1, static_cast<char>(code)));
   return std::string("--") + kOptions[row].name + " takes no value";
 }
 
@@ -283,48 +285,60 @@ std::string BatchCommandTail(const BatchChoices& choices) {
          "AF" + static_cast<char>('0' + choices.style);
 }
 
+// Each line fits a terminal of 80 columns.
 std::string UsageText() {
-  return "Usage: vep [OPTION]... [/OPTIONS]\n"
-         "       vep --batch [BATCH OPTION]... [--printer=...] DISK...\n"
-         "Makes labels for 3.5-inch diskettes and prints them on Epson FX and LQ printers.\n"
+  return "Usage: vep [OPTION]... [/PSDFT]\n"
+         "  or:  vep --batch [BATCH OPTION]... [OPTION]... DISK...\n"
+         "Makes labels for 3.5-inch diskettes and prints them on Epson FX and LQ\n"
+         "printers.\n"
          "\n"
          "  --drive-a=PATH           drive A: is this disk image, floppy device or folder\n"
          "  --drive-b=PATH           drive B: likewise\n"
-         "  --printer=PATH           where printed labels go (default lpt1.prn, appended to);\n"
-         "                           a printer device such as /dev/usb/lp0 works too\n"
-         "  --printer=pdf:FILE       the labels drawn in one PDF, with real text\n"
-         "  --printer=lp:QUEUE       each job to a CUPS queue (a PDF with a sheet stock)\n"
-         "  --printer=png:DIR        each label (or sheet) drawn as a picture in DIR\n"
+         "  --printer=WHERE          where printed labels go (default $VEP_PRINTER, or\n"
+         "                           else lpt1.prn):\n"
+         "                             FILE      a file, appended to\n"
+         "                             DEVICE    a printer device such as /dev/usb/lp0\n"
+         "                             lp:QUEUE  raw jobs on the CUPS queue QUEUE\n"
+         "                             png:DIR   PNG pictures of the labels in folder DIR\n"
+         "                             pdf:FILE  one PDF of the labels, with real text\n"
+         "                           (with a sheet stock lp: sends PDF jobs, png: sheets)\n"
          "  --printer-timeout=SECONDS  how long a printer may refuse a byte (default 5)\n"
-         "  --stock=NAME             what labels are on: tractor (default) or a sheet such\n"
-         "                           as \"Avery 5196\"; --stock=list shows them all\n"
+         "  --stock=NAME             what labels are on: tractor (default) or a sheet\n"
+         "                           such as \"Avery 5196\"; --stock=list lists them\n"
          "  --fit=shrink|grow|none   shrink a label's print to fit (default), also\n"
          "                           enlarge it, or keep its true size and clip it\n"
          "  --first=N                start on label N of the first sheet\n"
          "  --offset=X,Y             shift the drawing, in mm or in (as in 1.5mm,-0.5mm)\n"
          "  --outlines               draw the outlines of the labels\n"
          "  --mono                   a monochrome display\n"
-         "  --sound=auto|off         play the tones where there is a sound device (default auto)\n"
-         "  --survey=A|B             survey that drive, print its totals and files and exit;\n"
-         "                           needs no terminal\n"
-         "  --batch                  print the labels of each DISK (image, device or folder)\n"
-         "                           in turn without the screen, answering every question\n"
-         "                           as Enter would; one line per disk on standard error\n"
+         "  --sound=auto|off         play the tones where there is a sound device\n"
+         "                           (default auto)\n"
+         "  --survey=A|B             survey that drive, print its totals and files and\n"
+         "                           exit; needs no terminal\n"
+         "  --batch                  print the labels of each DISK (image, device or\n"
+         "                           folder) in turn without the screen, answering every\n"
+         "                           question as Enter would; one line per disk on\n"
+         "                           standard error\n"
          "  --size=1-4               batch label size: 1 2 in. flat (default), 2 2 in.,\n"
          "                           3 2 7/8 in., 4 3 in. wraparound\n"
          "  --style=1-6              batch label style: 1 Logo + Notes + Files (default),\n"
          "                           2 Logo + Notes, 3 Logo + Files, 4 Notes + Files,\n"
          "                           5 Only Files, 6 Only Notes\n"
          "  --copies=N               batch labels per disk, 1-99 (default 1)\n"
-         "  --master                 batch: the first label of each disk marked for the master\n"
+         "  --master                 batch: the first label of each disk marked for the\n"
+         "                           master disk\n"
          "  --lq                     batch: an LQ (24-pin) printer instead of FX\n"
          "  -h, --help               show this text and exit\n"
          "  -V, --version            show the version and exit\n"
          "\n"
-         "After the options, the program's own options, all in one word after a slash:\n"
-         "  /PSDFT  P: Q LQ printer, R plain rules; S: label size 1-4 (5-9: the same, sound off);\n"
-         "          D: drive A or B; F: U unsorted and unstacked, X unsorted, Z unstacked;\n"
-         "          T: label style 1-7.     Example: vep --drive-a=disk.img /F3A\n";
+         "After the options, the program's own options, in one word after a slash:\n"
+         "  /PSDFT  P: Q an LQ printer, R plain rules;\n"
+         "          S: label size 1-4 (5-9: the same with the sound off);\n"
+         "          D: drive A or B;\n"
+         "          F: U unsorted and unstacked, X unsorted, Z unstacked;\n"
+         "          T: label style 1-7.\n"
+         "          Any other letter, such as F, fills a place and changes nothing.\n"
+         "Example: vep --drive-a=disk.img /F3A\n";
 }
 
 }  // namespace vep::app

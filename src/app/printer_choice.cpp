@@ -9,6 +9,7 @@
 #include "pc/cups_printer.h"
 #include "pc/device_printer.h"
 #include "pc/file_printer.h"
+#include "pc/quote.h"
 #include "preview/cups_pdf_job.h"
 #include "preview/pdf_pages.h"
 #include "preview/png_printer.h"
@@ -100,13 +101,13 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
     return std::make_unique<pc::DevicePrinter>(path, options.printer_timeout);
   }
   if (InDevices(path)) {
-    error = "the printer " + path +
+    error = "the printer " + pc::QuoteName(path) +
             (exists ? " is neither a printer device nor a FIFO" : ": no such device");
     return nullptr;
   }
   if (exists) {
     if (S_ISDIR(info.st_mode)) {
-      error = "the printer " + path + " is a directory";
+      error = "the printer " + pc::QuoteName(path) + " is a directory";
       return nullptr;
     }
     return std::make_unique<pc::FilePrinter>(path);
@@ -114,8 +115,8 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-    error =
-        "the printer file " + path + " cannot be made: there is no directory " + parent.string();
+    error = "the printer file " + pc::QuoteName(path) + " cannot be made: there is no directory " +
+            pc::QuoteName(parent.string());
     return nullptr;
   }
   return std::make_unique<pc::FilePrinter>(path);
@@ -132,8 +133,8 @@ std::string PrinterReport(const pc::PrinterPort& port) {
   std::string why = sink.LastError();
   if (why.empty() && port.DroppedBytes() > 0) why = std::string(pc::Describe(port.LastFailure()));
   if (lost == 0) return "";
-  return std::to_string(lost) + " bytes did not reach the printer " + port.sink().Name() + ": " +
-         why + ".";
+  return std::to_string(lost) + " bytes did not reach the printer " +
+         pc::QuoteName(port.sink().Name()) + ": " + why + ".";
 }
 
 }  // namespace vep::app

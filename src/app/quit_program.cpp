@@ -70,7 +70,7 @@ void AwaitKeyWithColours(Run& run) {
     const double end = run.pc.clock().Now() + 0.25;
     while (run.pc.clock().Now() < end) {
       if (run.pc.keyboard().Poll()) return;
-      run.pc.Idle();
+      run.pc.Idle(end - run.pc.clock().Now());
     }
   }
 }

@@ -72,6 +72,7 @@ void StartUp(Run& run) {
   label::LoadLogo(run);
   ArmFunctionKeys(run);
   ReadCommandLine(run);
+  if (run.drive_preset_found_blank) run.settings.PresetDrive.clear();
   DrawTitlePanel(run);
   MainFlow(run);
 }

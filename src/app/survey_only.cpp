@@ -78,8 +78,8 @@ int SurveyOnly(const Options& options, char drive) {
     std::cerr << "vep: drive " << drive << ": is empty or cannot be read\n";
     return 1;
   }
-  std::cout << SurveyReport(run);
-  return std::cout.flush() ? 0 : 1;
+  std::cout << SurveyReport(run);  // main flushes it and reports a failed write
+  return 0;
 }
 
 }  // namespace vep::app

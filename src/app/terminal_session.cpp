@@ -2,12 +2,13 @@
 
 #include <iostream>
 
+#include "app/labels_report.h"
 #include "app/printer_choice.h"
 #include "app/program.h"
 #include "pc/audible_speaker.h"
 #include "pc/pc.h"
-#include "pc/terminal_restore.h"
 #include "pc/terminal.h"
+#include "pc/terminal_restore.h"
 
 namespace vep::app {
 
@@ -15,27 +16,34 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
   pc::InstallTerminalSignalHandlers();
   pc::RealClock clock;
   pc::SilentSpeaker silent;
-  std::unique_ptr<pc::SpeakerBackend> audible;
-  if (options.sound == SoundChoice::kAuto) audible = pc::OpenAudibleSpeaker();
-  pc::SpeakerBackend& sound = audible ? *audible : silent;
+  pc::SpeakerOnDemand audible;
+  pc::SpeakerBackend& sound =
+      options.sound == SoundChoice::kAuto ? static_cast<pc::SpeakerBackend&>(audible) : silent;
   int status = 0;
   std::string failure;
+  std::string labels;
   std::string report;
   {
     pc::Terminal terminal;
     pc::Pc pc(pc::Devices{clock, terminal, terminal, sound, std::move(printer),
-                          options.mono || !terminal.HasColours(), options.drive_a,
-                          options.drive_b, ""});
+                          options.mono || !terminal.HasColours(), options.drive_a, options.drive_b,
+                          ""});
     try {
       RunProgram(pc, options.command_tail);
+    } catch (const pc::TerminalEnd&) {
+      // Ended by a signal: the printer and the report still get their turn.
     } catch (const std::exception& e) {
       failure = e.what();
       status = 1;
     }
+    labels = LabelsReport(pc.printer());
     report = FinishPrinting(pc.printer());
   }
   if (!failure.empty()) std::cerr << "vep: " << failure << "\n";
+  std::cerr << "vep: " << labels << "\n";
   if (!report.empty()) std::cerr << "vep: " << report << "\n";
+  // The caller learns of the signal as if nothing had caught it.
+  if (int sig = pc::EndSignal()) pc::DieOf(sig);
   return report.empty() ? status : 1;
 }
 

@@ -1,8 +1,6 @@
 #include "disk/dos_services.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 
 namespace vep::disk {
 
@@ -11,6 +9,7 @@ namespace {
 constexpr std::uint8_t kOrdinaryFiles = 0x00;
 constexpr std::uint8_t kFilesAndDirectories = 0x10;
 constexpr std::uint8_t kDirectory = 0x10;
+constexpr std::uint8_t kHiddenOrSystem = 0x06;
 
 // The transfer area an operation owns for the length of the call.
 class InstalledArea {
@@ -20,43 +19,40 @@ class InstalledArea {
   InstalledArea(const InstalledArea&) = delete;
   InstalledArea& operator=(const InstalledArea&) = delete;
 
-  std::uint8_t Attributes() const { return area_[pc::found::kAttributes]; }
-  std::uint16_t Date() const {
-    return static_cast<std::uint16_t>(area_[pc::found::kDate] | area_[pc::found::kDate + 1] << 8);
-  }
-  std::uint32_t Size() const {
-    std::uint32_t size = 0;
-    for (int i = 3; i >= 0; --i) size = size << 8 | area_[pc::found::kSize + i];
-    return size;
-  }
-  std::string Name() const {
-    const auto* begin = area_.data() + pc::found::kName;
-    return std::string(reinterpret_cast<const char*>(begin),
-                       ::strnlen(reinterpret_cast<const char*>(begin), 13));
-  }
+  pc::Found Found() const { return pc::GetFound(area_); }
 
  private:
   pc::Dos& dos_;
   pc::TransferArea area_{};
 };
 
-bool IsCountedDirectory(const InstalledArea& area) {
-  return area.Attributes() == kDirectory && !area.Name().starts_with('.');
+// Any directory but a hidden or system one: the read-only and archive bits
+// that copying tools set do not hide it.
+bool IsCountedDirectory(const pc::Found& found) {
+  return (found.attributes & (kDirectory | kHiddenOrSystem)) == kDirectory &&
+         !found.name.starts_with('.');
 }
 
-// Runs a search, calling take for every entry found.
+// Runs a search, calling take for every entry found. Each search reads a
+// directory, so it passes a step boundary first: a long walk keeps the screen
+// drawn and the trapped keys served. The boundary comes before the transfer
+// area is installed, so a handler that searches cannot disturb this search.
 template <typename Take>
 void SearchLoop(Run& run, const std::string& pattern, std::uint8_t mask, Take take) {
+  run.pc.Step();
   pc::Dos& dos = run.pc.dos();
   InstalledArea area(dos);
-  for (bool found = dos.FindFirst(pattern, mask); found; found = dos.FindNext()) take(area);
+  for (bool found = dos.FindFirst(pattern, mask); found; found = dos.FindNext()) {
+    take(area.Found());
+  }
 }
 
-// The drive number of functions 47h and 36h: 0 for the current drive.
+// The drive number of functions 47h and 36h: 0 for the current drive, 1 for A:.
+// -1, which names no drive, for a character that is no drive letter.
 int DriveNumber(const std::string& letter) {
   if (letter.empty()) return 0;
-  const auto c = static_cast<unsigned char>(letter.front());
-  return std::toupper(c) - 64;
+  const int drive = pc::Dos::DriveOfLetter(letter.front());
+  return drive < 0 ? -1 : drive + 1;
 }
 
 }  // namespace
@@ -79,6 +75,7 @@ std::string MakeFileEntry(const std::string& name, std::uint32_t size, std::uint
 }
 
 bool FileExists(Run& run, const std::string& pattern) {
+  run.pc.Step();
   pc::Dos& dos = run.pc.dos();
   InstalledArea area(dos);
   return dos.FindFirst(pattern, kOrdinaryFiles);
@@ -86,14 +83,14 @@ bool FileExists(Run& run, const std::string& pattern) {
 
 int CountFiles(Run& run, const std::string& pattern) {
   int count = 0;
-  SearchLoop(run, pattern, kOrdinaryFiles, [&](const InstalledArea&) { ++count; });
+  SearchLoop(run, pattern, kOrdinaryFiles, [&](const pc::Found&) { ++count; });
   return count;
 }
 
 int CountDirectories(Run& run, const std::string& pattern) {
   int count = 0;
-  SearchLoop(run, pattern, kFilesAndDirectories, [&](const InstalledArea& area) {
-    if (IsCountedDirectory(area)) ++count;
+  SearchLoop(run, pattern, kFilesAndDirectories, [&](const pc::Found& found) {
+    if (IsCountedDirectory(found)) ++count;
   });
   return count;
 }
@@ -101,24 +98,24 @@ int CountDirectories(Run& run, const std::string& pattern) {
 void ListFiles(Run& run, std::span<std::string> list) {
   if (list.empty()) return;
   std::size_t next = 1;
-  SearchLoop(run, list[0], kOrdinaryFiles, [&](const InstalledArea& area) {
-    if (next < list.size()) list[next++] = MakeFileEntry(area.Name(), area.Size(), area.Date());
+  SearchLoop(run, list[0], kOrdinaryFiles, [&](const pc::Found& found) {
+    if (next < list.size()) list[next++] = MakeFileEntry(found.name, found.size, found.date);
   });
 }
 
 void ListDirectories(Run& run, std::span<std::string> list) {
   if (list.empty()) return;
   std::size_t next = 1;
-  SearchLoop(run, list[0], kFilesAndDirectories, [&](const InstalledArea& area) {
-    if (IsCountedDirectory(area) && next < list.size()) list[next++] = area.Name();
+  SearchLoop(run, list[0], kFilesAndDirectories, [&](const pc::Found& found) {
+    if (IsCountedDirectory(found) && next < list.size()) list[next++] = found.name;
   });
 }
 
-int CurrentDrive(Run& run) { return 65 + run.pc.dos().CurrentDrive(); }
+int CurrentDrive(Run& run) { return pc::Dos::LetterOfDrive(run.pc.dos().CurrentDrive()); }
 
 void SelectDrive(Run& run, const std::string& letter) {
   if (letter.empty()) return;
-  run.pc.dos().SelectDrive(std::toupper(static_cast<unsigned char>(letter.front())) - 65);
+  run.pc.dos().SelectDrive(pc::Dos::DriveOfLetter(letter.front()));
 }
 
 std::string CurrentDirectory(Run& run, const std::string& letter) {

@@ -59,15 +59,17 @@ void WalkDirectory(Run& run, Walk& walk, int level) {
   const int files = CountFiles(run, walk.pattern);
   const int base = summary.file_count;
   summary.file_count += files;
-  std::vector<std::string> names = ListFor(walk.pattern, files);
+  // The list keeps the first files of a crowded disk; the count goes on.
+  std::vector<std::string> names =
+      ListFor(walk.pattern, std::clamp(kFileListSlots - base, 0, files));
   ListFiles(run, names);
   for (int i = 1; i <= files; ++i) {
-    // The list keeps the first files of a crowded disk; the count goes on.
     if (base + i <= kFileListSlots) {
       run.file_list[static_cast<std::size_t>(base + i)] = names[static_cast<std::size_t>(i)];
     }
     CheckEsc(run, walk);
   }
+  CheckEsc(run, walk);  // also in a tree of empty directories
 
   const int directories = CountDirectories(run, walk.pattern);
   if (directories == 0) return;
@@ -91,7 +93,7 @@ void WalkDirectory(Run& run, Walk& walk, int level) {
   Message(run, 16, 24, "Any key will restart this program");
   run.pc.WaitKey();
   BackToStart(run, walk);
-  throw RestartRequest{};
+  throw RestartRequest{.blank_disk = true};
 }
 
 int ListedFiles(const Run& run) { return std::min(run.summary.file_count, kFileListSlots); }

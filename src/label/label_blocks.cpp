@@ -23,10 +23,6 @@ void SelectColourOf(Run& run, int colour) {
   SendCode(run, SelectColour, static_cast<std::uint8_t>(colour));
 }
 
-std::string_view Cut(const std::string& text) {
-  return std::string_view(text).substr(0, kLineWidth);
-}
-
 }  // namespace
 
 void LogoMode(Run& run) {
@@ -64,7 +60,7 @@ void RuleLine(Run& run, std::uint8_t character) {
 
 void LogoBlock(Run& run) {
   for (int i = 1; i <= run.layout.logo_lines; ++i) {
-    SendLogoLine(run, Cut(run.logo[static_cast<std::size_t>(i)]));
+    SendLogoLine(run, run.logo[static_cast<std::size_t>(i)]);
   }
 }
 
@@ -72,7 +68,7 @@ void NotesBlock(Run& run) {
   int style = run.settings.LabelStyle;
   if (run.settings.LabelSize == 2 && style == 5) return;
   for (int i = 1; i <= run.layout.note_lines; ++i) {
-    SendText(run, Cut(run.notes[static_cast<std::size_t>(i)]));
+    SendText(run, run.notes[static_cast<std::size_t>(i)]);
   }
   if (style == 2 || style == 6) {
     SendText(run, " ");
@@ -97,7 +93,7 @@ void EdgeLine(Run& run) {
 
 void TitleLine(Run& run) {
   TitleOn(run);
-  SendText(run, run.label.title);
+  SendText(run, std::string_view(run.label.title).substr(0, kTitleWidth));
   TitleOff(run);
 }
 

@@ -3,13 +3,12 @@
 #include <array>
 #include <string>
 
+#include "label/printer_output.h"
 #include "pc/clock.h"
 #include "run/run.h"
 
 // The pieces that both label layouts are made of.
 namespace vep::label {
-
-inline constexpr std::size_t kLineWidth = 42;
 
 // Print modes: the logo, condensed subscript at 12 units; the text, subscript
 // at 18 units; the title, double-strike double-width. On an LQ printer each

@@ -41,17 +41,20 @@ bool AskCount(Run& run) {
   for (;;) {
     ui::PromptBeep(run);
     run.job.PrintedCount = 0;
-    double copies = run.job.CopyCount;
+    double& copies = run.job.copies_field;
     run.entry.FieldWidth = 2;
     ui::EnterAt(run, 10, 62);
     ui::EditNumber(run, copies);
     run.screen().Color(4, 3);
     ui::PrintAt(run, 10, 61, BasicNumber(copies));
-    if (run.entry.EntryExit == Exit::Back) continue;
     if (run.entry.EntryExit == Exit::Escape) return false;
-    if (copies < 1 || copies > 99) continue;
-    run.job.CopyCount = static_cast<int>(copies);
-    return true;
+    if (run.entry.EntryExit == Exit::Accept && copies >= 1 && copies <= 99) {
+      run.job.CopyCount = static_cast<int>(copies);
+      return true;
+    }
+    // Asked again with the number in the field: the sign of a negative one
+    // must not stay in front of it.
+    ui::PrintAt(run, 10, 61, " ");
   }
 }
 
@@ -100,6 +103,9 @@ bool AwaitPrinterReady(Run& run) {
   ui::PrintAt(run, 15, 25, "  If the labels are lined up  ");
   ui::PrintAt(run, 16, 25, "     and the printer is ON    ");
   ui::PrintAt(run, 17, 25, "    Hit ANY KEY to continue   ");
+  // Only a key pressed while the prompt shows starts the job, not one typed
+  // ahead for an earlier question.
+  run.pc.keyboard().Flush();
   run.entry.EntryExit = Exit::Accept;
   ui::WaitAnyKey(run);
   run.screen().Color(0, 3);
@@ -142,6 +148,7 @@ JobResult RunPrintJob(Run& run) {
   while (run.job.PrintedCount < run.job.CopyCount) {
     const bool stopped = run.settings.LabelSize == 1 ? PrintFlatLabel(run, check)
                                                      : PrintWrapLabel(run, check);
+    run.pc.printer().LabelPrinted();  // in full, even when Esc stops the job after it
     if (stopped) {
       run.pc.printer().EndJob();
       return JobResult::kAborted;

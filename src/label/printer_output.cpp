@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "pc/cp437.h"
+
 namespace vep::label {
 
 namespace {
@@ -13,8 +15,15 @@ bool IsControlByte(char c) {
   return byte < 32 || byte == 127;
 }
 
+bool IsLineEndByte(char c) { return c == '\r' || c == '\n'; }
+
+// The plain rule of a printer without the PC graphics, which may read bytes
+// 128 to 159 as control codes.
+bool PlainPrinter(const Run& run) { return run.settings.RuleChar == '-'; }
+
+// Every text line is cut to the width of a label line.
 void SendWithLineEnd(Run& run, std::string_view text) {
-  std::string bytes(text);
+  std::string bytes(text.substr(0, kLineWidth));
   bytes += kLineEnd;
   Send(run, bytes);
 }
@@ -35,9 +44,19 @@ void SendCode(Run& run, PrinterCodeIndex code, std::uint8_t number) {
 
 void SendLineEnd(Run& run) { Send(run, kLineEnd); }
 
-void SendText(Run& run, std::string_view text) { SendWithLineEnd(run, WithoutControlBytes(text)); }
+void SendText(Run& run, std::string_view text) {
+  std::string line = WithoutControlBytes(text);
+  if (PlainPrinter(run)) {
+    for (char& c : line) c = static_cast<char>(pc::WithoutAccent(static_cast<std::uint8_t>(c)));
+  }
+  SendWithLineEnd(run, line);
+}
 
-void SendLogoLine(Run& run, std::string_view line) { SendWithLineEnd(run, line); }
+void SendLogoLine(Run& run, std::string_view line) {
+  std::string one_line(line);
+  std::replace_if(one_line.begin(), one_line.end(), IsLineEndByte, ' ');
+  SendWithLineEnd(run, one_line);
+}
 
 std::string WithoutControlBytes(std::string_view text) {
   std::string clean(text);

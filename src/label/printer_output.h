@@ -18,6 +18,10 @@ namespace vep::label {
 // volume label, file name or notes file cannot reset, feed or reprogram the
 // printer. Only the user's own logo file goes out byte for byte.
 
+// The longest text line of a label; the double-width title is half as long.
+inline constexpr std::size_t kLineWidth = 42;
+inline constexpr std::size_t kTitleWidth = kLineWidth / 2;
+
 // One write of raw bytes; the other functions here are built on it.
 void Send(Run& run, std::string_view bytes);
 
@@ -29,11 +33,14 @@ void SendCode(Run& run, PrinterCodeIndex code, std::uint8_t number);
 // CR LF.
 void SendLineEnd(Run& run);
 
-// A line of text with its CR LF, in one write; bytes 0 to 31 and 127 go out
-// as blanks.
+// A line of text with its CR LF, in one write: its first 42 characters, bytes
+// 0 to 31 and 127 as blanks, and on a printer without the PC graphics (the
+// plain rule characters) the accented letters 128 to 159 without accents,
+// for there they are control codes.
 void SendText(Run& run, std::string_view text);
 
-// A line of the logo file with its CR LF, in one write, byte for byte.
+// A line of the logo file with its CR LF, in one write: its first 42
+// characters byte for byte, but CR and LF as blanks, so it stays one line.
 void SendLogoLine(Run& run, std::string_view line);
 
 // The text with bytes 0 to 31 and 127 made blanks.

@@ -1,6 +1,5 @@
 #include "pc/alsa_speaker.h"
 
-#include <alsa/asoundlib.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -8,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "pc/alsa_library.h"
 #include "pc/square_wave.h"
 
 namespace pc {
@@ -23,17 +23,17 @@ void NoAlsaErrors(const char*, int, const char*, int, const char*, ...) {}
 
 // snd_pcm_set_params starts the device only once its buffer is full, which a
 // prompt beep never fills; start with the first period instead.
-bool StartAtFirstPeriod(snd_pcm_t* pcm) {
+bool StartAtFirstPeriod(const AlsaLibrary& lib, snd_pcm_t* pcm) {
   snd_pcm_uframes_t buffer = 0;
   snd_pcm_uframes_t period = 0;
-  if (snd_pcm_get_params(pcm, &buffer, &period) < 0) return false;
+  if (lib.pcm_get_params(pcm, &buffer, &period) < 0) return false;
   snd_pcm_sw_params_t* params = nullptr;
-  if (snd_pcm_sw_params_malloc(&params) < 0) return false;
-  bool ok = snd_pcm_sw_params_current(pcm, params) >= 0 &&
-            snd_pcm_sw_params_set_start_threshold(pcm, params,
+  if (lib.pcm_sw_params_malloc(&params) < 0) return false;
+  bool ok = lib.pcm_sw_params_current(pcm, params) >= 0 &&
+            lib.pcm_sw_params_set_start_threshold(pcm, params,
                                                   std::max<snd_pcm_uframes_t>(period, 1)) >= 0 &&
-            snd_pcm_sw_params(pcm, params) >= 0;
-  snd_pcm_sw_params_free(params);
+            lib.pcm_sw_params(pcm, params) >= 0;
+  lib.pcm_sw_params_free(params);
   return ok;
 }
 
@@ -53,23 +53,26 @@ std::thread ThreadWithoutSignals(Body body) {
 }  // namespace
 
 std::unique_ptr<AlsaSpeaker> AlsaSpeaker::Open(const std::string& device) {
-  snd_lib_error_set_handler(NoAlsaErrors);
+  const AlsaLibrary* loaded = LoadAlsaLibrary();
+  if (loaded == nullptr) return nullptr;
+  const AlsaLibrary& lib = *loaded;
+  lib.lib_error_set_handler(NoAlsaErrors);
   snd_pcm_t* pcm = nullptr;
-  if (snd_pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
-    snd_config_update_free_global();
+  if (lib.pcm_open(&pcm, device.c_str(), SND_PCM_STREAM_PLAYBACK, SND_PCM_NONBLOCK) < 0) {
+    lib.config_update_free_global();
     return nullptr;
   }
-  if (snd_pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
+  if (lib.pcm_set_params(pcm, SND_PCM_FORMAT_S16, SND_PCM_ACCESS_RW_INTERLEAVED, 1, kSampleRate, 1,
                          kLatencyMicroseconds) < 0 ||
-      !StartAtFirstPeriod(pcm)) {
-    snd_pcm_close(pcm);
-    snd_config_update_free_global();
+      !StartAtFirstPeriod(lib, pcm)) {
+    lib.pcm_close(pcm);
+    lib.config_update_free_global();
     return nullptr;
   }
-  return std::unique_ptr<AlsaSpeaker>(new AlsaSpeaker(pcm));
+  return std::unique_ptr<AlsaSpeaker>(new AlsaSpeaker(lib, pcm));
 }
 
-AlsaSpeaker::AlsaSpeaker(snd_pcm_t* pcm) : pcm_(pcm) {
+AlsaSpeaker::AlsaSpeaker(const AlsaLibrary& lib, snd_pcm_t* pcm) : lib_(lib), pcm_(pcm) {
   feeder_ = ThreadWithoutSignals([this] { Feed(); });
 }
 
@@ -80,9 +83,9 @@ AlsaSpeaker::~AlsaSpeaker() {
   }
   wake_.notify_one();
   feeder_.join();
-  snd_pcm_drop(pcm_);
-  snd_pcm_close(pcm_);
-  snd_config_update_free_global();
+  lib_.pcm_drop(pcm_);
+  lib_.pcm_close(pcm_);
+  lib_.config_update_free_global();
 }
 
 void AlsaSpeaker::Tone(const pc::Tone& tone) {
@@ -132,12 +135,12 @@ void AlsaSpeaker::Feed() {
     const auto frames =
         static_cast<std::size_t>(std::min<std::uint64_t>(kBlockFrames, total - done));
     SquareWave(tone.hz, kSampleRate, kAmplitude, done, std::span(block.data(), frames));
-    snd_pcm_sframes_t written = snd_pcm_writei(pcm_, block.data(), frames);
+    snd_pcm_sframes_t written = lib_.pcm_writei(pcm_, block.data(), frames);
     if (written == -EAGAIN) {
-      snd_pcm_wait(pcm_, kWaitMilliseconds);
+      lib_.pcm_wait(pcm_, kWaitMilliseconds);
     } else if (written < 0) {
       // After an underrun between two tones the device wants preparing.
-      if (snd_pcm_recover(pcm_, static_cast<int>(written), 1) < 0) done = total;
+      if (lib_.pcm_recover(pcm_, static_cast<int>(written), 1) < 0) done = total;
     } else {
       done += static_cast<std::uint64_t>(written);
     }

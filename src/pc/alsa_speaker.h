@@ -13,14 +13,17 @@ struct _snd_pcm;
 
 namespace pc {
 
+struct AlsaLibrary;
+
 // The speaker's square wave through an ALSA sound device. Tone() only queues
 // the tone; a thread of its own feeds the device.
 class AlsaSpeaker : public SpeakerBackend {
  public:
   static constexpr int kSampleRate = 48000;
 
-  // The ALSA device, or nullptr when it does not open. ALSA's own error
-  // messages are silenced for good, so that none lands on the screen.
+  // The ALSA device, or nullptr when it does not open or libasound is not
+  // installed. ALSA's own error messages are silenced for good, so that none
+  // lands on the screen.
   static std::unique_ptr<AlsaSpeaker> Open(const std::string& device = "default");
   ~AlsaSpeaker() override;
   AlsaSpeaker(const AlsaSpeaker&) = delete;
@@ -34,9 +37,10 @@ class AlsaSpeaker : public SpeakerBackend {
   void Silence() override;
 
  private:
-  explicit AlsaSpeaker(_snd_pcm* pcm);
+  AlsaSpeaker(const AlsaLibrary& lib, _snd_pcm* pcm);
   void Feed();
 
+  const AlsaLibrary& lib_;
   _snd_pcm* pcm_;
   std::mutex mutex_;
   std::condition_variable wake_;

@@ -12,4 +12,16 @@ std::unique_ptr<SpeakerBackend> OpenAudibleSpeaker(int console_fd) {
   return ConsoleSpeaker::Open(console_fd);
 }
 
+void SpeakerOnDemand::Tone(const pc::Tone& tone) {
+  if (open_) {
+    backend_ = open_();
+    open_ = nullptr;
+  }
+  if (backend_) backend_->Tone(tone);
+}
+
+void SpeakerOnDemand::Silence() {
+  if (backend_) backend_->Silence();
+}
+
 }  // namespace pc

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 
 namespace pc {
 
@@ -61,6 +62,14 @@ std::array<Reverse, 256> MakeReverse() {
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+
+std::uint8_t WithoutAccent(std::uint8_t byte) {
+  // Ç ü é â ä à å ç ê ë è ï î ì Ä Å É æ Æ ô ö ò û ù ÿ Ö Ü ¢ £ ¥ ₧ ƒ
+  static constexpr std::string_view kLetters = "CueaaaaceeeiiiAAE??ooouuyOU????f";
+  static_assert(kLetters.size() == 32);
+  if (byte < 0x80 || byte > 0x9F) return byte;
+  return static_cast<std::uint8_t>(kLetters[byte - 0x80]);
+}
 
 std::optional<std::uint8_t> UnicodeToCp437(char32_t code) {
   // Plain ASCII stands for itself, so text typed or read maps to its bytes.

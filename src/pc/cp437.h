@@ -13,6 +13,10 @@ char32_t Cp437ToUnicode(std::uint8_t byte);
 // ASCII map to themselves.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t code);
 
+// Bytes 128 to 159, the accented letters, as the letter without its accent
+// (Ç as C, é as e) or "?" where there is none; any other byte as it is.
+std::uint8_t WithoutAccent(std::uint8_t byte);
+
 struct Utf8Char {
   char32_t code;
   std::size_t length;  // bytes taken

@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "pc/quote.h"
+
 namespace pc {
 namespace {
 
@@ -183,7 +185,7 @@ std::unique_ptr<CupsPrinter> OpenCupsPrinter(std::string queue, std::string& err
   Connection http = ConnectScheduler(*cups, why);
   if (http) FindQueue(*cups, http.get(), queue, why);
   if (!why.empty()) {
-    error = "the printer lp:" + queue + ": " + why;
+    error = "the printer " + QuoteName("lp:" + queue) + ": " + why;
     return nullptr;
   }
   return std::make_unique<CupsPrinter>(std::move(queue));

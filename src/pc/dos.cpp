@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "pc/little_endian.h"
 #include "pc/open_volume.h"
 #include "pc/short_name.h"
 
@@ -44,6 +45,18 @@ bool Wanted(const DirEntry& e, std::uint8_t mask) {
   return (e.attributes & special & ~mask) == 0;
 }
 
+// Offsets in the transfer area.
+constexpr std::size_t kSearchDrive = 0;
+constexpr std::size_t kSearchPattern = 1;
+constexpr std::size_t kSearchAttributes = 12;
+constexpr std::size_t kSearchId = 15;
+constexpr std::size_t kAttributes = 21;
+constexpr std::size_t kTime = 22;
+constexpr std::size_t kDate = 24;
+constexpr std::size_t kSize = 26;
+constexpr std::size_t kName = 30;  // NUL-terminated, 13 bytes
+constexpr std::size_t kResultBytes = 43;
+
 void PutWord(TransferArea& area, std::size_t at, std::uint16_t value) {
   area[at] = static_cast<std::uint8_t>(value);
   area[at + 1] = static_cast<std::uint8_t>(value >> 8);
@@ -54,12 +67,37 @@ void PutDword(TransferArea& area, std::size_t at, std::uint32_t value) {
   PutWord(area, at + 2, static_cast<std::uint16_t>(value >> 16));
 }
 
-std::uint32_t SearchId(const TransferArea& area) {
-  return area[15] | std::uint32_t{area[16]} << 8 | std::uint32_t{area[17]} << 16 |
-         std::uint32_t{area[18]} << 24;
-}
+std::uint16_t GetWord(const TransferArea& area, std::size_t at) { return Le16(&area[at]); }
+
+std::uint32_t GetDword(const TransferArea& area, std::size_t at) { return Le32(&area[at]); }
 
 }  // namespace
+
+void PutFound(TransferArea& area, const DirEntry& entry) {
+  area[kAttributes] = entry.attributes;
+  PutWord(area, kTime, entry.time);
+  PutWord(area, kDate, entry.date);
+  PutDword(area, kSize, entry.size);
+  const std::string name = DisplayName(entry.name);
+  const std::size_t length = std::min<std::size_t>(name.size(), 12);
+  std::copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(length), area.begin() + kName);
+  std::fill(area.begin() + static_cast<std::ptrdiff_t>(kName + length), area.begin() + kResultBytes,
+            std::uint8_t{0});
+}
+
+Found GetFound(const TransferArea& area) {
+  Found found{area[kAttributes], GetWord(area, kTime), GetWord(area, kDate), GetDword(area, kSize),
+              ""};
+  for (std::size_t at = kName; at < kResultBytes && area[at] != 0; ++at) {
+    found.name += static_cast<char>(area[at]);
+  }
+  return found;
+}
+
+int Dos::DriveOfLetter(char letter) {
+  const char upper = static_cast<char>(letter & ~0x20);
+  return upper >= 'A' && upper < 'A' + kDrives ? upper - 'A' : -1;
+}
 
 Dos::Dos(Clock& clock, const std::array<std::string, kDrives>& paths) : clock_(clock) {
   for (int d = 0; d < kDrives; ++d) {
@@ -70,8 +108,12 @@ Dos::Dos(Clock& clock, const std::array<std::string, kDrives>& paths) : clock_(c
 
 void Dos::Mount(int drive) {
   Drive& d = drives_[drive];
-  d.volume = d.path.empty() ? nullptr : OpenVolume(d.path);
-  if (!d.volume || !d.volume->List(d.current)) d.current.clear();
+  auto stamp = StampOf(d.path);
+  if (d.volume && stamp && stamp == d.stamp) return;
+  d.stamp = std::move(stamp);
+  d.volume = d.path.empty() ? nullptr : OpenVolume(d.path).Take();
+  // The root needs no look: the current folder costs nothing until it is read.
+  if (!d.current.empty() && (!d.volume || !d.volume->List(d.current))) d.current.clear();
 }
 
 Volume* Dos::VolumeOf(int drive) const {
@@ -92,6 +134,7 @@ void Dos::SelectDrive(int drive) {
 void Dos::InsertDiskette(int drive, std::string path) {
   if (drive < 0 || drive >= kDrives) return;
   drives_[drive].path = std::move(path);
+  drives_[drive].stamp.reset();
   Mount(drive);
 }
 
@@ -99,9 +142,8 @@ std::optional<Dos::Location> Dos::Locate(std::string_view text) const {
   Location where;
   where.drive = current_;
   if (text.size() >= 2 && text[1] == ':') {
-    const char letter = static_cast<char>(text[0] & ~0x20);
-    if (letter < 'A' || letter >= 'A' + kDrives) return std::nullopt;
-    where.drive = letter - 'A';
+    where.drive = DriveOfLetter(text[0]);
+    if (where.drive < 0) return std::nullopt;
     text.remove_prefix(2);
   }
   if (!text.empty() && Separator(text.front())) {
@@ -127,26 +169,27 @@ bool Dos::FindFirst(std::string_view pattern, std::uint8_t attributes) {
   Volume* volume = VolumeOf(where->drive);
   const auto name = ToShortName(where->name);
   if (!volume || !name) return false;
-  auto entries = volume->List(where->dir);
+  Listing entries =
+      HasWildcards(*name) ? volume->List(where->dir) : volume->ListNamed(where->dir, *name);
   if (!entries) return false;
   std::erase_if(searches_, [&](const Search& s) { return s.area == area_; });
   if (searches_.size() >= kMaxSearches) searches_.pop_front();
   searches_.push_back(
-      Search{next_search_id_++, area_, where->drive, *name, attributes, std::move(*entries), 0});
+      Search{next_search_id_++, area_, where->drive, *name, attributes, std::move(entries), 0});
   return Continue(searches_.back());
 }
 
 bool Dos::FindNext() {
   if (area_ == nullptr) return false;
-  const std::uint32_t id = SearchId(*area_);
+  const std::uint32_t id = GetDword(*area_, kSearchId);
   const auto search = std::find_if(searches_.begin(), searches_.end(),
                                    [&](const Search& s) { return s.area == area_ && s.id == id; });
   return search != searches_.end() && Continue(*search);
 }
 
 bool Dos::Continue(Search& search) {
-  while (search.next < search.entries.size()) {
-    const DirEntry& e = search.entries[search.next++];
+  while (search.next < search.entries->size()) {
+    const DirEntry& e = (*search.entries)[search.next++];
     if (Wanted(e, search.attributes) && NameMatches(search.pattern, e.name)) {
       Fill(search, e);
       return true;
@@ -196,18 +239,12 @@ std::optional<std::string> Dos::ReadFile(std::string_view name, std::size_t max_
 
 void Dos::Fill(const Search& search, const DirEntry& e) {
   TransferArea& area = *area_;
-  std::fill(area.begin(), area.begin() + 43, std::uint8_t{0});
-  area[0] = static_cast<std::uint8_t>(search.drive);
-  std::copy(search.pattern.begin(), search.pattern.end(), area.begin() + 1);
-  area[12] = search.attributes;
-  PutDword(area, 15, search.id);
-  area[found::kAttributes] = e.attributes;
-  PutWord(area, found::kTime, e.time);
-  PutWord(area, found::kDate, e.date);
-  PutDword(area, found::kSize, e.size);
-  const std::string name = DisplayName(e.name);
-  std::copy(name.begin(), name.begin() + std::min<std::size_t>(name.size(), 12),
-            area.begin() + found::kName);
+  std::fill(area.begin(), area.begin() + kResultBytes, std::uint8_t{0});
+  area[kSearchDrive] = static_cast<std::uint8_t>(search.drive);
+  std::copy(search.pattern.begin(), search.pattern.end(), area.begin() + kSearchPattern);
+  area[kSearchAttributes] = search.attributes;
+  PutDword(area, kSearchId, search.id);
+  PutFound(area, e);
 }
 
 }  // namespace pc

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "pc/clock.h"
+#include "pc/open_volume.h"
 #include "pc/volume.h"
 
 namespace pc {
@@ -19,14 +20,19 @@ namespace pc {
 // first 43 bytes with the DOS search result.
 using TransferArea = std::array<std::uint8_t, 46>;
 
-// Offsets in the search result. Bytes 0-20 hold the search state.
-namespace found {
-inline constexpr std::size_t kAttributes = 21;
-inline constexpr std::size_t kTime = 22;
-inline constexpr std::size_t kDate = 24;
-inline constexpr std::size_t kSize = 26;
-inline constexpr std::size_t kName = 30;  // NUL-terminated, 13 bytes
-}  // namespace found
+// The fields of the DOS search result a caller reads, decoded.
+struct Found {
+  std::uint8_t attributes = 0;
+  std::uint16_t time = 0;
+  std::uint16_t date = 0;
+  std::uint32_t size = 0;
+  std::string name;  // as DOS reports it: "README.TXT"
+};
+
+// The search result's layout, bytes 21-42 of the transfer area (0-20 hold
+// the search state): written by find first and find next, read by callers.
+void PutFound(TransferArea& area, const DirEntry& entry);
+Found GetFound(const TransferArea& area);
 
 // What function 36h returns: AX, BX, CX, DX. AX is FFFFh for a drive that
 // cannot answer.
@@ -41,7 +47,10 @@ struct DiskFreeSpace {
 // program's own drive C:. Drive numbers follow each DOS function: 0 = A: for
 // select and query of the current drive, 0 = current and 1 = A: for the rest.
 // A drive with no volume behaves as an empty drive with its door open: every
-// call on it fails quietly.
+// call on it fails quietly. Selecting a drive looks at its medium again: a
+// folder or device is mounted afresh, an image file when it was replaced,
+// resized or written, so a changed diskette is seen and an unchanged one is
+// not read twice.
 class Dos {
  public:
   static constexpr int kDriveA = 0;
@@ -49,6 +58,11 @@ class Dos {
   static constexpr int kDriveC = 2;
   static constexpr int kDrives = 3;
   static constexpr std::size_t kMaxFileBytes = std::size_t{1} << 20;
+
+  // The drive of a letter, either case, as select and query number it (A: is
+  // 0); -1 for no drive letter.
+  static int DriveOfLetter(char letter);
+  static char LetterOfDrive(int drive) { return static_cast<char>('A' + drive); }
 
   // The paths behind A:, B: and C: (an empty one leaves the drive empty); C:
   // is current, in its root.
@@ -89,6 +103,7 @@ class Dos {
  private:
   struct Drive {
     std::string path;
+    std::optional<ImageStamp> stamp;  // of the image mounted
     std::unique_ptr<Volume> volume;
     VolumePath current;
   };
@@ -104,7 +119,7 @@ class Dos {
     int drive = 0;
     ShortName pattern{};
     std::uint8_t attributes = 0;
-    std::vector<DirEntry> entries;
+    Listing entries;
     std::size_t next = 0;
   };
 

@@ -4,6 +4,8 @@
 #include <optional>
 #include <span>
 
+#include "pc/image_source.h"
+
 namespace pc {
 
 // The layout of a FAT12 or FAT16 volume, from its boot sector.
@@ -35,5 +37,10 @@ inline constexpr std::size_t kBootSectorBytes = 512;
 // volume that fits the image.
 std::optional<FatGeometry> ParseBootSector(std::span<const std::uint8_t, kBootSectorBytes> sector,
                                            std::uint64_t image_bytes);
+
+// The geometry of the FAT12 or FAT16 volume in image, from its boot sector,
+// or from its media byte and size when the boot sector has no parameter
+// block; nothing when it holds none.
+std::optional<FatGeometry> FindGeometry(const ImageSource& image);
 
 }  // namespace pc

@@ -1,13 +1,8 @@
 #include "pc/fat_volume.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <array>
-#include <cerrno>
 
+#include "pc/little_endian.h"
 #include "pc/short_name.h"
 
 namespace pc {
@@ -19,8 +14,10 @@ constexpr std::uint8_t kLongNameMask = 0x3F;
 constexpr std::uint8_t kLongName = 0x0F;
 constexpr std::uint8_t kDeleted = 0xE5;
 constexpr std::uint8_t kDeletedStandIn = 0x05;
-
-std::uint16_t Word(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+// DOS numbers the entries of a directory with 16 bits; no listing is longer.
+constexpr std::size_t kMaxDirectoryEntries = 65536;
+// The most bytes of a directory read at once.
+constexpr std::size_t kMaxRunBytes = std::size_t{1} << 20;
 
 bool IsDirectory(const DirEntry& e) {
   return (e.attributes & attr::kDirectory) && !(e.attributes & attr::kVolumeLabel);
@@ -28,54 +25,22 @@ bool IsDirectory(const DirEntry& e) {
 
 bool IsFile(const DirEntry& e) { return !(e.attributes & (attr::kDirectory | attr::kVolumeLabel)); }
 
-std::optional<std::uint64_t> ImageBytes(int fd) {
-  struct stat st {};
-  if (::fstat(fd, &st) != 0) return std::nullopt;
-  if (S_ISREG(st.st_mode)) return static_cast<std::uint64_t>(st.st_size);
-  if (!S_ISBLK(st.st_mode)) return std::nullopt;
-  const off_t end = ::lseek(fd, 0, SEEK_END);
-  if (end < 0) return std::nullopt;
-  return static_cast<std::uint64_t>(end);
-}
-
 }  // namespace
 
-std::unique_ptr<FatVolume> FatVolume::Open(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return nullptr;
-  const auto image_bytes = ImageBytes(fd);
-  std::array<std::uint8_t, kBootSectorBytes> sector{};
-  std::optional<FatGeometry> geometry;
-  if (image_bytes && *image_bytes >= sector.size() &&
-      ::pread(fd, sector.data(), sector.size(), 0) == static_cast<ssize_t>(sector.size())) {
-    geometry = ParseBootSector(sector, *image_bytes);
-  }
-  if (!geometry) {
-    ::close(fd);
-    return nullptr;
-  }
-  std::unique_ptr<FatVolume> volume(new FatVolume(fd, *image_bytes, *geometry));
+std::unique_ptr<FatVolume> FatVolume::Open(std::unique_ptr<ImageSource> image) {
+  if (!image) return nullptr;
+  const auto geometry = FindGeometry(*image);
+  if (!geometry) return nullptr;
+  std::unique_ptr<FatVolume> volume(new FatVolume(std::move(image), *geometry));
   if (!volume->LoadFat()) return nullptr;
   return volume;
 }
 
-FatVolume::FatVolume(int fd, std::uint64_t image_bytes, const FatGeometry& geometry)
-    : fd_(fd), image_bytes_(image_bytes), geometry_(geometry) {}
-
-FatVolume::~FatVolume() { ::close(fd_); }
+FatVolume::FatVolume(std::unique_ptr<ImageSource> image, const FatGeometry& geometry)
+    : image_(std::move(image)), geometry_(geometry) {}
 
 bool FatVolume::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const {
-  if (offset > image_bytes_ || bytes > image_bytes_ - offset) return false;
-  auto* out = static_cast<std::uint8_t*>(buffer);
-  while (bytes > 0) {
-    const ssize_t n = ::pread(fd_, out, bytes, static_cast<off_t>(offset));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    out += n;
-    offset += static_cast<std::uint64_t>(n);
-    bytes -= static_cast<std::size_t>(n);
-  }
-  return true;
+  return image_->ReadAt(offset, buffer, bytes);
 }
 
 bool FatVolume::LoadFat() {
@@ -84,24 +49,28 @@ bool FatVolume::LoadFat() {
 }
 
 std::uint32_t FatVolume::Next(std::uint32_t cluster) const {
-  if (geometry_.fat_bits == 16) return Word(&fat_[cluster * 2]);
-  const std::uint16_t pair = Word(&fat_[cluster * 3 / 2]);
+  if (geometry_.fat_bits == 16) return Le16(&fat_[cluster * 2]);
+  const std::uint16_t pair = Le16(&fat_[cluster * 3 / 2]);
   return (cluster & 1) ? pair >> 4 : pair & 0x0FFF;
 }
 
-std::vector<std::uint32_t> FatVolume::Chain(std::uint32_t first) const {
+std::vector<std::uint32_t> FatVolume::Chain(std::uint32_t first) {
   std::vector<std::uint32_t> chain;
-  std::vector<bool> seen(geometry_.MaxCluster() + 1);
+  seen_.resize(geometry_.MaxCluster() + 1);
+  if (++chains_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    chains_ = 1;
+  }
   // End of chain, bad and free marks all lie outside 2..MaxCluster.
-  for (std::uint32_t c = first; c >= 2 && c <= geometry_.MaxCluster() && !seen[c]; c = Next(c)) {
-    seen[c] = true;
+  for (std::uint32_t c = first; c >= 2 && c <= geometry_.MaxCluster() && seen_[c] != chains_;
+       c = Next(c)) {
+    seen_[c] = chains_;
     chain.push_back(c);
   }
   return chain;
 }
 
-std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(
-    std::uint32_t cluster) const {
+std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(std::uint32_t cluster) {
   std::vector<Stored> entries;
   std::size_t slots = 0;
   // Takes the entries of one block; false once the end mark is met.
@@ -114,10 +83,10 @@ std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(
       std::copy(raw, raw + 11, s.entry.name.begin());
       if (raw[0] == kDeletedStandIn) s.entry.name[0] = static_cast<char>(kDeleted);
       s.entry.attributes = raw[11];
-      s.entry.time = Word(raw + 22);
-      s.entry.date = Word(raw + 24);
-      s.entry.size = Word(raw + 28) | (std::uint32_t{Word(raw + 30)} << 16);
-      s.cluster = Word(raw + 26);
+      s.entry.time = Le16(raw + 22);
+      s.entry.date = Le16(raw + 24);
+      s.entry.size = Le32(raw + 28);
+      s.cluster = Le16(raw + 26);
       entries.push_back(s);
     }
     return true;
@@ -129,75 +98,93 @@ std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(
     take(block);
     return entries;
   }
-  block.resize(geometry_.ClusterBytes());
-  for (std::uint32_t c : Chain(cluster)) {
+  // Clusters that follow each other on the image are read in one go.
+  const std::vector<std::uint32_t> chain = Chain(cluster);
+  const std::size_t cluster_bytes = geometry_.ClusterBytes();
+  for (std::size_t i = 0; i < chain.size();) {
+    std::size_t run = 1;
+    while (i + run < chain.size() && chain[i + run] == chain[i] + run &&
+           run * cluster_bytes < kMaxRunBytes) {
+      ++run;
+    }
+    block.resize(run * cluster_bytes);
     const std::uint64_t offset =
-        geometry_.DataOffset() + std::uint64_t{c - 2} * geometry_.ClusterBytes();
+        geometry_.DataOffset() + std::uint64_t{chain[i] - 2} * cluster_bytes;
     if (!ReadAt(offset, block.data(), block.size())) return std::nullopt;
     if (!take(block)) break;
+    i += run;
   }
   return entries;
 }
 
-bool FatVolume::Claim(std::uint32_t cluster, const VolumePath& path) {
+bool FatVolume::Claim(std::uint32_t cluster, const Owner& owner) {
   if (cluster < 2 || cluster > geometry_.MaxCluster()) return false;
-  const auto [it, inserted] = claimed_.try_emplace(cluster, path);
-  return inserted || it->second == path;
+  const auto [it, inserted] = claimed_.try_emplace(cluster, owner);
+  return inserted || it->second == owner;
 }
 
-std::optional<std::uint32_t> FatVolume::Resolve(const VolumePath& dir) {
-  std::uint32_t cluster = 0;
-  VolumePath path;
-  for (const ShortName& name : dir) {
-    const auto entries = ReadDirectory(cluster);
-    if (!entries || name[0] == '.') return std::nullopt;
-    const auto found = std::find_if(entries->begin(), entries->end(), [&](const Stored& s) {
-      return IsDirectory(s.entry) && s.entry.name == name;
-    });
-    if (found == entries->end()) return std::nullopt;
-    path.push_back(name);
-    if (!Claim(found->cluster, path)) return std::nullopt;
-    cluster = found->cluster;
-  }
-  return cluster;
-}
-
-std::optional<std::vector<DirEntry>> FatVolume::List(const VolumePath& dir) {
-  const auto cluster = Resolve(dir);
-  if (!cluster) return std::nullopt;
-  const auto stored = ReadDirectory(*cluster);
+std::optional<FatVolume::Directory> FatVolume::Load(std::uint32_t cluster) {
+  const auto stored = ReadDirectory(cluster);
   if (!stored) return std::nullopt;
-  std::vector<DirEntry> entries;
-  VolumePath path = dir;
-  path.emplace_back();
+  Directory dir;
+  dir.cluster = cluster;
+  auto entries = std::make_shared<std::vector<DirEntry>>();
+  entries->reserve(stored->size());
+  dir.first_clusters.reserve(stored->size());
   for (const Stored& s : *stored) {
     if (IsDirectory(s.entry) && s.entry.name[0] != '.') {
       // A directory that cannot be entered (a name no path can give, off the
       // volume, a loop, one reached by another path already) is left out.
-      path.back() = s.entry.name;
-      if (!Addressable(s.entry.name) || !Claim(s.cluster, path)) continue;
+      if (!Addressable(s.entry.name) || !Claim(s.cluster, Owner{cluster, s.entry.name})) continue;
+      dir.subdirectories.try_emplace(s.entry.name, s.cluster);
     }
-    entries.push_back(s.entry);
+    entries->push_back(s.entry);
+    dir.first_clusters.push_back(s.cluster);
   }
-  return entries;
+  dir.listing = std::move(entries);
+  return dir;
+}
+
+const FatVolume::Directory* FatVolume::Resolve(const VolumePath& dir) {
+  if (kept_.empty()) {
+    auto root = Load(0);
+    if (!root) return nullptr;
+    kept_.push_back(std::move(*root));
+  }
+  for (std::size_t level = 0; level < dir.size(); ++level) {
+    const auto& subdirectories = kept_[level].subdirectories;
+    const auto found = subdirectories.find(dir[level]);
+    if (found == subdirectories.end()) return nullptr;
+    if (kept_.size() > level + 1 && kept_[level + 1].cluster == found->second) continue;
+    kept_.resize(level + 1);
+    auto next = Load(found->second);
+    if (!next) return nullptr;
+    kept_.push_back(std::move(*next));
+  }
+  return &kept_[dir.size()];
+}
+
+Listing FatVolume::List(const VolumePath& dir) {
+  const Directory* found = Resolve(dir);
+  return found ? found->listing : nullptr;
 }
 
 std::optional<std::string> FatVolume::Read(const VolumePath& dir, const ShortName& file,
                                            std::size_t max_bytes) {
-  const auto cluster = Resolve(dir);
-  if (!cluster) return std::nullopt;
-  const auto stored = ReadDirectory(*cluster);
-  if (!stored) return std::nullopt;
-  const auto found = std::find_if(stored->begin(), stored->end(), [&](const Stored& s) {
-    return IsFile(s.entry) && s.entry.name == file;
-  });
-  if (found == stored->end()) return std::nullopt;
-  std::size_t remaining = std::min<std::size_t>(found->entry.size, max_bytes);
+  const Directory* found_dir = Resolve(dir);
+  if (!found_dir) return std::nullopt;
+  const std::vector<DirEntry>& entries = *found_dir->listing;
+  const auto found = std::find_if(entries.begin(), entries.end(),
+                                  [&](const DirEntry& e) { return IsFile(e) && e.name == file; });
+  if (found == entries.end()) return std::nullopt;
+  const std::uint32_t first =
+      found_dir->first_clusters[static_cast<std::size_t>(found - entries.begin())];
+  std::size_t remaining = std::min<std::size_t>(found->size, max_bytes);
   std::string bytes;
   bytes.reserve(remaining);
   std::vector<char> block(geometry_.ClusterBytes());
   // A chain shorter than the size gives the bytes up to its end.
-  for (std::uint32_t c : Chain(remaining > 0 ? found->cluster : 0)) {
+  for (std::uint32_t c : Chain(remaining > 0 ? first : 0)) {
     if (remaining == 0) break;
     const std::size_t part = std::min<std::size_t>(remaining, block.size());
     const std::uint64_t offset =
@@ -210,10 +197,10 @@ std::optional<std::string> FatVolume::Read(const VolumePath& dir, const ShortNam
 }
 
 std::optional<ShortName> FatVolume::Label() {
-  const auto root = ReadDirectory(0);
+  const Listing root = List({});
   if (!root) return std::nullopt;
-  for (const Stored& s : *root) {
-    if (s.entry.attributes & attr::kVolumeLabel) return s.entry.name;
+  for (const DirEntry& e : *root) {
+    if (e.attributes & attr::kVolumeLabel) return e.name;
   }
   return std::nullopt;
 }

@@ -3,30 +3,51 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "pc/short_alias.h"
 #include "pc/volume.h"
 
 namespace pc {
+
+// The sizes of the files of a folder, as a diskette would hold them.
+struct FolderFiles {
+  std::uint64_t bytes = 0;
+  std::uint64_t sectors = 0;         // each file rounded up to 512 bytes
+  std::uint64_t double_sectors = 0;  // to 1,024
+  void Add(std::uint64_t size) {
+    bytes += size;
+    sectors += (size + 511) / 512;
+    double_sectors += (size + 1023) / 1024;
+  }
+};
 
 // A host directory seen as DOS would see a diskette holding it: 8.3 names
 // (aliases for the rest), "." and ".." in subdirectories, dot-files hidden,
 // special files left out, symbolic links followed only within the folder
 // and never into a loop. Entries come in the order the host lists them, which
-// on a mounted FAT diskette is the order they are stored in.
+// on a mounted FAT diskette is the order they are stored in. A directory is
+// read once, with one look at each entry, and kept while it lies on the path
+// asked for last; a changed folder is seen when it is opened again.
 class FolderVolume : public Volume {
  public:
   // Nothing when path is not a directory that can be read.
   static std::unique_ptr<FolderVolume> Open(const std::string& path);
 
-  std::optional<std::vector<DirEntry>> List(const VolumePath& dir) override;
+  Listing List(const VolumePath& dir) override;
+  // In a root not read yet, a name that is no alias is looked for by itself,
+  // so a file is read from a large folder without listing it.
+  Listing ListNamed(const VolumePath& dir, const ShortName& name) override;
   std::optional<std::string> Read(const VolumePath& dir, const ShortName& file,
                                   std::size_t max_bytes) override;
+  // The label of the file system mounted here, else the folder's own name.
   std::optional<ShortName> Label() override { return label_; }
+  // As the smallest standard diskette that holds the files read so far.
   std::optional<VolumeSpace> Space() override;
 
  private:
@@ -37,35 +58,60 @@ class FolderVolume : public Volume {
     bool via_link = false;        // reached through a symbolic link
     std::vector<FileId> lineage;  // itself and every directory above it
   };
-  struct HostEntry {
-    DirEntry entry;
-    std::string path;
+  // A subdirectory that can be entered: which host entry, and how reached.
+  struct Subdirectory {
+    std::size_t index = 0;
     bool link = false;
     FileId id{};
   };
-  // One host directory as last read, kept while it is unchanged.
-  struct Scan {
-    struct stat self {};
-    time_t read_at = 0;
-    std::vector<HostEntry> entries;
+  // One host directory as read: what List gives, the host names of its
+  // entries, and the subdirectories by name.
+  struct Directory {
+    HostDir host;
+    Listing listing;
+    std::size_t first = 0;  // the listing's first host entry, after label or dots
+    HostNames names;
+    std::unordered_map<ShortName, Subdirectory, ShortNameHash> subdirectories;
+
+    std::string HostPath(std::size_t index) const {
+      return host.path + "/" + std::string(names[index]);
+    }
   };
 
   FolderVolume(std::string root, FileId root_id, std::optional<ShortName> label)
       : root_(std::move(root)), root_id_(root_id), label_(label) {}
   bool Inside(const std::string& real_path) const;
-  std::optional<std::vector<HostEntry>> ReadHostDir(const HostDir& dir) const;
-  // The entries of dir, read again when the directory may have changed since:
-  // its modification time moved, or lay too close to the last reading to
-  // tell. Sizes and dates of files changed in place may lag until the drive
-  // is mounted again.
-  const Scan* Entries(const HostDir& dir);
-  std::optional<HostDir> Resolve(const VolumePath& dir);
+  // A host entry as DOS sees it; nothing for what DOS would not list.
+  struct HostEntry {
+    DirEntry entry;
+    bool link = false;
+    FileId id{};
+  };
+  std::optional<HostEntry> Look(int dir_fd, const HostDir& host, const char* name) const;
+  std::optional<Directory> Load(HostDir host, bool root);
+  // The host name and entry of a valid short name in the root, read by itself;
+  // nothing when the root must be listed to tell.
+  struct Named {
+    std::string host_name;
+    std::optional<DirEntry> entry;  // nothing: no such entry
+  };
+  std::optional<Named> LookUpInRoot(const ShortName& name) const;
+  // The directory dir, read unless it is on the path kept.
+  const Directory* Resolve(const VolumePath& dir);
 
   std::string root_;  // real path
   FileId root_id_;
   std::optional<ShortName> label_;
-  std::map<std::string, Scan> scans_;
+  std::vector<Directory> kept_;  // the root, then one directory a level down the last path
+  std::set<FileId> counted_;     // the directories whose files are in files_
+  FolderFiles files_;
 };
+
+// Disk space of a folder as DOS reports it for a freshly formatted diskette
+// of the smallest standard format that holds its files, less those files,
+// each rounded up to the format's cluster; past the largest, the files'
+// bytes with nothing free.
+VolumeSpace DisketteSpace(const FolderFiles& files);
 
 // Disk space as DOS reports it, in 512-byte sectors and 16-bit cluster
 // counts: the smallest power-of-two cluster that keeps the total within

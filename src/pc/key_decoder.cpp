@@ -166,6 +166,10 @@ std::optional<Key> KeyFromCode(int code, std::string_view name) {
 }
 
 std::optional<Key> AltKey(char32_t c) {
+  // Alt-1 to Alt-0 stand for F1 to F10, for terminals that keep those keys
+  // for themselves, as in Midnight Commander.
+  if (c >= '1' && c <= '9') return Key::Extended(scan::F(static_cast<int>(c - '0')));
+  if (c == '0') return Key::Extended(scan::F(10));
   if (c >= 'a' && c <= 'z') c -= 'a' - 'A';
   if (c < 'A' || c > 'Z') return std::nullopt;
   return Key::Extended(kLetterScan[c - 'A']);

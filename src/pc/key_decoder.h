@@ -14,7 +14,8 @@ namespace pc {
 // xterm), the terminfo name that keyname() gives.
 std::optional<Key> KeyFromCode(int code, std::string_view name);
 
-// The DOS key for Esc followed by a character, as terminals send Alt-letter.
+// The DOS key for Esc followed by a character, as terminals send Alt-letter;
+// Alt-1 ... Alt-9 and Alt-0 are F1 ... F10.
 std::optional<Key> AltKey(char32_t c);
 
 // The DOS key for a control sequence the library left untranslated: CSI

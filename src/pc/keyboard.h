@@ -17,6 +17,10 @@ class KeySource {
   virtual void Pump(std::vector<Key>& keys) = 0;
   // The program waits for a key.
   virtual void Idle() {}
+  // Blocks until input may have arrived or the seconds (perhaps infinite)
+  // are over, whichever comes first. False from a source that cannot block:
+  // the caller then lets the clock pass a slice of time instead.
+  virtual bool Await(double /*seconds*/) { return false; }
 };
 
 // The BIOS keyboard buffer. Reads never wait; a waiting loop polls and idles.

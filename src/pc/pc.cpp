@@ -46,10 +46,16 @@ void Pc::Flush() {
   display_.Present(screen_, true);
 }
 
-void Pc::Idle() {
+// A source of keys that can block waits for them; with any other (a script
+// on virtual time) the clock passes one slice.
+void Pc::Wait(double seconds) {
+  if (!keys_.Await(seconds)) clock_.Sleep(std::min(kIdleSlice, seconds));
+}
+
+void Pc::Idle(double seconds) {
   keys_.Idle();
   Flush();
-  clock_.Sleep(kIdleSlice);
+  Wait(seconds);
 }
 
 Key Pc::WaitKey() {
@@ -64,12 +70,10 @@ void Pc::Pause(double seconds) {
   Flush();
   while (clock_.Now() < end) {
     Step();
-    clock_.Sleep(std::min(kIdleSlice, end - clock_.Now()));
+    Wait(end - clock_.Now());
   }
 }
 
-int Pc::Random(int low, int high) {
-  return std::uniform_int_distribution<int>(low, high)(random_);
-}
+int Pc::Random(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
 
 }  // namespace pc

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -36,6 +37,8 @@ struct Devices {
 // The emulated PC under the program. It outlives restarts of the program.
 class Pc : public Boundary {
  public:
+  static constexpr double kForever = std::numeric_limits<double>::infinity();
+
   explicit Pc(Devices devices);
 
   TextScreen& screen() { return screen_; }
@@ -49,8 +52,9 @@ class Pc : public Boundary {
   bool Step() override;
   void Flush() override;
 
-  // One slice of a loop that waits for a key.
-  void Idle();
+  // One turn of a loop that waits for a key: waits until input may have
+  // arrived, or at most the seconds given (the next deadline of the loop).
+  void Idle(double seconds = kForever);
   // Polls until a key arrives and takes it.
   Key WaitKey();
   // A wait of some seconds; trap handlers run during it.
@@ -60,6 +64,8 @@ class Pc : public Boundary {
   void SeedRandom(unsigned seed) { random_.seed(seed); }
 
  private:
+  void Wait(double seconds);
+
   Clock& clock_;
   KeySource& keys_;
   Display& display_;

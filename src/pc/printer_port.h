@@ -69,12 +69,16 @@ class PrinterPort {
   // Bytes that never reached the printer, and why the last one did not.
   std::uint64_t DroppedBytes() const { return dropped_; }
   PrinterStatus LastFailure() const { return last_failure_; }
+  // Labels printed in full, for the report at the end of the run.
+  void LabelPrinted() { ++labels_; }
+  std::uint64_t LabelsPrinted() const { return labels_; }
 
  private:
   Boundary& boundary_;
   std::unique_ptr<PrinterSink> sink_;
   std::uint64_t dropped_ = 0;
   PrinterStatus last_failure_ = PrinterStatus::kAccepted;
+  std::uint64_t labels_ = 0;
 };
 
 }  // namespace pc

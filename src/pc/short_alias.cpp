@@ -84,35 +84,53 @@ std::optional<ShortName> ValidShortName(std::string_view host_name) {
   return Pack(upper_base, upper_ext);
 }
 
-std::vector<ShortName> MakeShortNames(const std::vector<std::string>& host_names) {
-  std::vector<std::optional<ShortName>> names(host_names.size());
-  std::set<ShortName> taken;
+std::vector<ShortName> MakeShortNames(const HostNames& host_names) {
+  const ShortName none{};  // no short name starts with NUL
+  std::vector<ShortName> names(host_names.size(), none);
+  std::vector<std::uint32_t> valid;  // the entries with valid names, sorted by name
   for (std::size_t i = 0; i < host_names.size(); ++i) {
-    auto valid = ValidShortName(host_names[i]);
-    if (valid && taken.insert(*valid).second) names[i] = valid;
+    if (const auto name = ValidShortName(host_names[i])) {
+      names[i] = *name;
+      valid.push_back(static_cast<std::uint32_t>(i));
+    }
   }
+  auto by_name = [&](std::uint32_t a, std::uint32_t b) { return names[a] < names[b]; };
+  std::stable_sort(valid.begin(), valid.end(), by_name);
+  // The first host name of each valid short name keeps it; the later ones
+  // need aliases, kept apart so that the sorted names stay as they are.
+  std::vector<bool> needs_alias(host_names.size(), false);
+  for (std::size_t i = 0; i < host_names.size(); ++i) needs_alias[i] = names[i] == none;
+  for (std::size_t k = 1; k < valid.size(); ++k) {
+    if (names[valid[k]] == names[valid[k - 1]]) needs_alias[valid[k]] = true;
+  }
+  std::set<ShortName> aliases;
+  auto taken = [&](const ShortName& name) {
+    const auto found =
+        std::lower_bound(valid.begin(), valid.end(), name,
+                         [&](std::uint32_t a, const ShortName& b) { return names[a] < b; });
+    return (found != valid.end() && names[*found] == name) || aliases.count(name) > 0;
+  };
   // The next number to try for each base and extension, so a directory of
   // many similar names stays linear.
   std::map<std::pair<std::string, std::string>, int> next_number;
-  std::vector<ShortName> result;
-  result.reserve(host_names.size());
+  std::vector<std::pair<std::size_t, ShortName>> given;
   for (std::size_t i = 0; i < host_names.size(); ++i) {
-    if (!names[i]) {
-      const AliasParts parts = SplitAlias(host_names[i]);
-      int& n = next_number.try_emplace({parts.base, parts.ext}, 1).first->second;
-      for (;; ++n) {
-        std::string tail(1, '~');
-        tail += std::to_string(n);
-        const ShortName alias = Pack(parts.base.substr(0, 8 - tail.size()) + tail, parts.ext);
-        if (taken.insert(alias).second) {
-          names[i] = alias;
-          break;
-        }
+    if (!needs_alias[i]) continue;
+    const AliasParts parts = SplitAlias(host_names[i]);
+    int& n = next_number.try_emplace({parts.base, parts.ext}, 1).first->second;
+    for (;; ++n) {
+      std::string tail(1, '~');
+      tail += std::to_string(n);
+      const ShortName alias = Pack(parts.base.substr(0, 8 - tail.size()) + tail, parts.ext);
+      if (!taken(alias)) {
+        aliases.insert(alias);
+        given.emplace_back(i, alias);
+        break;
       }
     }
-    result.push_back(*names[i]);
   }
-  return result;
+  for (const auto& [i, alias] : given) names[i] = alias;
+  return names;
 }
 
 }  // namespace pc

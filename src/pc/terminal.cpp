@@ -3,18 +3,22 @@
 #define NCURSES_NOMACROS
 #include <curses.h>
 #include <langinfo.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 
 #include "pc/cp437.h"
+#include "pc/size_message.h"
 #include "pc/terminal_restore.h"
 
 // Last: its capability macros (lines, columns, ...) must not meet our names.
@@ -26,6 +30,9 @@ namespace {
 
 constexpr int kEscDelayMs = 25;
 constexpr int kSizePollMs = 100;
+// How long a terminal asked to grow gets to do so before the message shows.
+constexpr int kGrowWaitMs = 300;
+constexpr int kGrowPollMs = 20;
 constexpr auto kFrameInterval = std::chrono::milliseconds(16);
 
 // Box-drawing glyphs need a UTF-8 locale; a terminal without LANG set is
@@ -81,13 +88,29 @@ std::size_t CellIndex(int row, int col) {
   return static_cast<std::size_t>((row - 1) * TextScreen::kCols + (col - 1));
 }
 
-// Whether terminfo knows the type (nullptr: $TERM). Asked before newterm,
-// which leaks its working memory when it fails.
-bool KnownType(const char* type, int fd) {
+// Why the program cannot run on a terminal of the type (nullptr: $TERM), or
+// nothing. Asked before newterm, which leaks its working memory when it fails.
+std::optional<std::string> TypeProblem(const char* type, int fd) {
+  if (type == nullptr) type = std::getenv("TERM");
+  const std::string name = type != nullptr ? type : "";
   int error = 0;
-  if (setupterm(type, fd, &error) != OK) return false;
+  if (setupterm(name.c_str(), fd, &error) != OK) {
+    return "the terminal type \"" + name + "\" is not known";
+  }
+  const bool addressable = !Cap("cup").empty();
   del_curterm(cur_term);
-  return true;
+  if (!addressable) return "the terminal type \"" + name + "\" cannot move the cursor";
+  return std::nullopt;
+}
+
+// Waits for a descriptor to become readable, or for a signal.
+int PollInput(int fd, int timeout_ms, short& revents) {
+  std::array<pollfd, 2> fds = {pollfd{fd, POLLIN, 0}, pollfd{SignalWakeFd(), POLLIN, 0}};
+  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
+  int n = ::poll(fds.data(), count, timeout_ms);
+  revents = n > 0 ? fds[0].revents : 0;
+  if (n > 0 && count == 2 && (fds[1].revents & POLLIN) != 0) DrainSignalWake();
+  return n;
 }
 
 }  // namespace
@@ -97,10 +120,7 @@ std::optional<std::string> Terminal::CheckStdio() {
   if (!::isatty(STDOUT_FILENO)) return "standard output is not a terminal";
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') return "TERM is not set, so the terminal type is unknown";
-  if (!KnownType(nullptr, STDOUT_FILENO)) {
-    return "the terminal type \"" + std::string(type) + "\" is not known";
-  }
-  return std::nullopt;
+  return TypeProblem(nullptr, STDOUT_FILENO);
 }
 
 Terminal::Terminal() : Terminal(STDIN_FILENO, STDOUT_FILENO, nullptr) {}
@@ -110,10 +130,8 @@ Terminal::Terminal(int in_fd, int out_fd, const char* type) {
   modes_.in_fd = in_fd;
   modes_.out_fd = out_fd;
   tcgetattr(in_fd, &modes_.shell);
-  if (!KnownType(type, out_fd)) {
-    const char* name = type != nullptr ? type : std::getenv("TERM");
-    throw std::runtime_error("the terminal type \"" + std::string(name != nullptr ? name : "") +
-                             "\" is not known");
+  if (std::optional<std::string> problem = TypeProblem(type, out_fd)) {
+    throw std::runtime_error(*problem);
   }
   in_ = OpenStream(in_fd, "r");
   out_ = OpenStream(out_fd, "w");
@@ -144,6 +162,7 @@ Terminal::Terminal(int in_fd, int out_fd, const char* type) {
     meta_on_ = "\x1b[?1036s\x1b[?1036h";
     meta_off_ = "\x1b[?1036r";
   }
+  alternate_screen_ = !Cap("smcup").empty() && !Cap("rmcup").empty();
   Put(meta_on_);
   ArmRestore();
 }
@@ -152,6 +171,8 @@ Terminal::~Terminal() {
   if (style_changed_) Put(reset_style_);
   Put(meta_off_);
   endwin();
+  // Without a screen of its own to leave, the program's screen is wiped.
+  if (!alternate_screen_) Put(Cap("clear"));
   DisarmTerminalRestore();
   delscreen(screen_);
   std::fclose(in_);
@@ -177,10 +198,15 @@ void Terminal::ArmRestore() {
   std::string leave = Cap("sgr0") + Cap("cnorm");
   if (style_changed_) leave += reset_style_;
   leave += meta_off_ + Cap("rmkx");
-  std::string cup = Cap("cup");
-  if (!cup.empty()) leave += tiparm(cup.c_str(), LINES - 1, 0);
-  leave += Cap("rmcup");
+  if (alternate_screen_) {
+    std::string cup = Cap("cup");
+    if (!cup.empty()) leave += tiparm(cup.c_str(), LINES - 1, 0);
+    leave += Cap("rmcup");
+  } else {
+    leave += Cap("clear");
+  }
   std::string enter = Cap("smcup") + Cap("smkx") + meta_on_;
+  if (cursor_visible_ == false) enter += Cap("civis");
   ArmTerminalRestore(modes_, leave, enter);
 }
 
@@ -211,8 +237,49 @@ void Terminal::Present(const TextScreen& screen, bool waiting) {
   Draw(Capture(screen));
 }
 
+bool Terminal::Ending() const { return hung_up_ || EndSignal() != 0; }
+
 void Terminal::Pump(std::vector<Key>& keys) {
+  if (hung_up_) throw TerminalEnd{SIGHUP};
+  if (int sig = EndSignal()) throw TerminalEnd{sig};
   CheckResumed();
+  if (TakeTerminalResized()) SyncSize();
+  const auto now = std::chrono::steady_clock::now();
+  if (input_ready_ || now - last_read_ >= kReadInterval) {
+    ReadInput(keys);
+    last_read_ = now;
+    input_ready_ = false;
+  }
+  if (force_) {
+    Draw(held_ ? *held_ : shown_);
+  } else if (held_ && now - last_draw_ >= kFrameInterval) {
+    Draw(*held_);
+  }
+}
+
+bool Terminal::Await(double seconds) {
+  if (Ending() || input_ready_) return true;
+  // A frame held back is drawn when its time comes, not after the wait.
+  if (held_) {
+    const std::chrono::duration<double> due =
+        last_draw_ + kFrameInterval - std::chrono::steady_clock::now();
+    seconds = std::min(seconds, due.count());
+  }
+  int timeout = -1;
+  if (std::isfinite(seconds)) {
+    timeout = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 86400.0) * 1000.0));
+  }
+  short revents = 0;
+  if (PollInput(modes_.in_fd, timeout, revents) > 0 && revents != 0) {
+    input_ready_ = true;
+    // The terminal is gone (a closed window, a dropped line).
+    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hung_up_ = true;
+  }
+  return true;
+}
+
+// Everything typed so far, as far as the terminal library has it.
+void Terminal::ReadInput(std::vector<Key>& keys) {
   wint_t ch = 0;
   for (;;) {
     int result = wget_wch(stdscr, &ch);
@@ -230,11 +297,6 @@ void Terminal::Pump(std::vector<Key>& keys) {
     }
   }
   decoder_.Idle(keys);
-  if (force_) {
-    Draw(held_ ? *held_ : shown_);
-  } else if (held_ && std::chrono::steady_clock::now() - last_draw_ >= kFrameInterval) {
-    Draw(*held_);
-  }
 }
 
 void Terminal::CheckResumed() {
@@ -264,18 +326,34 @@ void Terminal::SyncSize() {
 }
 
 void Terminal::ShowSizeMessage() {
-  std::string message = "vep needs a terminal of at least " + std::to_string(kMinCols) + " x " +
-                        std::to_string(kMinRows) + "; this one is " + std::to_string(COLS) + " x " +
-                        std::to_string(LINES) + ". Please enlarge it.";
   werase(stdscr);
-  mvwaddstr(stdscr, 0, 0, message.c_str());
+  int row = 0;
+  for (const std::string& line : SizeMessage(kMinCols, kMinRows, COLS, LINES)) {
+    mvwaddstr(stdscr, row++, 0, line.c_str());
+  }
   wrefresh(stdscr);
+}
+
+// The most common terminal has one row too few. A terminal that takes the
+// window-size request of xterm grows at once; one that does not ignores it.
+// Asked once: a user who makes the window smaller again means it.
+void Terminal::AskToGrow() {
+  if (asked_to_grow_) return;
+  asked_to_grow_ = true;
+  Put("\x1b[8;" + std::to_string(std::max(LINES, kMinRows)) + ";" +
+      std::to_string(std::max(COLS, kMinCols)) + "t");
+  for (int waited = 0; waited < kGrowWaitMs && TooSmall() && !Ending(); waited += kGrowPollMs) {
+    short revents = 0;
+    PollInput(-1, kGrowPollMs, revents);
+    SyncSize();
+  }
 }
 
 // Shows what is wrong and waits for a larger terminal. Keys typed meanwhile
 // are dropped: the user cannot see what they would act on.
 void Terminal::WaitForSize() {
-  while (TooSmall()) {
+  AskToGrow();
+  while (TooSmall() && !Ending()) {
     ShowSizeMessage();
     wtimeout(stdscr, kSizePollMs);
     wint_t ch = 0;
@@ -344,6 +422,7 @@ void Terminal::DrawCursor(const Frame& frame) {
   if (cursor_visible_ != frame.cursor_shown) {
     curs_set(frame.cursor_shown ? 1 : 0);
     cursor_visible_ = frame.cursor_shown;
+    ArmRestore();  // a stop and continue must hide it again
   }
 }
 

@@ -19,6 +19,12 @@ struct screen;
 
 namespace pc {
 
+// Thrown by Terminal::Pump once a signal (SIGINT, SIGTERM, SIGHUP) or the
+// terminal hanging up asks the program to end.
+struct TerminalEnd {
+  int signal;
+};
+
 // The text screen and the keyboard of the PC in a real terminal, through
 // ncursesw. One Terminal at a time; it puts the terminal back as it found it
 // when it is destroyed, and (with InstallTerminalSignalHandlers) when a
@@ -29,11 +35,12 @@ class Terminal : public Display, public KeySource {
   static constexpr int kMinCols = TextScreen::kCols;
 
   // Why the program cannot run on standard input and output, or nothing:
-  // either is no terminal, or TERM names no known terminal type.
+  // either is no terminal, or TERM names no known terminal type or one that
+  // cannot move the cursor (dumb).
   static std::optional<std::string> CheckStdio();
 
   // The terminal on standard input and output. Throws std::runtime_error
-  // when TERM names no known type. Sets LC_CTYPE from the environment, or to
+  // when TERM names no usable type. Sets LC_CTYPE from the environment, or to
   // C.UTF-8 when that is not UTF-8, since the glyphs need UTF-8.
   Terminal();
   // A terminal on other descriptors (the far side of a pseudo-terminal in
@@ -47,7 +54,14 @@ class Terminal : public Display, public KeySource {
   bool HasColours() const { return depth_ != ColourDepth::kMono; }
 
   void Present(const TextScreen& screen, bool waiting) override;
+  // Reads the keys typed; at a step boundary between two reads the terminal
+  // is read only once kReadInterval has passed, so that a busy loop costs no
+  // system call per step. Throws TerminalEnd.
   void Pump(std::vector<Key>& keys) override;
+  // Blocks until input arrives, a signal comes or the time is over.
+  bool Await(double seconds) override;
+
+  static constexpr std::chrono::milliseconds kReadInterval{10};
 
  private:
   // What one drawing of the screen showed.
@@ -80,6 +94,9 @@ class Terminal : public Display, public KeySource {
   bool TooSmall() const;
   void WaitForSize();
   void ShowSizeMessage();
+  void AskToGrow();
+  bool Ending() const;
+  void ReadInput(std::vector<Key>& keys);
   void CheckResumed();
   void ArmRestore();
   void Put(const std::string& bytes);
@@ -93,6 +110,7 @@ class Terminal : public Display, public KeySource {
   std::string reset_style_;  // the terminal's own cursor style again
   std::string meta_on_;
   std::string meta_off_;
+  bool alternate_screen_ = false;
   KeyDecoder decoder_;
 
   Frame shown_;
@@ -103,6 +121,10 @@ class Terminal : public Display, public KeySource {
   bool style_changed_ = false;
   std::optional<bool> cursor_visible_;
   std::chrono::steady_clock::time_point last_draw_{};
+  std::chrono::steady_clock::time_point last_read_{};
+  bool input_ready_ = true;  // a wait saw input, or nothing is known yet
+  bool hung_up_ = false;
+  bool asked_to_grow_ = false;
 };
 
 }  // namespace pc

@@ -3,14 +3,23 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pc {
 
 // A name as a FAT directory stores it: 8 + 3 characters, blank-padded, no dot.
 using ShortName = std::array<char, 11>;
+
+struct ShortNameHash {
+  std::size_t operator()(const ShortName& name) const {
+    return std::hash<std::string_view>{}(std::string_view(name.data(), name.size()));
+  }
+};
 
 namespace attr {
 inline constexpr std::uint8_t kReadOnly = 0x01;
@@ -20,9 +29,6 @@ inline constexpr std::uint8_t kVolumeLabel = 0x08;
 inline constexpr std::uint8_t kDirectory = 0x10;
 inline constexpr std::uint8_t kArchive = 0x20;
 }  // namespace attr
-
-// DOS numbers the entries of a directory with 16 bits; no listing is longer.
-inline constexpr std::size_t kMaxDirectoryEntries = 65536;
 
 // One entry of a directory, as DOS sees it.
 struct DirEntry {
@@ -44,6 +50,10 @@ struct VolumeSpace {
 // A directory from the root: the short names of the directories on the way.
 using VolumePath = std::vector<ShortName>;
 
+// The entries of a directory as a volume keeps them, shared so that a search
+// holds them without a copy; null when the directory cannot be listed.
+using Listing = std::shared_ptr<const std::vector<DirEntry>>;
+
 // What is in a drive, read only. Every failure (a missing path, an
 // unreadable sector) is an empty answer.
 class Volume {
@@ -51,7 +61,14 @@ class Volume {
   virtual ~Volume() = default;
   // The entries of a directory in the order DOS would list them, "." and ".."
   // first in a subdirectory. Every entry given as a directory can be listed.
-  virtual std::optional<std::vector<DirEntry>> List(const VolumePath& dir) = 0;
+  // A volume reads each directory once while it stays on the path of the
+  // directories asked for last, so a depth-first walk reads each one once.
+  virtual Listing List(const VolumePath& dir) = 0;
+  // At least the entries of dir called name (a search for one name): a
+  // volume may find them without listing a directory it has not read yet.
+  virtual Listing ListNamed(const VolumePath& dir, [[maybe_unused]] const ShortName& name) {
+    return List(dir);
+  }
   // The bytes of a file in dir, at most max_bytes of them.
   virtual std::optional<std::string> Read(const VolumePath& dir, const ShortName& file,
                                           std::size_t max_bytes) = 0;

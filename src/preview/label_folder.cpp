@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/quote.h"
 #include "preview/png_writer.h"
 #include "preview/preview_error.h"
 
@@ -47,7 +48,7 @@ void WriteAll(int fd, const std::vector<std::uint8_t>& bytes, const std::string&
   while (done < bytes.size()) {
     ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw PreviewError(path + ": " + std::strerror(errno));
+    if (n <= 0) throw PreviewError(pc::QuoteName(path) + ": " + std::strerror(errno));
     done += static_cast<std::size_t>(n);
   }
 }
@@ -57,13 +58,13 @@ void WriteAll(int fd, const std::vector<std::uint8_t>& bytes, const std::string&
 LabelFolder::LabelFolder(std::string dir) : dir_(std::move(dir)) {
   std::error_code error;
   if (!fs::is_directory(dir_, error) && !fs::create_directory(dir_, error)) {
-    throw PreviewError(dir_ + ": cannot make the folder: " + error.message());
+    throw PreviewError(pc::QuoteName(dir_) + ": cannot make the folder: " + error.message());
   }
   fs::directory_iterator it(dir_, error);
   for (; !error && it != fs::directory_iterator(); it.increment(error)) {
     next_ = std::max(next_, LabelNumber(it->path().filename().string()) + 1);
   }
-  if (error) throw PreviewError(dir_ + ": " + error.message());
+  if (error) throw PreviewError(pc::QuoteName(dir_) + ": " + error.message());
 }
 
 std::string LabelFolder::Add(const Image& image, int dpi) {
@@ -72,7 +73,7 @@ std::string LabelFolder::Add(const Image& image, int dpi) {
     std::string path = LabelPath(dir_, next_++);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;  // made since the folder was read
-    if (fd < 0) throw PreviewError(path + ": " + std::strerror(errno));
+    if (fd < 0) throw PreviewError(pc::QuoteName(path) + ": " + std::strerror(errno));
     try {
       WriteAll(fd, png, path);
     } catch (const PreviewError&) {
@@ -83,7 +84,7 @@ std::string LabelFolder::Add(const Image& image, int dpi) {
     if (::close(fd) != 0) {
       const std::string reason = std::strerror(errno);
       ::unlink(path.c_str());
-      throw PreviewError(path + ": " + reason);
+      throw PreviewError(pc::QuoteName(path) + ": " + reason);
     }
     return path;
   }

@@ -1,8 +1,9 @@
 // vep-preview: draws the labels of a printer stream as PNG pictures.
 #include <getopt.h>
 
+#include <cerrno>
 #include <charconv>
-#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,8 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "app/standard_output.h"
+#include "app/version.h"
 #include "escp/page_printer.h"
 #include "escp/stream_probe.h"
+#include "pc/quote.h"
 #include "preview/pdf_pages.h"
 #include "preview/png_printer.h"
 #include "preview/preview_error.h"
@@ -93,7 +97,8 @@ std::string TakeOption(int code, const std::string& value, Options& o) {
       o.version = true;
       return "";
     case kPrinter:
-      if (value != "fx" && value != "lq") return "--printer takes fx or lq, not '" + value + "'";
+      if (value != "fx" && value != "lq")
+        return "--printer takes fx or lq, not " + pc::Quote(value);
       o.model = value == "fx" ? PrinterModel::kFx : PrinterModel::kLq;
       return "";
     case kDpi:
@@ -101,7 +106,7 @@ std::string TakeOption(int code, const std::string& value, Options& o) {
         o.dpi = *dpi;
         return "";
       }
-      return "--dpi takes a number from 36 to 360, not '" + value + "'";
+      return "--dpi takes a number from 36 to 360, not " + pc::Quote(value);
     case kPdf:
       if (value.empty()) return "--pdf needs a file";
       o.pdf = value;
@@ -136,8 +141,9 @@ std::string Refusal(int code, int failed, const char* word) {
       return "--" + std::string(o.name) + (code == ':' ? " needs a value" : " takes no value");
     }
   }
-  if (failed != 0) return "unknown option '-" + std::string(1, static_cast<char>(failed)) + "'";
-  return "unknown option '" + std::string(word) + "'";
+  if (failed != 0)
+    return "unknown option " + pc::Quote("-" + std::string(1, static_cast<char>(failed)));
+  return "unknown option " + pc::Quote(word);
 }
 
 // The message when the command line is wrong, or empty.
@@ -166,7 +172,7 @@ int Render(const Options& o, PrinterModel model, std::istream& in) {
   auto on_written = [](const std::string& path, const Page& page) {
     std::cout << path << "\n";
     if (page.dropped > 0) {
-      std::cerr << "vep-preview: " << path << ": " << page.dropped
+      std::cerr << "vep-preview: " << pc::QuoteName(path) << ": " << page.dropped
                 << " characters printed over one another past " << escp::kMaxGlyphsPerPage
                 << " are not drawn\n";
     }
@@ -188,12 +194,14 @@ int Render(const Options& o, PrinterModel model, std::istream& in) {
     if (!printer.LastError().empty()) return failed();
   }
   if (in.bad()) {
-    std::cerr << "vep-preview: " << o.stream_file << ": cannot read the rest of the stream\n";
+    std::cerr << "vep-preview: " << pc::QuoteName(o.stream_file)
+              << ": cannot read the rest of the stream\n";
     return kExitUsage;
   }
   printer.Close();
   if (!printer.LastError().empty()) return failed();
-  if (printer.pages() == 0) std::cerr << "vep-preview: " << o.stream_file << ": nothing printed\n";
+  if (printer.pages() == 0)
+    std::cerr << "vep-preview: " << pc::QuoteName(o.stream_file) << ": nothing printed\n";
   return 0;
 }
 
@@ -212,17 +220,19 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << "vep-preview " << VEP_VERSION << "\n";
+    std::cout << app::VersionText("vep-preview");
     return 0;
   }
   std::error_code error;
   if (std::filesystem::is_directory(options.stream_file, error)) {
-    std::cerr << "vep-preview: " << options.stream_file << ": is a folder, not a stream file\n";
+    std::cerr << "vep-preview: " << pc::QuoteName(options.stream_file)
+              << ": is a folder, not a stream file\n";
     return kExitUsage;
   }
   std::ifstream in(options.stream_file, std::ios::binary);
   if (!in) {
-    std::perror(("vep-preview: " + options.stream_file).c_str());
+    std::cerr << "vep-preview: " << pc::QuoteName(options.stream_file) << ": "
+              << std::strerror(errno) << "\n";
     return kExitUsage;
   }
   // A FIFO is read once, so only a file is read first for LQ codes.
@@ -233,7 +243,7 @@ int Main(int argc, char** argv) {
   const PrinterModel model =
       options.model.value_or(lq_codes ? PrinterModel::kLq : PrinterModel::kFx);
   if (lq_codes && model == PrinterModel::kFx) {
-    std::cerr << "vep-preview: " << options.stream_file
+    std::cerr << "vep-preview: " << pc::QuoteName(options.stream_file)
               << ": holds LQ codes (ESC r, colour), but --printer=fx: drawn as FX\n";
   }
   try {
@@ -247,4 +257,6 @@ int Main(int argc, char** argv) {
 }  // namespace
 }  // namespace vep::preview
 
-int main(int argc, char** argv) { return vep::preview::Main(argc, argv); }
+int main(int argc, char** argv) {
+  return vep::app::FinishStandardOutput("vep-preview", vep::preview::Main(argc, argv));
+}

@@ -31,6 +31,9 @@ struct LabelLayout {
 // The counters of the print job.
 struct PrintJob {
   int CopyCount = 0;
+  // The copies field as the user last left it, a refused number or one left
+  // with Esc included, so the next visit shows what was typed.
+  double copies_field = 0;
   int PrintedCount = 0;
   bool first_setup = true;
 };

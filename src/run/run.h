@@ -18,6 +18,9 @@ struct Run {
 
   pc::Pc& pc;
   std::string command_tail;
+  // A blank diskette restarted the program: the drive the tail presets found
+  // nothing, so this run asks for the drive instead of looping on it.
+  bool drive_preset_found_blank = false;
 
   Settings settings;
   int HelpTopic = 0;
@@ -42,7 +45,9 @@ struct Run {
 };
 
 // Control flow that leaves the program's routines for good, caught in main.
-struct RestartRequest {};
+struct RestartRequest {
+  bool blank_disk = false;  // the survey found nothing on the drive
+};
 struct ProgramEnd {};
 
 }  // namespace vep

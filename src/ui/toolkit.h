@@ -21,7 +21,8 @@ void PickFromMenu(Run& run, std::span<const std::string> items, int& choice);
 // Scrolls or blanks a window: lines 0-255 up, 256-511 down by lines - 256.
 void ScrollWindow(Run& run, int top, int left, int bottom, int right, int lines, int attribute);
 
-// Waits for a key and discards it; Esc sets EntryExit to Escape.
+// Waits for a key other than F1 to F10 and discards it; Esc sets EntryExit
+// to Escape.
 void WaitAnyKey(Run& run);
 
 // Block operations on video memory.

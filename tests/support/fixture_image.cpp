@@ -5,7 +5,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include "support/temp_dir.h"
@@ -45,7 +47,92 @@ void CopyFiles(const std::string& image, const std::string& stage,
   RunTool(command + " " + Quote("::/" + Parent(files.front()->path)));
 }
 
+void PutWord(std::vector<char>& bytes, std::size_t at, std::uint32_t value) {
+  bytes[at] = static_cast<char>(value & 0xFF);
+  bytes[at + 1] = static_cast<char>(value >> 8 & 0xFF);
+}
+
+// A directory entry of a subdirectory starting at cluster.
+void PutDirEntry(std::vector<char>& bytes, std::size_t at, const std::string& name,
+                 std::uint32_t cluster) {
+  std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+            bytes.begin() + static_cast<std::ptrdiff_t>(at + 11), ' ');
+  std::copy(name.begin(), name.end(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  bytes[at + 11] = 0x10;
+  PutWord(bytes, at + 26, cluster);
+}
+
+std::string NumberedName(int i) {
+  std::string digits = std::to_string(i);
+  return "D" + std::string(5 - std::min<std::size_t>(5, digits.size()), '0') + digits;
+}
+
 }  // namespace
+
+std::string BuildCraftedImage(const CraftedImage& image, const std::string& dir,
+                              const std::string& name) {
+  constexpr std::uint32_t kSector = 512;
+  constexpr std::uint32_t kEndOfChain = 0xFFFF;
+  const auto count = static_cast<std::uint32_t>(image.subdirectories);
+  // SUB holds ".", ".." and the subdirectories, a cluster of one sector each 16.
+  const std::uint32_t sub_clusters = image.nested ? (count + 2 + 15) / 16 : 0;
+  const std::uint32_t clusters = std::max<std::uint32_t>(sub_clusters + count, 4085);
+  const std::uint32_t root_entries =
+      image.nested ? 512 : std::clamp<std::uint32_t>((count + 15) / 16 * 16, 512, 0xFFFF);
+  const std::uint32_t fat_sectors = ((clusters + 2) * 2 + kSector - 1) / kSector;
+  const std::uint32_t root_sectors = (root_entries * 32 + kSector - 1) / kSector;
+  const std::uint32_t total = 1 + fat_sectors + root_sectors + clusters;
+  if ((!image.nested && count > root_entries) || clusters > 65524)
+    throw std::invalid_argument("too many entries");
+
+  std::vector<char> meta(std::size_t{1 + fat_sectors + root_sectors} * kSector, 0);
+  const std::uint8_t boot[] = {0xEB, 0x3C, 0x90, 'V', 'E', 'P', 'T', 'E', 'S', 'T', ' ', ' '};
+  std::copy(std::begin(boot), std::end(boot), meta.begin());
+  PutWord(meta, 11, kSector);
+  meta[13] = 1;          // sectors per cluster
+  PutWord(meta, 14, 1);  // reserved sectors
+  meta[16] = 1;          // FATs
+  PutWord(meta, 17, root_entries);
+  PutWord(meta, 19, total <= 0xFFFF ? total : 0);
+  meta[21] = static_cast<char>(0xF8);
+  PutWord(meta, 22, fat_sectors);
+  PutWord(meta, 32, total & 0xFFFF);
+  PutWord(meta, 34, total >> 16);
+  meta[510] = 0x55;
+  meta[511] = static_cast<char>(0xAA);
+  const std::size_t fat = kSector;
+  PutWord(meta, fat, 0xFFF8);
+  PutWord(meta, fat + 2, kEndOfChain);
+  const std::size_t root = fat + std::size_t{fat_sectors} * kSector;
+
+  std::vector<char> sub(std::size_t{sub_clusters} * kSector, 0);
+  std::vector<char>& listing = image.nested ? sub : meta;
+  std::size_t at = image.nested ? 0 : root;
+  if (image.nested) {
+    PutDirEntry(meta, root, "SUB", 2);
+    for (std::uint32_t c = 2; c < 2 + sub_clusters; ++c) {
+      PutWord(meta, fat + 2 * c, c + 1 < 2 + sub_clusters ? c + 1 : kEndOfChain);
+    }
+    PutDirEntry(sub, 0, ".", 2);
+    PutDirEntry(sub, 32, "..", 0);
+    at = 64;
+  }
+  for (std::uint32_t i = 0; i < count; ++i, at += 32) {
+    const std::uint32_t cluster = 2 + sub_clusters + i;
+    PutDirEntry(listing, at, NumberedName(static_cast<int>(i + 1)), cluster);
+    PutWord(meta, fat + 2 * cluster, kEndOfChain);
+  }
+
+  const std::string path = dir + "/" + name;
+  {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(meta.data(), static_cast<std::streamsize>(meta.size()));
+    out.write(sub.data(), static_cast<std::streamsize>(sub.size()));
+    if (!out) throw std::runtime_error("cannot write " + path);
+  }
+  std::filesystem::resize_file(path, std::uint64_t{total} * kSector);
+  return path;
+}
 
 UnchangedImages::~UnchangedImages() {
   for (const auto& [path, bytes] : bytes_) {
@@ -83,8 +170,8 @@ std::string BuildImage(const FixtureImage& image, const std::string& dir, const 
   const std::string stage = dir + "/" + name + ".stage";
   std::filesystem::remove(path);
   std::filesystem::create_directories(stage);
-  RunTool("mkfs.fat -C -F " + std::to_string(image.fat_bits) + " " + Quote(path) + " " +
-          std::to_string(image.kilobytes));
+  RunTool("mkfs.fat -C -F " + std::to_string(image.fat_bits) + " " + image.mkfs_options + " " +
+          Quote(path) + " " + std::to_string(image.kilobytes));
   std::vector<const FixtureItem*> run;
   for (const FixtureItem& item : image.items) {
     if (!run.empty() && (item.directory || Parent(item.path) != Parent(run.front()->path))) {
@@ -106,6 +193,20 @@ std::string BuildImage(const FixtureImage& image, const std::string& dir, const 
   if (!image.label.empty()) RunTool("mlabel -i " + Quote(path) + " " + Quote("::" + image.label));
   std::filesystem::remove_all(stage);
   return path;
+}
+
+void StripParameterBlock(const std::string& image) {
+  std::string bytes = FileBytes(image);
+  // NOPs from the jump to the end of the DOS 4 fields.
+  std::fill(bytes.begin() + 3, bytes.begin() + 62, '\x90');
+  WriteFile(image, bytes);
+  StripSignature(image);
+}
+
+void StripSignature(const std::string& image) {
+  std::string bytes = FileBytes(image);
+  bytes[510] = bytes[511] = 0;
+  WriteFile(image, bytes);
 }
 
 std::time_t LocalTime(int year, int month, int day, int hour, int min, int sec) {

@@ -40,16 +40,41 @@ struct FixtureImage {
     label = std::move(text);
     return *this;
   }
+  // mkfs.fat options that give a format its geometry, e.g. "-g 1/8 -s 1 -r 64 -M 0xfe".
+  FixtureImage& Format(std::string options) {
+    mkfs_options = std::move(options);
+    return *this;
+  }
 
   std::vector<FixtureItem> items;
   int kilobytes = 1440;
   int fat_bits = 12;
   std::string label;  // none when empty
+  std::string mkfs_options;
 };
 
 // Builds the image as dir/name and returns its path. Throws when a tool fails.
 std::string BuildImage(const FixtureImage& image, const std::string& dir,
                        const std::string& name = "disk.img");
+
+// Rewrites the boot sector of an image as DOS 1.x left it: code where the
+// parameter block is, and no signature.
+void StripParameterBlock(const std::string& image);
+// Clears the 55 AA signature of the boot sector, as Atari ST and some old
+// formatting tools leave it.
+void StripSignature(const std::string& image);
+
+// A FAT16 image written byte by byte, for trees that mtools would take hours
+// to make: `subdirectories` empty directories D00001, D00002, ... in the root,
+// or, when nested, in the one directory SUB of the root.
+struct CraftedImage {
+  int subdirectories = 0;
+  bool nested = false;
+};
+
+// Builds the image as dir/name and returns its path.
+std::string BuildCraftedImage(const CraftedImage& image, const std::string& dir,
+                              const std::string& name = "crafted.img");
 
 // Remembers the bytes of the images a test reads and fails the test, when it
 // goes, if any of them changed.

@@ -1,0 +1,84 @@
+# bash completion for vep and vep-preview. The option names come from each
+# program's own --help, so they are never out of date.
+
+_vep() {
+  local cur prev words cword split
+  _init_completion -s -n : || return
+
+  case $prev in
+    --drive-a | --drive-b)
+      _filedir
+      return
+      ;;
+    --printer)
+      if [[ $cur == lp:* ]]; then
+        COMPREPLY=($(compgen -P lp: -W "$(lpstat -e 2>/dev/null)" -- "${cur#lp:}"))
+      elif [[ $cur == png:* ]]; then
+        local IFS=$'\n'
+        COMPREPLY=($(compgen -d -P png: -- "${cur#png:}"))
+      else
+        _filedir
+        COMPREPLY+=($(compgen -W 'lp: png:' -- "$cur"))
+        [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *: ]] && compopt -o nospace
+      fi
+      __ltrim_colon_completions "$cur"
+      return
+      ;;
+    --sound)
+      COMPREPLY=($(compgen -W 'auto off' -- "$cur"))
+      return
+      ;;
+    --survey)
+      COMPREPLY=($(compgen -W 'A B' -- "$cur"))
+      return
+      ;;
+    --size)
+      COMPREPLY=($(compgen -W '1 2 3 4' -- "$cur"))
+      return
+      ;;
+    --style)
+      COMPREPLY=($(compgen -W '1 2 3 4 5 6' -- "$cur"))
+      return
+      ;;
+    --copies | --printer-timeout | --help | -h | --version | -V)
+      return
+      ;;
+  esac
+  $split && return
+
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W '$(_parse_help "$1")' -- "$cur"))
+    [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+    return
+  fi
+  _filedir
+}
+complete -F _vep vep
+
+_vep_preview() {
+  local cur prev words cword split
+  _init_completion -s || return
+
+  case $prev in
+    --printer)
+      COMPREPLY=($(compgen -W 'fx lq' -- "$cur"))
+      return
+      ;;
+    --output)
+      _filedir -d
+      return
+      ;;
+    --dpi | --help | -h | --version | -V)
+      return
+      ;;
+  esac
+  $split && return
+
+  if [[ $cur == -* ]]; then
+    COMPREPLY=($(compgen -W '$(_parse_help "$1")' -- "$cur"))
+    [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+    return
+  fi
+  _filedir
+}
+complete -F _vep_preview vep-preview

@@ -1,0 +1,43 @@
+// Feeds arbitrary bytes to the image opener as a file: whatever the bytes
+// (a damaged ImageDisk or Teledisk image, a broken archive), choosing the
+// source, unpacking it and reading the diskette inside must end without a
+// fault. libdsk reads in a child process, which the sanitizers watch too: its
+// own faults on damaged images (there are many) leave crash files from the
+// child, yet the run fails only when this process does.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "pc/open_volume.h"
+
+namespace {
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = ::write(fd, data, size);
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const int fd = ::memfd_create("image", MFD_CLOEXEC);
+  if (fd < 0) return 0;
+  if (WriteAll(fd, data, size)) {
+    auto volume = pc::OpenVolume("/proc/self/fd/" + std::to_string(fd));
+    if (volume) {
+      volume->List({});
+      volume->Label();
+      volume->Space();
+    }
+  }
+  ::close(fd);
+  return 0;
+}

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+
+namespace vep::app {
+
+// What --version shows: the program and its version, the copyright and the licence.
+std::string VersionText(const std::string& program);
+
+}  // namespace vep::app

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "pc/open_result.h"
+
+namespace pc {
+
+// A file unpacked from an archive or a compressed file, into memory only.
+struct ArchiveMember {
+  std::string name;
+  std::vector<std::uint8_t> bytes;
+};
+
+// Whether a member is a diskette image, from its first bytes (at least 4 KB
+// of it, or all) and its size.
+using IsDisketteImage =
+    std::function<bool(const std::vector<std::uint8_t>& head, std::uint64_t size)>;
+
+// The diskette image in the archive at path (zip, 7z, tar, gzip, bzip2, xz,
+// zstd, ...): the member named, or with no name the only member that is a
+// diskette image. Nothing goes to disk, and no member larger than 64 MB is
+// unpacked.
+OpenResult<ArchiveMember> ReadArchiveMember(const std::string& path, const std::string& member,
+                                            const IsDisketteImage& is_diskette);
+
+// The names of the archive's members that are diskette images, in the
+// archive's order; empty when it cannot be read.
+std::vector<std::string> ArchiveDiskettes(const std::string& path,
+                                          const IsDisketteImage& is_diskette);
+
+}  // namespace pc

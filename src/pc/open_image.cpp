@@ -1,0 +1,226 @@
+#include "pc/open_image.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "pc/archive_image.h"
+#include "pc/dsk_image.h"
+#include "pc/fat_boot.h"
+#include "pc/file_source.h"
+#include "pc/memory_source.h"
+
+namespace pc {
+
+namespace {
+
+using Opened = OpenResult<ImageSource>;
+using Bytes = std::vector<std::uint8_t>;
+
+// What the first bytes of a file make it.
+struct Magic {
+  std::size_t offset;
+  std::string_view bytes;
+  const char* dsk_type;  // libdsk's driver; none for an archive
+  const char* format;
+};
+
+using namespace std::string_view_literals;
+
+constexpr Magic kMagics[] = {
+    {0, "IMD "sv, "imd", "IMD"},
+    {0, "TD\0"sv, "tele", "Teledisk"},
+    {0, "td\0"sv, "tele", "Teledisk"},
+    {0, "CQ\x14"sv, "qm", "CopyQM"},
+    {0, "ACT Apricot disk image\x1a\x04"sv, "apridisk", "APRIDISK"},
+    {0, "LBS\x01"sv, "ldbs", "LDBS"},
+    {0, "EXTENDED CPC DSK File"sv, "edsk", "EDSK"},
+    {0, "MV - CPC"sv, "dsk", "CPCEMU DSK"},
+    {0, "\x1f\x8b"sv, nullptr, "gzip"},
+    {0, "BZh"sv, nullptr, "bzip2"},
+    {0, "\xfd\x37zXZ\0"sv, nullptr, "xz"},
+    {0, "\x28\xb5\x2f\xfd"sv, nullptr, "zstd"},
+    {0, "PK\x03\x04"sv, nullptr, "zip"},
+    {0, "PK\x05\x06"sv, nullptr, "zip"},
+    {0, "7z\xbc\xaf\x27\x1c"sv, nullptr, "7z"},
+    {257, "ustar"sv, nullptr, "tar"},
+};
+
+// CFI has no magic number; its name tells it.
+constexpr Magic kCfi = {0, ""sv, "cfi", "CFI"};
+
+constexpr std::size_t kHeadBytes = 512;
+
+const Magic* Recognise(const Bytes& head, const std::string& name) {
+  for (const Magic& m : kMagics) {
+    if (head.size() >= m.offset + m.bytes.size() &&
+        std::equal(
+            m.bytes.begin(), m.bytes.end(), head.begin() + static_cast<long>(m.offset),
+            [](char want, std::uint8_t got) { return static_cast<std::uint8_t>(want) == got; })) {
+      return &m;
+    }
+  }
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  if (lower.ends_with(".cfi")) return &kCfi;
+  return nullptr;
+}
+
+Bytes Head(const Bytes& bytes) {
+  return Bytes(bytes.begin(),
+               bytes.begin() + static_cast<long>(std::min(bytes.size(), kHeadBytes)));
+}
+
+// The first bytes of an image of a given size, to judge it by.
+class HeadSource : public ImageSource {
+ public:
+  HeadSource(const Bytes& head, std::uint64_t size) : head_(head), size_(size) {}
+  std::uint64_t Size() const override { return size_; }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override {
+    if (offset > head_.size() || bytes > head_.size() - offset) return false;
+    if (bytes > 0) std::memcpy(buffer, head_.data() + offset, bytes);
+    return true;
+  }
+
+ private:
+  const Bytes& head_;
+  std::uint64_t size_;
+};
+
+// An archive member is taken for a diskette image when it is one of libdsk's
+// formats or holds a FAT volume; nested archives are not opened.
+bool LooksLikeDiskette(const Bytes& head, std::uint64_t size) {
+  const Magic* magic = Recognise(Head(head), "");
+  if (magic) return magic->dsk_type != nullptr;
+  return FindGeometry(HeadSource(head, size)).has_value();
+}
+
+OpenResult<Bytes> FromMember(ArchiveMember& member) {
+  const Magic* magic = Recognise(Head(member.bytes), member.name);
+  if (magic && magic->dsk_type) return ReadDskImage(member.bytes, magic->dsk_type, magic->format);
+  if (magic) return OpenResult<Bytes>::Failure("archive inside an archive: " + member.name);
+  return std::make_unique<Bytes>(std::move(member.bytes));
+}
+
+OpenResult<Bytes> FromArchive(const std::string& archive, const std::string& member) {
+  auto found = ReadArchiveMember(archive, member, LooksLikeDiskette);
+  if (!found) return OpenResult<Bytes>::Failure(found.Reason());
+  return FromMember(*found);
+}
+
+// The whole file, for the formats read into memory.
+std::string ReadWhole(const FileSource& file, Bytes& bytes) {
+  if (file.Size() > kMaxMemoryImageBytes) return "image larger than 64 MB";
+  bytes.resize(file.Size());
+  if (!file.ReadAt(0, bytes.data(), bytes.size())) return "cannot read the image";
+  return "";
+}
+
+OpenResult<Bytes> FromDskFile(const FileSource& file, const Magic& magic) {
+  Bytes bytes;
+  if (std::string why = ReadWhole(file, bytes); !why.empty()) {
+    return OpenResult<Bytes>::Failure(why);
+  }
+  return ReadDskImage(bytes, magic.dsk_type, magic.format);
+}
+
+// Which file, and in which state: a file that changes is unpacked afresh.
+struct FileStamp {
+  dev_t device = 0;
+  ino_t inode = 0;
+  off_t size = 0;
+  std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
+  bool operator==(const FileStamp&) const = default;
+};
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+  return FileStamp{st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
+}
+
+// The last image unpacked into memory. Every time the program selects a drive
+// it opens the diskette afresh; unpacking it each time would be slow.
+struct Unpacked {
+  std::string path;
+  std::string member;
+  FileStamp stamp;
+  std::shared_ptr<const Bytes> bytes;
+};
+
+Opened Unpack(const std::string& path, const std::string& member,
+              const std::function<OpenResult<Bytes>()>& unpack) {
+  static Unpacked last;
+  const auto stamp = StampOf(path);
+  if (!stamp || !last.bytes || last.path != path || last.member != member || last.stamp != *stamp) {
+    auto bytes = unpack();
+    if (!bytes) return Opened::Failure(bytes.Reason());
+    last = Unpacked{path, member, stamp.value_or(FileStamp{}), std::move(bytes).Take()};
+  }
+  return std::unique_ptr<ImageSource>(std::make_unique<MemorySource>(last.bytes));
+}
+
+// What the file is by its first bytes and name: nullptr for a raw image,
+// nothing when even its first bytes cannot be read.
+std::optional<const Magic*> MagicOf(const FileSource& file, const std::string& path) {
+  Bytes head(std::min<std::uint64_t>(file.Size(), kHeadBytes));
+  if (!file.ReadAt(0, head.data(), head.size())) return std::nullopt;
+  return Recognise(head, path);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::optional<std::pair<std::string, std::string>> SplitMember(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return std::nullopt;
+  for (std::size_t hash = path.find('#'); hash != std::string::npos;
+       hash = path.find('#', hash + 1)) {
+    const std::string archive = path.substr(0, hash);
+    if (IsRegularFile(archive)) return std::make_pair(archive, path.substr(hash + 1));
+  }
+  return std::nullopt;
+}
+
+OpenResult<ImageSource> OpenImage(const std::string& path) {
+  if (const auto split = SplitMember(path)) {
+    const std::string& archive = split->first;
+    const std::string& member = split->second;
+    return Unpack(archive, member, [&] { return FromArchive(archive, member); });
+  }
+  auto file = FileSource::Open(path);
+  if (!file) return Opened::Failure(file.Reason());
+  const auto known = MagicOf(*file, path);
+  if (!known) return Opened::Failure("cannot read the image");
+  const Magic* magic = *known;
+  if (!magic) return Opened(std::move(file));
+  if (!magic->dsk_type) return Unpack(path, "", [&] { return FromArchive(path, ""); });
+  return Unpack(path, "", [&] { return FromDskFile(*file, *magic); });
+}
+
+std::vector<std::string> DisketteNames(const std::string& path) {
+  if (!IsRegularFile(path)) return {path};
+  auto file = FileSource::Open(path);
+  if (!file) return {path};
+  const auto magic = MagicOf(*file, path);
+  if (!magic || !*magic || (*magic)->dsk_type) return {path};
+  const std::vector<std::string> members = ArchiveDiskettes(path, LooksLikeDiskette);
+  if (members.size() < 2) return {path};
+  std::vector<std::string> names;
+  for (const std::string& m : members) names.push_back(path + "#" + m);
+  return names;
+}
+
+}  // namespace pc

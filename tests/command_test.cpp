@@ -1,0 +1,89 @@
+// Runs the vep program as a shell would, for what coreutils users expect of
+// a command: its help, version, usage errors and write errors.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "support/fixture_image.h"
+#include "support/temp_dir.h"
+
+namespace vep {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+class Command : public ::testing::Test {
+ protected:
+  // Runs vep with these arguments (shell words), standard output to out_to.
+  Outcome Vep(const std::string& args, const std::string& out_to = "") {
+    const std::string out = out_to.empty() ? dir_ / "out" : out_to;
+    const std::string command = "cd " + test::Quote(dir_.path()) + " && " +
+                                test::Quote(VEP_BINARY) + " " + args + " </dev/null >" + out +
+                                " 2>" + test::Quote(dir_ / "err");
+    const int raw = std::system(command.c_str());
+    return Outcome{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, test::FileBytes(dir_ / "out"),
+                   test::FileBytes(dir_ / "err")};
+  }
+  test::TempDir dir_;
+};
+
+TEST_F(Command, HelpFitsEightyColumnsAndNamesEveryPrinter) {
+  const Outcome help = Vep("--help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(Vep("-h").out, help.out);
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) EXPECT_LT(line.size(), 80u) << line;
+  for (const char* form : {"FILE", "DEVICE", "lp:QUEUE", "png:DIR", "VEP_PRINTER"}) {
+    EXPECT_NE(help.out.find(form), std::string::npos) << form;
+  }
+}
+
+TEST_F(Command, VersionGivesCopyrightAndLicence) {
+  const Outcome version = Vep("-V");
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("vep " VEP_VERSION "\nCopyright (C) ", 0), 0u) << version.out;
+  EXPECT_NE(version.out.find("NO WARRANTY"), std::string::npos);
+  EXPECT_EQ(Vep("--version").out, version.out);
+}
+
+TEST_F(Command, AWordThatIsNoOptionIsRefusedBeforeAnythingRuns) {
+  for (const char* args : {"-x", "--colour", "--drive-a", "-h-"}) {
+    const Outcome run = Vep(args);
+    EXPECT_EQ(run.status, 2) << args;
+    EXPECT_EQ(run.err.rfind("vep: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find("\nTry 'vep --help' for more information.\n"), std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "") << args;
+  }
+  EXPECT_FALSE(std::ifstream(dir_ / "lpt1.prn")) << "nothing is printed";
+}
+
+TEST_F(Command, AFailedWriteToStandardOutputIsAnError) {
+  std::filesystem::create_directory(dir_ / "disk");
+  test::WriteFile(dir_ / "disk/README.TXT", "");
+  for (const char* args : {"--help", "--version", "--drive-a=disk --survey=A"}) {
+    const Outcome run = Vep(args, "/dev/full");
+    EXPECT_EQ(run.status, 1) << args;
+    EXPECT_EQ(run.err, "vep: write error: No space left on device\n") << args;
+  }
+}
+
+TEST_F(Command, HostileDriveNamesAreQuoted) {
+  const Outcome run = Vep("--drive-a=\"$(printf 'disk\\033]0;pwned\\a\\033[2J.img')\"");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(run.err,
+            "vep: drive A: 'disk'$'\\033'']0;pwned'$'\\a\\033''[2J.img': no such file or "
+            "directory\n");
+}
+
+}  // namespace
+}  // namespace vep

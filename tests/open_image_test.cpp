@@ -1,0 +1,174 @@
+#include "pc/open_image.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "pc/open_volume.h"
+#include "pc/short_name.h"
+#include "support/apridisk_writer.h"
+#include "support/fixture_image.h"
+#include "support/temp_dir.h"
+
+namespace vep {
+namespace {
+
+using test::Dir;
+using test::File;
+using test::Quote;
+
+// The names of the root of the volume at path, its label last; empty when it
+// does not open.
+std::vector<std::string> RootNames(const std::string& path) {
+  std::vector<std::string> names;
+  auto volume = pc::OpenVolume(path);
+  if (!volume) return names;
+  const auto entries = volume->List({});
+  if (!entries) return names;
+  for (const pc::DirEntry& e : *entries) names.push_back(pc::DisplayName(e.name));
+  return names;
+}
+
+class OpenImageTest : public ::testing::Test {
+ protected:
+  OpenImageTest() {
+    raw_ = test::BuildImage(test::FixtureImage({File("README.TXT", "hello"), Dir("GAMES"),
+                                                File("GAMES/CHESS.EXE", std::string(3000, 'c'))})
+                                .Size(720)
+                                .Label("ARCHIVED"),
+                            dir_.path(), "disk.img");
+  }
+  // Runs a shell command in the test's folder.
+  std::string Run(const std::string& command) {
+    return test::RunTool("cd " + Quote(dir_.path()) + " && " + command);
+  }
+  std::string Watched(const std::string& name) { return unchanged_.Watch(dir_ / name); }
+
+  test::TempDir dir_;
+  std::string raw_;
+  test::UnchangedImages unchanged_;
+};
+
+const std::vector<std::string> kRoot = {"README.TXT", "GAMES", "ARCHIVED"};
+
+struct ImageFormat {
+  const char* name;
+  const char* file;
+  const char* make;           // from disk.img in the test's folder
+  const char* dsk = nullptr;  // libdsk's type: converted back, it must give disk.img again
+};
+
+class ImageFormatTest : public OpenImageTest, public ::testing::WithParamInterface<ImageFormat> {};
+
+TEST_P(ImageFormatTest, HoldsTheDisketteItWasMadeFrom) {
+  const ImageFormat& f = GetParam();
+  Run(f.make);
+  const std::string image = Watched(f.file);
+  if (f.dsk) {
+    Run(std::string("dsktrans -itype ") + f.dsk + " -otype raw " + f.file + " back.img >/dev/null");
+    EXPECT_TRUE(test::FileBytes(dir_ / "back.img") == test::FileBytes(raw_))
+        << "dsktrans does not give the image back";
+  }
+  EXPECT_EQ(RootNames(image), kRoot);
+  auto volume = pc::OpenVolume(image);
+  ASSERT_TRUE(volume) << volume.Reason();
+  EXPECT_EQ(volume->Read({*pc::ToShortName("GAMES")}, *pc::ToShortName("CHESS.EXE"), 1 << 20),
+            std::string(3000, 'c'));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFormat, ImageFormatTest,
+    ::testing::Values(
+        ImageFormat{"ImageDisk", "disk.imd", "dsktrans -otype imd disk.img disk.imd", "imd"},
+        ImageFormat{"Ldbs", "disk.ldbs", "dsktrans -otype ldbs disk.img disk.ldbs", "ldbs"},
+        ImageFormat{"ExtendedDsk", "disk.dsk", "dsktrans -otype edsk disk.img disk.dsk", "edsk"},
+        ImageFormat{"CpcemuDsk", "disk.dsk", "dsktrans -otype dsk disk.img disk.dsk", "dsk"},
+        ImageFormat{"Teledisk", "disk.td0", "dsktrans -otype tele disk.img disk.td0", "tele"},
+        ImageFormat{"CopyQm", "disk.cqm", "dsktrans -otype qm disk.img disk.cqm", "qm"},
+        ImageFormat{"Cfi", "disk.cfi", "dsktrans -otype cfi disk.img disk.cfi", "cfi"},
+        ImageFormat{"Gzip", "disk.img.gz", "gzip -k disk.img"},
+        ImageFormat{"Xz", "disk.img.xz", "xz -k disk.img"},
+        ImageFormat{"Zip", "disk.zip", "zip -q disk.zip disk.img"},
+        ImageFormat{"SevenZip", "disk.7z", "bsdtar --format 7zip -cf disk.7z disk.img"},
+        ImageFormat{"TarGz", "disk.tar.gz", "bsdtar -czf disk.tar.gz disk.img"},
+        ImageFormat{"TarBz2", "disk.tar.bz2", "bsdtar -cjf disk.tar.bz2 disk.img"},
+        ImageFormat{"ZipOfImd", "imd.zip",
+                    "dsktrans -otype imd disk.img disk.imd >/dev/null && zip -q imd.zip disk.imd"},
+        ImageFormat{"ZipWithAReadme", "readme.zip",
+                    "echo hello > README && zip -q readme.zip README disk.img"}),
+    [](const ::testing::TestParamInfo<ImageFormat>& param) { return param.param.name; });
+
+TEST_F(OpenImageTest, AnApridiskImageHoldsItsDiskette) {
+  // A 720 KB diskette: 2 sides of 9 sectors.
+  test::WriteApridisk(raw_, 2, 9, dir_ / "disk.dsk");
+  Run("dsktrans -itype apridisk -otype raw disk.dsk back.img >/dev/null");
+  EXPECT_TRUE(test::FileBytes(dir_ / "back.img") == test::FileBytes(raw_))
+      << "libdsk reads the writer's image as another disk";
+  EXPECT_EQ(RootNames(Watched("disk.dsk")), kRoot);
+}
+
+TEST_F(OpenImageTest, AnArchiveOfSeveralImagesNamesEachAsArchiveHashMember) {
+  test::BuildImage(test::FixtureImage({File("TWO.TXT")}).Label("SECOND"), dir_.path(), "b.img");
+  Run("mkdir sub && cp b.img sub/c.img && zip -q games.zip disk.img b.img sub/c.img");
+  const std::string games = Watched("games.zip");
+  EXPECT_EQ(pc::OpenVolume(games).Reason(),
+            "archive holds 3 diskette images; name one as ARCHIVE#MEMBER");
+  EXPECT_EQ(RootNames(games + "#disk.img"), kRoot);
+  EXPECT_EQ(RootNames(games + "#sub/c.img"), (std::vector<std::string>{"TWO.TXT", "SECOND"}));
+  EXPECT_EQ(pc::OpenVolume(games + "#none.img").Reason(), "archive holds no member none.img");
+  EXPECT_TRUE(pc::PathExists(games + "#none.img"));
+  EXPECT_FALSE(pc::PathExists(dir_ / "missing.zip#disk.img"));
+  EXPECT_EQ(
+      pc::DisketteNames(games),
+      (std::vector<std::string>{games + "#disk.img", games + "#b.img", games + "#sub/c.img"}));
+  // A file whose own name holds the '#' is that file, not the archive's member.
+  Run("cp b.img 'games.zip#disk.img'");
+  EXPECT_EQ(RootNames(Watched("games.zip#disk.img")),
+            (std::vector<std::string>{"TWO.TXT", "SECOND"}));
+}
+
+TEST_F(OpenImageTest, AChangedArchiveIsReadAfresh) {
+  test::BuildImage(test::FixtureImage({File("TWO.TXT")}).Label("SECOND"), dir_.path(), "b.img");
+  Run("zip -q disk.zip disk.img && dsktrans -otype imd disk.img disk.imd >/dev/null");
+  EXPECT_EQ(RootNames(dir_ / "disk.zip"), kRoot);
+  EXPECT_EQ(RootNames(dir_ / "disk.imd"), kRoot);
+  // Another diskette in the same files, as a user would change it.
+  Run("rm disk.zip && zip -q disk.zip b.img && dsktrans -otype imd b.img disk.imd >/dev/null");
+  EXPECT_EQ(RootNames(dir_ / "disk.zip"), (std::vector<std::string>{"TWO.TXT", "SECOND"}));
+  EXPECT_EQ(RootNames(dir_ / "disk.imd"), (std::vector<std::string>{"TWO.TXT", "SECOND"}));
+}
+
+TEST_F(OpenImageTest, AnImageThatCrashesLibdskOnlyFailsToOpen) {
+  // Found by the fuzzer: libdsk dereferences a null pointer closing it.
+  Run("cp " + Quote(std::string(VEP_SOURCE_DIR) + "/tests/data/crashes-libdsk.cqm") + " bad.cqm");
+  EXPECT_EQ(pc::OpenVolume(Watched("bad.cqm")).Reason(), "damaged CopyQM image");
+}
+
+TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {
+  Run("echo hello > README && zip -q text.zip README");
+  Run("head -c 737280 /dev/zero | tr '\\0' '\\345' > cpm.raw && "
+      "dsktrans -itype raw -otype imd cpm.raw cpm.imd >/dev/null");
+  Run("head -c 20000 /dev/urandom > noise.img && gzip -k noise.img");
+  Run("printf 'IMD 1.18: broken' > broken.imd");
+  // Far larger unpacked than packed, with and without the size in the header.
+  // (Zeros would be an empty tar archive.)
+  Run("head -c 70000000 /dev/zero | tr '\\0' x | gzip -1 > bomb.img.gz");
+  Run("head -c 70000000 /dev/zero > big.img && zip -q bomb.zip big.img && rm big.img");
+  const std::pair<const char*, const char*> cases[] = {
+      {"text.zip", "archive holds no diskette image"},
+      {"cpm.imd", "IMD image of a non-PC disk"},
+      {"noise.img", "not a FAT diskette"},
+      {"noise.img.gz", "archive holds no diskette image"},
+      {"broken.imd", "damaged IMD image"},
+      {"bomb.img.gz", "image larger than 64 MB"},
+      {"bomb.zip", "image larger than 64 MB"},
+  };
+  for (const auto& [file, why] : cases) {
+    EXPECT_EQ(pc::OpenVolume(Watched(file)).Reason(), why) << file;
+    EXPECT_EQ(pc::DisketteNames(dir_ / file), std::vector<std::string>{dir_ / file}) << file;
+  }
+}
+
+}  // namespace
+}  // namespace vep
