@@ -20,6 +20,7 @@ namespace {
 
 using test::Dir;
 using test::File;
+using test::FixtureImage;
 
 const std::string kPaperOutDetectOff(label::kPrinterCode[label::PaperOutDetectOff]);
 const std::string kLabelEnd = std::string(label::kPrinterCode[label::FormFeed]) + "\r\n";
@@ -81,10 +82,11 @@ struct BatchResult {
   std::string printed;
 };
 
-// A batch on a printer that takes its bytes, or refuses them from a count on.
-BatchResult RunBatch(const Choices& c, const std::vector<std::string>& disks,
-                     const std::string& home, std::uint64_t refuse_from = ~std::uint64_t{0}) {
-  const app::OptionsResult parsed = app::ParseOptions(BatchArgs(c, disks));
+// A batch of the words given on a printer that takes its bytes, or refuses
+// them from a count on.
+BatchResult RunBatchOf(const std::vector<std::string>& args, const std::string& home,
+                       std::uint64_t refuse_from = ~std::uint64_t{0}) {
+  const app::OptionsResult parsed = app::ParseOptions(args);
   EXPECT_TRUE(parsed.options) << parsed.error;
   BatchResult result;
   auto printer = std::make_unique<test::CapturePrinter>(&result.printed);
@@ -96,9 +98,15 @@ BatchResult RunBatch(const Choices& c, const std::vector<std::string>& disks,
   return result;
 }
 
+BatchResult RunBatch(const Choices& c, const std::vector<std::string>& disks,
+                     const std::string& home, std::uint64_t refuse_from = ~std::uint64_t{0}) {
+  return RunBatchOf(BatchArgs(c, disks), home, refuse_from);
+}
+
 // The same labels made by hand: the menus, Enter at every field, the copies
 // and the master disk, then No to more labels and to another disk.
-std::string Interactive(const std::string& disk, const std::string& home, const Choices& c) {
+std::string Interactive(const std::string& disk, const std::string& home, const Choices& c,
+                        const std::string& tail = "") {
   test::TestPc t(test::TestDrives{disk, "", home});
   auto down = [&t](int times) {
     for (int i = 0; i < times; ++i) t.keys.Ext(pc::scan::kDown);
@@ -114,7 +122,7 @@ std::string Interactive(const std::string& disk, const std::string& home, const 
   if (c.copies < 10) t.keys.Enter();
   t.keys.Type(c.master ? "y" : "n").Enter();  // the printer is ready
   t.keys.Enter().Enter().Type("x");           // N, N, the closing screen
-  app::RunProgram(*t.pc, c.lq ? "/Q" : "");
+  app::RunProgram(*t.pc, !tail.empty() ? tail : c.lq ? "/Q" : "");
   return t.printed;
 }
 
@@ -201,8 +209,8 @@ TEST_F(BatchTest, ADiskThatCannotBeReadIsSkippedAndTheOthersStillGetTheirLabels)
   const BatchResult batch = RunBatch({}, {labelled_, dir_ / "garbage.img", unlabelled_}, home_);
   EXPECT_EQ(batch.status, 1);
   EXPECT_EQ(batch.progress, labelled_ + ": 3 files, 1 label\n" + dir_ / "garbage.img" +
-                                ": cannot be read (not a FAT diskette); skipped\n" +
-                                unlabelled_ + ": 2 files, 1 label\n");
+                                ": cannot be read (not a FAT diskette); skipped\n" + unlabelled_ +
+                                ": 2 files, 1 label\n");
   const BatchResult good_only = RunBatch({}, {labelled_, unlabelled_}, home_);
   EXPECT_EQ(good_only.status, 0);
   EXPECT_EQ(LabelJobs(batch.printed), LabelJobs(good_only.printed));
@@ -286,6 +294,134 @@ TEST_F(BatchTest, TheCommandNeedsNoTerminal) {
   EXPECT_EQ(WEXITSTATUS(refused), 2);
 }
 
+// 13 files F13.TXT down to F01.TXT in the root, so that sorting shows.
+std::vector<test::FixtureItem> ThirteenFiles() {
+  std::vector<test::FixtureItem> items;
+  for (int i = 13; i >= 1; --i) {
+    items.push_back(File((i < 10 ? "F0" : "F") + std::to_string(i) + ".TXT"));
+  }
+  return items;
+}
+
+// How many of F01 to F13 a printed job names.
+int NamesPrinted(const std::string& job) {
+  int names = 0;
+  for (int i = 1; i <= 13; ++i) {
+    names += job.find((i < 10 ? "F0" : "F") + std::to_string(i) + "     .TXT") != std::string::npos;
+  }
+  return names;
+}
+
+TEST_F(BatchTest, FourJobsPrintByteForByteWhatOneJobPrints) {
+  test::WriteFile(dir_ / "garbage.img", std::string(20000, '\x5A'));
+  const std::string blank = test::BuildImage(FixtureImage(), dir_.path(), "blank.img");
+  const std::string garbage = dir_ / "garbage.img";
+  const std::vector<std::string> disks = {labelled_, garbage,     unlabelled_, blank,     folder_,
+                                          labelled_, unlabelled_, blank,       labelled_, garbage};
+  auto with_jobs = [&](int jobs) {
+    std::vector<std::string> args = {"--batch", "--copies=2", "--jobs=" + std::to_string(jobs)};
+    args.insert(args.end(), disks.begin(), disks.end());
+    return RunBatchOf(args, home_);
+  };
+  const BatchResult one = with_jobs(1);
+  EXPECT_EQ(one.status, 1);
+  EXPECT_EQ(LabelJobs(one.printed).size(), 6u);
+  // The program quits after the last disk, whatever it held: the printer's reset.
+  const std::string reset(label::kPrinterCode[label::ResetPrinter]);
+  EXPECT_TRUE(one.printed.ends_with(reset));
+  for (int jobs : {2, 4}) {
+    const BatchResult many = with_jobs(jobs);
+    EXPECT_EQ(many.status, one.status) << jobs << " jobs";
+    EXPECT_EQ(many.progress, one.progress) << jobs << " jobs";
+    // The folder's free space may change between the runs.
+    EXPECT_TRUE(WithoutFreeSpace(many.printed) == WithoutFreeSpace(one.printed))
+        << jobs << " jobs: the streams differ";
+  }
+}
+
+TEST_F(BatchTest, TheLineSaysWhenTheLabelHoldsFewerFilesThanTheDisk) {
+  const std::string crowded =
+      unchanged_.Watch(test::BuildImage(FixtureImage(ThirteenFiles()), dir_.path(), "crowded.img"));
+  const std::string blank = test::BuildImage(FixtureImage(), dir_.path(), "blank.img");
+  struct Case {
+    std::vector<std::string> options;
+    int on_label;  // size 1, style 1: four rows of three
+  } cases[] = {{{}, 11}, {{"--unstacked"}, 12}, {{"--unsorted", "--unstacked"}, 12}};
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--batch"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.insert(args.end(), {crowded, unlabelled_, blank});
+    const BatchResult batch = RunBatchOf(args, home_);
+    SCOPED_TRACE(testing::PrintToString(c.options));
+    EXPECT_EQ(batch.progress, crowded + ": 13 files, " + std::to_string(c.on_label) +
+                                  " on the label, 1 label\n" + unlabelled_ +
+                                  ": 2 files, 1 label\n" + blank + ": holds no files; skipped\n");
+    ASSERT_EQ(LabelJobs(batch.printed).size(), 2u);
+    EXPECT_EQ(NamesPrinted(LabelJobs(batch.printed)[0]), c.on_label);
+  }
+  // A style without files says nothing of them.
+  const BatchResult notes = RunBatchOf({"--batch", "--style=2", crowded}, home_);
+  EXPECT_EQ(notes.progress, crowded + ": 13 files, 1 label\n");
+}
+
+TEST_F(BatchTest, PlainRulesUnsortedAndUnstackedAsTheCommandTailGivesThem) {
+  const std::string crowded =
+      unchanged_.Watch(test::BuildImage(FixtureImage(ThirteenFiles()), dir_.path(), "crowded.img"));
+  struct Case {
+    std::vector<std::string> options;
+    std::string tail;  // the interactive program's, with every menu shown
+  } cases[] = {{{"--plain-rules"}, "/R0F"},
+               {{"--unsorted"}, "/F0FX"},
+               {{"--unstacked"}, "/F0FZ"},
+               {{"--plain-rules", "--unsorted", "--unstacked"}, "/R0FU"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tail);
+    std::vector<std::string> args = {"--batch"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(crowded);
+    const auto jobs = LabelJobs(RunBatchOf(args, home_).printed);
+    const auto by_hand = LabelJobs(Interactive(crowded, home_, Choices{}, c.tail));
+    ASSERT_EQ(jobs.size(), 1u);
+    ASSERT_EQ(by_hand.size(), 1u);
+    EXPECT_EQ(jobs[0], by_hand[0]);
+    EXPECT_NE(jobs[0], LabelJobs(RunBatch({}, {crowded}, home_).printed).at(0));
+  }
+}
+
+TEST_F(BatchTest, TheCatalogueHoldsEveryFileOfEveryDiskInTheOrderGiven) {
+  const std::string catalogue = dir_ / "disks.csv";
+  const std::string blank = test::BuildImage(FixtureImage(), dir_.path(), "blank.img");
+  const BatchResult batch = RunBatchOf(
+      {"--batch", "--jobs=3", "--catalog=" + catalogue, labelled_, blank, unlabelled_, folder_},
+      home_);
+  EXPECT_EQ(batch.status, 1) << "the blank disk";
+  const std::string csv = test::FileBytes(catalogue);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1) {
+    lines.push_back(csv.substr(at, end - at));
+  }
+  ASSERT_EQ(lines.size(), 1u + 3u + 2u + 2u) << csv;
+  EXPECT_EQ(lines[0].substr(0, 12), "disk,volume,");
+  auto starts = [&](std::size_t k, const std::string& disk) {
+    EXPECT_EQ(lines[k].substr(0, disk.size() + 3), "\"" + disk + "\",") << lines[k];
+  };
+  for (std::size_t k : {1u, 2u, 3u}) starts(k, labelled_);
+  for (std::size_t k : {4u, 5u}) starts(k, unlabelled_);
+  for (std::size_t k : {6u, 7u}) starts(k, folder_);
+  EXPECT_NE(lines[1].find("\"SPRING 89\",3,1,"), std::string::npos) << lines[1];
+  EXPECT_NE(csv.find(",\"\\LETTERS\",\"CLUB.TXT\",12,"), std::string::npos) << csv;
+  // The rows of --survey's catalogue of the same disk.
+  for (const std::string& disk : {labelled_, unlabelled_}) {
+    const std::string out = dir_ / "survey.csv";
+    const std::string command = test::Quote(VEP_BINARY) + " --drive-a=" + test::Quote(disk) +
+                                " --survey=A --format=csv >" + test::Quote(out);
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    const std::string survey = test::FileBytes(out);
+    const std::string rows = survey.substr(survey.find('\n') + 1);
+    EXPECT_NE(csv.find(rows), std::string::npos) << disk << ":\n" << rows << "not in\n" << csv;
+  }
+}
+
 TEST_F(BatchTest, NamesThatWouldWorkTheTerminalAreQuoted) {
   // A title sequence, the bell and a screen clear; and a line end.
   const std::string hostile = dir_ / "disk\x1B]0;pwned\a\x1B[2J.img";
@@ -310,8 +446,7 @@ TEST_F(BatchTest, AnArchiveOfSeveralImagesLabelsEachInTheArchivesOrder) {
   const BatchResult batch = RunBatch({}, {two, gz}, home_);
   EXPECT_EQ(batch.status, 0);
   EXPECT_EQ(batch.progress, two + "#unlabelled.img: 2 files, 1 label\n" + two +
-                                "#labelled.img: 3 files, 1 label\n" + gz +
-                                ": 3 files, 1 label\n");
+                                "#labelled.img: 3 files, 1 label\n" + gz + ": 3 files, 1 label\n");
   const BatchResult raw = RunBatch({}, {unlabelled_, labelled_, labelled_}, home_);
   EXPECT_EQ(LabelJobs(batch.printed), LabelJobs(raw.printed));
 }

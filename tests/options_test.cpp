@@ -98,6 +98,32 @@ TEST(Options, ABatchTakesItsChoicesAndTheRestAreDisks) {
   EXPECT_TRUE(help.options->help);
 }
 
+TEST(Options, TheBatchsFileAndRuleChoicesGoIntoTheCommandTail) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* tail;
+  } cases[] = {
+      {{"--plain-rules"}, "/R1AF1"},       {{"--unsorted"}, "/F1AX1"},
+      {{"--unstacked"}, "/F1AZ1"},         {{"--unsorted", "--unstacked"}, "/F1AU1"},
+      {{"--lq", "--unstacked"}, "/Q1AZ1"}, {{"--plain-rules", "--size=4", "--style=6"}, "/R4AF6"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--batch"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back("a.img");
+    auto r = ParseOptions(args);
+    ASSERT_TRUE(r.options) << r.error;
+    EXPECT_EQ(r.options->command_tail, c.tail);
+  }
+  auto jobs = ParseOptions({"--batch", "--jobs=3", "--catalog=all.csv", "a.img"});
+  ASSERT_TRUE(jobs.options) << jobs.error;
+  EXPECT_EQ(jobs.options->jobs, 3);
+  EXPECT_EQ(jobs.options->catalog, "all.csv");
+  auto json = ParseOptions({"--drive-b=b.img", "--survey=b", "--format=json"});
+  ASSERT_TRUE(json.options) << json.error;
+  EXPECT_EQ(json.options->format, app::SurveyFormat::kJson);
+}
+
 TEST(Options, BadBatchOptionsAreErrorsBeforeAnythingRuns) {
   struct Case {
     std::vector<std::string> args;
@@ -114,6 +140,12 @@ TEST(Options, BadBatchOptionsAreErrorsBeforeAnythingRuns) {
       {{"--batch", "--drive-a=b.img", "a.img"}, "--drive-a"},
       {{"--copies=2", "/F1A"}, "--copies goes only with --batch"},
       {{"--master"}, "--master goes only with --batch"},
+      {{"--batch", "--lq", "--plain-rules", "a.img"}, "not both"},
+      {{"--batch", "--jobs=0", "a.img"}, "--jobs"},
+      {{"--unsorted", "/F1A"}, "--unsorted goes only with --batch"},
+      {{"--catalog=x.csv", "/F1A"}, "--catalog goes only with --batch"},
+      {{"--format=csv"}, "--format goes only with --survey"},
+      {{"--drive-a=a.img", "--survey=A", "--format=xml"}, "'xml'"},
   };
   for (const Case& c : cases) {
     auto r = ParseOptions(c.args);

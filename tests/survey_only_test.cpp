@@ -1,10 +1,13 @@
 #include "app/survey_only.h"
 
 #include <gtest/gtest.h>
+#include <json/json.h>
 #include <stdio.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
@@ -95,10 +98,166 @@ TEST(SurveyOnly, TheProgramPrintsTheSurveyWithoutATerminalOrAPrinter) {
 TEST(SurveyOnly, ABlankDiskIsReportedWithStatusOne) {
   test::TempDir dir;
   const std::string image = test::BuildImage(FixtureImage(), dir.path());
-  const Outcome blank = RunVep(dir, "--drive-a=" + test::Quote(image) + " --survey=A");
-  EXPECT_EQ(blank.status, 1);
-  EXPECT_EQ(blank.out, "");
-  EXPECT_EQ(blank.err, "vep: drive A: is empty or cannot be read\n");
+  test::WriteFile(dir / "garbage.img", std::string(20000, 'Z'));
+  const struct {
+    std::string disk;
+    std::string says;
+  } cases[] = {{image, "holds no files"},
+               {dir / "garbage.img", "cannot be read (not a FAT diskette)"}};
+  for (const auto& c : cases) {
+    for (const char* format : {"text", "csv", "json"}) {
+      const Outcome blank =
+          RunVep(dir, "--drive-a=" + test::Quote(c.disk) + " --survey=A --format=" + format);
+      EXPECT_EQ(blank.status, 1);
+      EXPECT_EQ(blank.out, "");
+      EXPECT_EQ(blank.err, "vep: drive A: " + c.disk + ": " + c.says + "\n");
+    }
+  }
+}
+
+TEST(SurveyOnly, AnUnreadableImageSaysPermissionDenied) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  test::TempDir dir;
+  const std::string image = test::BuildImage(kDisk, dir.path());
+  std::filesystem::permissions(image, std::filesystem::perms::none);
+  const Outcome denied = RunVep(dir, "--drive-a=" + test::Quote(image) + " --survey=A");
+  std::filesystem::permissions(image, std::filesystem::perms::owner_all);
+  EXPECT_EQ(denied.status, 1);
+  EXPECT_EQ(denied.err,
+            "vep: drive A: " + image + ": cannot be read (cannot open: permission denied)\n");
+}
+
+TEST(SurveyOnly, TheCommandTailSetsTheOrderAndTheSeparators) {
+  test::TempDir dir;
+  test::UnchangedImages unchanged;
+  const std::string image = unchanged.Watch(test::BuildImage(kDisk, dir.path()));
+  // Unsorted and unstacked: the walk's order across the rows, "|" between.
+  const Outcome plain = RunVep(dir, "--drive-a=" + test::Quote(image) + " --survey=A /R0AU");
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_TRUE(
+      plain.out.ends_with("README  .TXT | A       .B   | NOEXT\nCHESS   .EXE |              |\n"))
+      << plain.out;
+}
+
+// The fields of each line of a csv text whose lines end with LF, quoted
+// fields between double quotes with their quotes doubled.
+std::vector<std::vector<std::string>> ParseCsv(const std::string& text) {
+  std::vector<std::vector<std::string>> lines(1, std::vector<std::string>(1));
+  bool quoted = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    std::string& field = lines.back().back();
+    if (quoted) {
+      if (c != '"') {
+        field += c;
+      } else if (i + 1 < text.size() && text[i + 1] == '"') {
+        field += '"';
+        ++i;
+      } else {
+        quoted = false;
+      }
+    } else if (c == '"') {
+      quoted = true;
+    } else if (c == ',') {
+      lines.back().emplace_back();
+    } else if (c == '\n') {
+      lines.emplace_back(1);
+    } else {
+      field += c;
+    }
+  }
+  EXPECT_FALSE(quoted) << "a quote left open";
+  EXPECT_EQ(lines.back(), std::vector<std::string>(1)) << "the last line has no line end";
+  lines.pop_back();
+  return lines;
+}
+
+// A disk of an awkward name: a comma and a quote in it; a file name in code
+// page 437's upper half (0x9A, U with diaeresis); a read-only file and a
+// hidden one; dated files.
+class CatalogueTest : public ::testing::Test {
+ protected:
+  CatalogueTest() {
+    const std::time_t noon = test::LocalTime(1991, 7, 4, 13, 14, 16);
+    image_ = unchanged_.Watch(test::BuildImage(
+        FixtureImage({File("README.TXT", "read me", "", noon), File("ZED.DOC", "z", "+r", noon),
+                      Dir("GAMES"), File("GAMES/CHESS.EXE", std::string(3000, 'c'), "", noon),
+                      File("GAMES/M\xC3\x9CLL.DAT", "ml", "", noon),
+                      File("GAMES/SECRET.SYS", "s", "+h", noon)})
+            .Label("MY DISK"),
+        dir_.path(), "disk \"one\", copy.img"));
+  }
+  Outcome Survey(const std::string& format) {
+    return RunVep(dir_, "--drive-a=" + test::Quote(image_) + " --survey=A --format=" + format);
+  }
+
+  test::TempDir dir_;
+  test::UnchangedImages unchanged_;
+  std::string image_;
+};
+
+struct Row {
+  std::string directory, name, size, date, time, attributes;
+};
+// The files the catalogue must hold, sorted as the file list sorts them.
+const Row kFiles[] = {
+    {"\\GAMES", "CHESS.EXE", "3000", "1991-07-04", "13:14:16", "A"},
+    {"\\GAMES", "M\u00DCLL.DAT", "2", "1991-07-04", "13:14:16", "A"},
+    {"\\", "README.TXT", "7", "1991-07-04", "13:14:16", "A"},
+    {"\\", "ZED.DOC", "1", "1991-07-04", "13:14:16", "RA"},
+};
+
+TEST_F(CatalogueTest, CsvGivesTheDiskItsTotalsAndEveryFileOnARowOfItsOwn) {
+  const Outcome csv = Survey("csv");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const auto lines = ParseCsv(csv.out);
+  ASSERT_EQ(lines.size(), 1 + std::size(kFiles)) << csv.out;
+  EXPECT_EQ(lines[0], (std::vector<std::string>{"disk", "volume", "file_count", "directory_count",
+                                                "bytes_free", "total_bytes", "directory", "name",
+                                                "size", "date", "time", "attributes"}));
+  for (std::size_t k = 0; k < std::size(kFiles); ++k) {
+    const Row& f = kFiles[k];
+    EXPECT_EQ(lines[k + 1], (std::vector<std::string>{image_, "MY DISK", "4", "1", lines[1][4],
+                                                      "1457664", f.directory, f.name, f.size,
+                                                      f.date, f.time, f.attributes}));
+  }
+  EXPECT_EQ(lines[1][4], "1452032") << "11 clusters of 512 bytes taken";
+}
+
+TEST_F(CatalogueTest, JsonGivesOneObjectForTheDisk) {
+  const Outcome json = Survey("json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  Json::Value disk;
+  Json::CharReaderBuilder reader;
+  std::string errors;
+  std::istringstream in(json.out);
+  ASSERT_TRUE(Json::parseFromStream(reader, in, &disk, &errors)) << errors << json.out;
+  EXPECT_EQ(disk["disk"].asString(), image_);
+  EXPECT_EQ(disk["volume"].asString(), "MY DISK");
+  EXPECT_EQ(disk["file_count"].asInt(), 4);
+  EXPECT_EQ(disk["directory_count"].asInt(), 1);
+  EXPECT_EQ(disk["total_bytes"].asUInt64(), 1457664u);
+  ASSERT_EQ(disk["files"].size(), std::size(kFiles));
+  for (Json::ArrayIndex k = 0; k < disk["files"].size(); ++k) {
+    const Json::Value& file = disk["files"][k];
+    const Row& f = kFiles[k];
+    EXPECT_EQ(file["directory"].asString(), f.directory);
+    EXPECT_EQ(file["name"].asString(), f.name);
+    EXPECT_EQ(std::to_string(file["size"].asUInt()), f.size);
+    EXPECT_EQ(file["date"].asString(), f.date);
+    EXPECT_EQ(file["time"].asString(), f.time);
+    EXPECT_EQ(file["attributes"].asString(), f.attributes);
+  }
+}
+
+TEST_F(CatalogueTest, UnsortedTheFilesComeInTheOrderOfTheWalk) {
+  const Outcome csv =
+      RunVep(dir_, "--drive-a=" + test::Quote(image_) + " --survey=A --format=csv /F0AX");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  std::vector<std::string> names;
+  for (const auto& line : ParseCsv(csv.out)) names.push_back(line.at(7));
+  EXPECT_EQ(names, (std::vector<std::string>{"name", "README.TXT", "ZED.DOC", "CHESS.EXE",
+                                             "M\u00DCLL.DAT"}));
 }
 
 }  // namespace

@@ -1,108 +1,27 @@
 #include "app/batch.h"
 
+#include <algorithm>
+#include <atomic>
+#include <fstream>
 #include <ostream>
+#include <thread>
 #include <vector>
 
-#include "app/batch_keys.h"
+#include "app/batch_part.h"
+#include "app/catalogue.h"
+#include "app/disk_messages.h"
 #include "app/printer_choice.h"
-#include "app/program.h"
+#include "label/printer_tables.h"
 #include "pc/open_image.h"
 #include "pc/open_volume.h"
-#include "pc/pc.h"
-#include "pc/quote.h"
+#include "run/disk_data.h"
 
 namespace vep::app {
 
 namespace {
 
-// Virtual time one disk may take, screens, tones and pauses included: far
-// more than it needs, so only a screen the keys cannot answer runs past it.
-constexpr double kSecondsPerDisk = 3600;
-
 std::string Counted(std::uint64_t n, const std::string& word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
-}
-
-// Follows the disks through the run and says how each went.
-class Batch : public BatchListener {
- public:
-  Batch(std::vector<std::string> disks, std::ostream& progress, pc::VirtualClock& clock)
-      : disks_(std::move(disks)), progress_(progress), clock_(clock) {}
-
-  // The PC whose drive A: holds the first disk.
-  void Attach(pc::Pc& pc) {
-    pc_ = &pc;
-    StartDisk();
-  }
-
-  void Surveyed(int files) override { files_ = files; }
-  void Printed(int labels) override { labels_ += labels; }
-  void Unreadable() override { unreadable_ = true; }
-  bool InsertNext() override;
-
-  // The run is over; why, when it ended before the last disk was done.
-  void Finish(const std::string& why);
-  bool AllLabelled() const { return all_labelled_; }
-
- private:
-  void StartDisk();
-  void Report();
-
-  std::vector<std::string> disks_;
-  std::ostream& progress_;
-  pc::VirtualClock& clock_;
-  pc::Pc* pc_ = nullptr;
-  std::size_t current_ = 0;
-  int files_ = 0;
-  int labels_ = 0;
-  bool unreadable_ = false;
-  std::uint64_t dropped_before_ = 0;
-  bool all_labelled_ = true;
-};
-
-void Batch::StartDisk() {
-  files_ = 0;
-  labels_ = 0;
-  unreadable_ = false;
-  dropped_before_ = pc_->printer().DroppedBytes();
-  clock_.SetLimit(clock_.Now() + kSecondsPerDisk);
-}
-
-bool Batch::InsertNext() {
-  Report();
-  if (++current_ >= disks_.size()) return false;
-  pc_->dos().InsertDiskette(pc::Dos::kDriveA, disks_[current_]);
-  StartDisk();
-  return true;
-}
-
-void Batch::Report() {
-  const std::string& disk = disks_[current_];
-  if (unreadable_) {
-    const std::string why = pc::OpenVolume(disk).Reason();
-    progress_ << pc::QuoteName(disk) << ": cannot be read (" << (why.empty() ? "no files on it" : why)
-              << "); skipped\n";
-    all_labelled_ = false;
-    return;
-  }
-  progress_ << pc::QuoteName(disk) << ": " << Counted(static_cast<std::uint64_t>(files_), "file")
-            << ", " << Counted(static_cast<std::uint64_t>(labels_), "label");
-  const std::uint64_t dropped = pc_->printer().DroppedBytes() - dropped_before_;
-  if (dropped > 0) {
-    progress_ << ", but " << Counted(dropped, "byte") << " did not reach the printer";
-  }
-  progress_ << "\n";
-  if (dropped > 0 || labels_ == 0) all_labelled_ = false;
-}
-
-void Batch::Finish(const std::string& why) {
-  if (current_ >= disks_.size()) return;
-  all_labelled_ = false;
-  progress_ << pc::QuoteName(disks_[current_])
-            << ": not labelled: " << (why.empty() ? "the program ended first" : why) << "\n";
-  while (++current_ < disks_.size()) {
-    progress_ << pc::QuoteName(disks_[current_]) << ": not labelled\n";
-  }
 }
 
 // The disks that exist, an archive of several diskette images as each of
@@ -115,44 +34,148 @@ std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks,
     if (pc::PathExists(disk)) {
       for (std::string& each : pc::DisketteNames(disk)) found.push_back(std::move(each));
     } else {
-      progress << pc::QuoteName(disk) << ": no such file or directory; skipped\n";
+      progress << DiskName(disk) << ": no such file or directory; skipped\n";
       all_found = false;
     }
   }
   return found;
 }
 
+// Disks in a part at most when jobs run side by side: the bytes of parts
+// whose turn has not come are held in memory.
+constexpr int kDisksPerPart = 64;
+
+// The parts the disks are cut into: one for one job; for more, at least two
+// per job, so that a job that finishes early takes another.
+std::vector<BatchPart> Parts(const Options& options, const BatchMachine& machine,
+                             const std::vector<std::string>& disks, int jobs) {
+  const int count = static_cast<int>(disks.size());
+  const int parts =
+      jobs == 1 ? 1
+                : std::max(std::min(count, 2 * jobs), (count + kDisksPerPart - 1) / kDisksPerPart);
+  std::vector<BatchPart> cut;
+  for (int p = 0; p < parts; ++p) {
+    cut.push_back(BatchPart{options, machine, disks, p, count * p / parts, count * (p + 1) / parts,
+                            p == parts - 1});
+  }
+  return cut;
+}
+
+int Jobs(const Options& options) {
+  if (options.jobs > 0) return options.jobs;
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
+// How many of a disk's files a label of the choices shows.
+int FilesOnLabel(const BatchChoices& choices, int files) {
+  const int layout_row = 4 * (choices.lq ? 1 : 0) + choices.size;
+  const int rows = label::kFileRowCount[static_cast<std::size_t>(layout_row)]
+                                       [static_cast<std::size_t>(choices.style)];
+  const int listed = std::min(files, kFileListSlots);
+  if (choices.unstacked) return std::min(listed, 3 * rows);
+  // Stacked, row k holds the files k, k + R and k + 2R of R rows in all.
+  const int all_rows = (listed + 2) / 3;
+  const int printed = std::min(rows, all_rows);
+  int on_label = 0;
+  for (int column = 0; column < 3; ++column) {
+    on_label += std::clamp(listed - column * all_rows, 0, printed);
+  }
+  return on_label;
+}
+
+std::string DiskLine(const std::string& disk, const DiskOutcome& outcome,
+                     const BatchChoices& choices) {
+  const std::string name = DiskName(disk);
+  if (!outcome.reached) return name + ": not labelled\n";
+  if (!outcome.why.empty()) return name + ": not labelled: " + outcome.why + "\n";
+  if (outcome.found_nothing) {
+    const std::string why = WhyUnreadable(disk);
+    return name + (why.empty() ? ": holds no files" : ": cannot be read (" + why + ")") +
+           "; skipped\n";
+  }
+  std::string line = name + ": " + Counted(static_cast<std::uint64_t>(outcome.files), "file");
+  const int on_label = FilesOnLabel(choices, outcome.files);
+  const int layout_row = 4 * (choices.lq ? 1 : 0) + choices.size;
+  const bool prints_files = label::kFileRowCount[static_cast<std::size_t>(layout_row)]
+                                                [static_cast<std::size_t>(choices.style)] > 0;
+  if (prints_files && on_label < outcome.files) {
+    line += ", " + std::to_string(on_label) + " on the label";
+  }
+  line += ", " + Counted(static_cast<std::uint64_t>(outcome.labels), "label");
+  if (outcome.dropped > 0) {
+    line += ", but " + Counted(outcome.dropped, "byte") + " did not reach the printer";
+  }
+  return line + "\n";
+}
+
 }  // namespace
 
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine) {
-  bool all_found = true;
-  std::vector<std::string> disks = ExistingDisks(options.disks, progress, all_found);
+  bool all_labelled = true;
+  const std::vector<std::string> disks = ExistingDisks(options.disks, progress, all_labelled);
   if (disks.empty()) return 1;
-
-  const std::string first = disks.front();
-  pc::VirtualClock clock(machine.today);
-  Batch batch(std::move(disks), progress, clock);
-  BatchKeys keys(options.choices, batch);
-  pc::NullDisplay display;
-  pc::SilentSpeaker silence;
-  pc::Pc pc(pc::Devices{clock, keys, display, silence, std::move(printer), false, first, "",
-                        machine.own_drive});
-  keys.Watch(pc.screen());
-  batch.Attach(pc);
-
-  std::string why;
-  try {
-    RunProgram(pc, options.command_tail);
-  } catch (const pc::VirtualTimeExceeded&) {
-    why = "the program waits at a screen the batch does not answer";
-  } catch (const std::exception& e) {
-    why = e.what();
+  std::ofstream catalogue;
+  if (!options.catalog.empty()) {
+    catalogue.open(options.catalog, std::ios::binary | std::ios::trunc);
+    if (!catalogue) {
+      progress << "vep: cannot write the catalogue " << DiskName(options.catalog) << "\n";
+      return 1;
+    }
+    catalogue << CsvHeader();
   }
-  batch.Finish(why);
-  const std::string lost = FinishPrinting(pc.printer());
+
+  const int jobs = Jobs(options);
+  const std::vector<BatchPart> parts = Parts(options, machine, disks, jobs);
+  std::vector<PartOutcome> outcomes(parts.size());
+  std::uint64_t dropped = 0;
+  pc::PrinterStatus last_failure = pc::PrinterStatus::kAccepted;
+  // Runs in the order of the parts, once each part's bytes have gone out.
+  auto done = [&](int p, const std::vector<std::uint64_t>& refused) {
+    const BatchPart& part = parts[static_cast<std::size_t>(p)];
+    PartOutcome& outcome = outcomes[static_cast<std::size_t>(p)];
+    for (int d = part.first; d < part.last; ++d) {
+      DiskOutcome& disk = outcome.disks[static_cast<std::size_t>(d - part.first)];
+      if (static_cast<std::size_t>(d) < refused.size())
+        disk.dropped += refused[static_cast<std::size_t>(d)];
+      dropped += disk.dropped;
+      progress << DiskLine(disks[static_cast<std::size_t>(d)], disk, options.choices);
+      catalogue << disk.catalogue;
+      if (!disk.reached || !disk.why.empty() || disk.found_nothing || disk.labels == 0 ||
+          disk.dropped > 0) {
+        all_labelled = false;
+      }
+    }
+    if (outcome.last_failure != pc::PrinterStatus::kAccepted) last_failure = outcome.last_failure;
+  };
+  OrderedPrinter ordered(*printer, static_cast<int>(parts.size()), done);
+
+  std::atomic<std::size_t> next{0};
+  auto work = [&] {
+    for (std::size_t p = next++; p < parts.size(); p = next++) {
+      outcomes[p] = RunPart(parts[p], ordered);
+      ordered.PartEnds(static_cast<int>(p), outcomes[p].restarts);
+    }
+  };
+  std::vector<std::thread> threads;
+  for (int j = 1; j < std::min<int>(jobs, static_cast<int>(parts.size())); ++j) {
+    threads.emplace_back(work);
+  }
+  work();
+  for (std::thread& t : threads) t.join();
+
+  printer->Close();
+  const std::string lost = PrinterReport(dropped, last_failure, *printer);
   if (!lost.empty()) progress << "vep: " << lost << "\n";
-  return all_found && batch.AllLabelled() && lost.empty() ? 0 : 1;
+  if (catalogue.is_open()) {
+    catalogue.close();
+    if (!catalogue) {
+      progress << "vep: the catalogue " << DiskName(options.catalog)
+               << " was not written in full\n";
+      return 1;
+    }
+  }
+  return all_labelled && lost.empty() ? 0 : 1;
 }
 
 }  // namespace vep::app

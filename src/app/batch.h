@@ -17,10 +17,13 @@ struct BatchMachine {
   std::string own_drive;
 };
 
-// Makes the labels of options.disks in one run of the program, without the
-// screen: each disk goes into drive A: in turn, as a user would change the
-// diskette. Says how each disk went, one line each, on progress. The exit
-// status: 0 when every disk got its labels, 1 otherwise.
+// Makes the labels of options.disks without the screen, as one run of the
+// program would: each disk goes into drive A: in turn, as a user would change
+// the diskette. options.jobs parts of the disks run side by side; the labels
+// reach the printer in the order given, and the catalogue, when asked for,
+// holds the disks in that order. Says how each disk went, one line each in
+// that order, on progress. The exit status: 0 when every disk got its labels,
+// 1 otherwise.
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine);
 

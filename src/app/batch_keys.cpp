@@ -1,7 +1,13 @@
 #include "app/batch_keys.h"
 
+#include <algorithm>
 #include <string>
 #include <string_view>
+
+#include "app/menus.h"
+#include "app/more_labels.h"
+#include "app/startup.h"
+#include "label/print_job.h"
 
 namespace vep::app {
 
@@ -12,63 +18,51 @@ using pc::Key;
 constexpr Key kEnter = Key::Char(pc::chr::kEnter);
 
 // The questions a batch answers otherwise than with Enter.
-enum class Question { kOther, kCopies, kMaster, kSameDisk, kDifferentDisk, kStyleMenu, kBlankDisk };
+enum class Question { kOther, kCopies, kMaster, kSameDisk, kDifferentDisk, kStyleMenu };
 
-std::string Text(const pc::TextScreen& screen, int row, int col, int length) {
-  std::string text;
-  for (int c = col; c < col + length && c <= pc::TextScreen::kCols; ++c) {
-    text += static_cast<char>(screen.At(row, c).ch);
+bool Shows(const pc::TextScreen& screen, const ui::ScreenText& at) {
+  for (std::size_t i = 0; i < at.text.size(); ++i) {
+    const int col = at.col + static_cast<int>(i);
+    if (col > pc::TextScreen::kCols ||
+        screen.At(at.row, col).ch != static_cast<std::uint8_t>(at.text[i])) {
+      return false;
+    }
   }
-  return text;
-}
-
-bool Shows(const pc::TextScreen& screen, int row, int col, std::string_view text) {
-  return Text(screen, row, col, static_cast<int>(text.size())) == text;
+  return true;
 }
 
 bool CursorAt(const pc::TextScreen& screen, int row, int col) {
   return screen.CursorVisible() && screen.Row() == row && screen.Column() == col;
 }
 
+// A question waits with the cursor in its answer field, which may stand over
+// the question's end.
+bool Asks(const pc::TextScreen& s, const ui::ScreenText& question, int answer_col) {
+  const auto before = static_cast<std::size_t>(std::max(0, answer_col - question.col));
+  return CursorAt(s, question.row, answer_col) &&
+         Shows(s, {question.row, question.col, question.text.substr(0, before)});
+}
+
 Question Asked(const pc::TextScreen& s) {
-  if (Shows(s, 15, 23, "Disk is blank or Drive door is open")) return Question::kBlankDisk;
-  if (s.CursorVisible() && s.Row() == 10 &&
-      Shows(s, 10, 17, "How many labels do you want to print? (1-99)")) {
+  if (s.CursorVisible() && s.Row() == label::kCopiesQuestion.row &&
+      Shows(s, label::kCopiesQuestion)) {
     return Question::kCopies;
   }
-  if (CursorAt(s, 12, 67) && Shows(s, 12, 17, "Is one label for the original Master Disk? (Y/N)")) {
-    return Question::kMaster;
-  }
-  if (CursorAt(s, 15, 67) &&
-      Shows(s, 15, 15, "Would you like to print more Labels for this disk ? ")) {
-    return Question::kSameDisk;
-  }
-  if (CursorAt(s, 17, 67) &&
-      Shows(s, 17, 15, "Would you like to print Labels for a different disk")) {
-    return Question::kDifferentDisk;
-  }
-  if (Shows(s, 6, 45, "  Type of Label Desired  ") && Shows(s, 8, 46, " Logo + Notes + Files")) {
+  if (Asks(s, label::kMasterQuestion, label::kMasterAnswerColumn)) return Question::kMaster;
+  if (Asks(s, kSameDiskQuestion, kMoreLabelsAnswerColumn)) return Question::kSameDisk;
+  if (Asks(s, kDifferentDiskQuestion, kMoreLabelsAnswerColumn)) return Question::kDifferentDisk;
+  // The first item, less its last blank, as the menu shows it before a choice.
+  const std::string_view first_item = kStyleNames[0].substr(0, kStyleNames[0].size() - 1);
+  if (Shows(s, kStyleMenuTitle) && Shows(s, {kStyleMenuFirstRow, kStyleMenuColumn, first_item})) {
     return Question::kStyleMenu;
   }
   return Question::kOther;
-}
-
-// The count that ends before a blank at end: digits with commas, and a "%"
-// in front when it is wider than its picture.
-int CountBefore(const std::string& row, std::size_t end) {
-  const std::size_t blank = end == 0 ? std::string::npos : row.find_last_of(' ', end - 1);
-  int count = 0;
-  for (std::size_t i = blank == std::string::npos ? 0 : blank + 1; i < end; ++i) {
-    if (row[i] >= '0' && row[i] <= '9') count = count * 10 + (row[i] - '0');
-  }
-  return count;
 }
 
 }  // namespace
 
 void BatchKeys::Pump(std::vector<pc::Key>& keys) {
   if (screen_ == nullptr) return;
-  WatchTotals();
   if (!release_ || planned_.empty()) return;
   release_ = false;
   keys.push_back(planned_.front());
@@ -81,15 +75,13 @@ void BatchKeys::Idle() {
   release_ = true;
 }
 
-void BatchKeys::WatchTotals() {
-  const std::string row = Text(*screen_, 13, 1, pc::TextScreen::kCols);
-  const std::size_t found = row.find(" File(s) Found");
-  const bool shown = found != std::string::npos;
-  if (shown && !totals_shown_) listener_.Surveyed(CountBefore(row, found));
-  totals_shown_ = shown;
-}
-
 void BatchKeys::Plan() {
+  if (listener_.FoundNothing()) {
+    // Any key restarts the program on the next diskette; with none left the
+    // quit key ends it.
+    planned_.push_back(listener_.InsertNext() ? kEnter : Key::Extended(pc::scan::F(10)));
+    return;
+  }
   switch (Asked(*screen_)) {
     case Question::kOther:
       planned_.push_back(kEnter);
@@ -109,12 +101,6 @@ void BatchKeys::Plan() {
       break;
     case Question::kStyleMenu:
       PlanStyle();
-      break;
-    case Question::kBlankDisk:
-      // Any key restarts the program on the next diskette; with none left
-      // the quit key ends it.
-      listener_.Unreadable();
-      planned_.push_back(listener_.InsertNext() ? kEnter : Key::Extended(pc::scan::F(10)));
       break;
   }
 }

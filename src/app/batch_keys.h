@@ -13,12 +13,11 @@ namespace vep::app {
 class BatchListener {
  public:
   virtual ~BatchListener() = default;
-  // The survey of the diskette in A: found this many files.
-  virtual void Surveyed(int files) = 0;
   // The labels of the diskette in A: are printed, this many of them.
   virtual void Printed(int labels) = 0;
-  // The diskette in A: holds nothing the program can read.
-  virtual void Unreadable() = 0;
+  // The survey of the diskette in A: found nothing: the program waits for a
+  // key to start again.
+  virtual bool FoundNothing() const = 0;
   // Puts the next diskette in A:; false when none is left.
   virtual bool InsertNext() = 0;
 };
@@ -42,16 +41,12 @@ class BatchKeys : public pc::KeySource {
   void Plan();
   void PlanCopies();
   void PlanStyle();
-  // The survey's totals stand on the screen for a moment without a wait for a
-  // key; they are read as they appear.
-  void WatchTotals();
 
   BatchChoices choices_;
   BatchListener& listener_;
   const pc::TextScreen* screen_ = nullptr;
   std::deque<pc::Key> planned_;
   bool release_ = false;
-  bool totals_shown_ = false;
 };
 
 }  // namespace vep::app

@@ -29,7 +29,7 @@ void ReadCommandLine(Run& run) { ApplyCommandTail(run.command_tail, run.settings
 void ApplyCommandTail(const std::string& command_tail, Settings& s) {
   std::string tail = command_tail;
   tail.erase(0, tail.find_first_not_of(' ') == std::string::npos ? tail.size()
-                                                                  : tail.find_first_not_of(' '));
+                                                                 : tail.find_first_not_of(' '));
   const std::size_t slash = tail.find('/');
   const std::size_t p = slash == std::string::npos ? 0 : slash + 1;
 

@@ -51,7 +51,7 @@ void ToCga(Run& run, StatusWriter& w) {
 }  // namespace
 
 void SetEgaPalette(Run& run) {
-  static constexpr int kRegisters[][2] = {{1, 20}, {4, 33}, {3, 38}, {7, 35},
+  static constexpr int kRegisters[][2] = {{1, 20}, {4, 33},  {3, 38}, {7, 35},
                                           {8, 41}, {14, 50}, {6, 54}};
   for (auto [reg, value] : kRegisters) run.screen().SetPaletteRegister(reg, value);
 }
@@ -69,10 +69,14 @@ void DisableKey(Run& run, int key) { run.pc.traps().Disable(key); }
 
 void ArmFunctionKeys(Run& run) {
   const pc::Traps::Handler handlers[] = {
-      [&run] { ShowStatus(run); },      [&run] { ToggleMonochrome(run); },
-      [&run] { ToggleEgaColours(run); }, [&run] { ToggleSound(run); },
-      [&run] { ToggleEdgeTitle(run); },  [&run] { ToggleSort(run); },
-      [&run] { Chime(run); },            [] { RestartProgram(); },
+      [&run] { ShowStatus(run); },
+      [&run] { ToggleMonochrome(run); },
+      [&run] { ToggleEgaColours(run); },
+      [&run] { ToggleSound(run); },
+      [&run] { ToggleEdgeTitle(run); },
+      [&run] { ToggleSort(run); },
+      [&run] { Chime(run); },
+      [] { RestartProgram(); },
       [&run] { QuitProgram(run); },
   };
   for (int key = 2; key <= 10; ++key) {

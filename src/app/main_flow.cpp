@@ -86,7 +86,7 @@ void PrepareLabel(Run& run) {
   EnableKey(run, kHelpKey);
   std::string volume(12, ' ');
   ui::GetVol(run, run.settings.DriveSpec, volume);
-  run.summary.volume_label = volume == std::string(12, ' ') ? "<- Unnamed Disk ->" : volume;
+  run.summary.volume_label = VolumeTitle(volume);
   label::InitLabelContent(run, volume);
 }
 

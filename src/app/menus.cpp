@@ -74,7 +74,8 @@ int SizeMenu(Run& run) {
     run.pc.Pause(0.5);
     QuitProgram(run);
   }
-  HighlightChoice(run, 8 + s.LabelSize, 16, run.tables.SizeNames[static_cast<std::size_t>(s.LabelSize)]);
+  HighlightChoice(run, 8 + s.LabelSize, 16,
+                  run.tables.SizeNames[static_cast<std::size_t>(s.LabelSize)]);
   ui::ScrollWindow(run, 4, 11, 14, 41, 4, 48);
   ui::ScrollWindow(run, 4, 36, 14, 41, 4, 48);
   ui::ScrollWindow(run, 6, 42, 17, 71, 11, 48);
@@ -126,9 +127,10 @@ int StyleMenu(Run& run) {
   ui::PromptBeep(run);
   ui::PaintBox(run, 5, 43, 16, 67, 0);
   run.screen().ShowCursor(false);
-  WriteHeader(run, 4, 45,
-              {"   Use CURSOR & ENTER    ", "     Keys to Select      ", "  Type of Label Desired  "});
-  run.screen().Locate(7, 45);
+  WriteHeader(run, kStyleMenuTitle.row - 2, kStyleMenuTitle.col,
+              {"   Use CURSOR & ENTER    ", "     Keys to Select      ", kStyleMenuTitle.text});
+  // The menu draws its items from the line below the cursor, one column in.
+  run.screen().Locate(kStyleMenuFirstRow - 1, kStyleMenuColumn - 1);
   run.entry.FieldFg = 8;
   run.entry.FieldBg = 7;
   run.entry.MenuWidth = 23;

@@ -15,10 +15,10 @@ namespace {
 std::string Ask(Run& run, int row) {
   ui::PromptBeep(run);
   std::string answer = "N";
-  ui::EnterAt(run, row, 67);
+  ui::EnterAt(run, row, kMoreLabelsAnswerColumn);
   ui::AskYesNo(run, answer);
   run.screen().Color(4, 3);
-  ui::PrintLineAt(run, row, 67, answer);
+  ui::PrintLineAt(run, row, kMoreLabelsAnswerColumn, answer);
   ui::SelectFieldColours(run);
   return answer;
 }
@@ -27,9 +27,9 @@ std::string Ask(Run& run, int row) {
 
 MoreLabels AskMoreLabels(Run& run) {
   ui::SelectFieldColours(run);
-  ui::PrintAt(run, 15, 15, "Would you like to print more Labels for this disk ? ");
+  ui::PrintAt(run, kSameDiskQuestion);
   for (;;) {
-    const std::string same = Ask(run, 15);
+    const std::string same = Ask(run, kSameDiskQuestion.row);
     if (run.entry.EntryExit == Exit::Back) continue;
     if (run.entry.EntryExit == Exit::Escape) {
       DisableKey(run, kHelpKey);
@@ -39,8 +39,8 @@ MoreLabels AskMoreLabels(Run& run) {
 
     run.pc.keyboard().Flush();
     ui::SelectFieldColours(run);
-    ui::PrintLineAt(run, 17, 15, "Would you like to print Labels for a different disk ?");
-    const std::string different = Ask(run, 17);
+    ui::PrintLineAt(run, kDifferentDiskQuestion);
+    const std::string different = Ask(run, kDifferentDiskQuestion.row);
     if (run.entry.EntryExit == Exit::Back) continue;
     if (run.entry.EntryExit == Exit::Escape) {
       DisableKey(run, kHelpKey);

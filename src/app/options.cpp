@@ -149,6 +149,41 @@ const OptionRow kOptions[] = {
        o.placement.outlines = true;
        return std::string();
      }},
+    {"plain-rules", 0, false, true,
+     [](Options& o, const std::string&) {
+       o.choices.plain_rules = true;
+       return std::string();
+     }},
+    {"unsorted", 0, false, true,
+     [](Options& o, const std::string&) {
+       o.choices.unsorted = true;
+       return std::string();
+     }},
+    {"unstacked", 0, false, true,
+     [](Options& o, const std::string&) {
+       o.choices.unstacked = true;
+       return std::string();
+     }},
+    {"jobs", 0, true, true,
+     [](Options& o, const std::string& v) {
+       return TakeNumber("jobs", v, 1, 256, "a number of jobs", o.jobs);
+     }},
+    {"catalog", 0, true, true,
+     [](Options& o, const std::string& v) { return TakePath("catalog", v, o.catalog); }},
+    {"format", 0, true, false,
+     [](Options& o, const std::string& v) {
+       if (v == "text") {
+         o.format = SurveyFormat::kText;
+       } else if (v == "csv") {
+         o.format = SurveyFormat::kCsv;
+       } else if (v == "json") {
+         o.format = SurveyFormat::kJson;
+       } else {
+         return "--format takes text, csv or json, not '" + v + "'";
+       }
+       o.format_given = true;
+       return std::string();
+     }},
 };
 
 constexpr int kRowCount = static_cast<int>(std::size(kOptions));
@@ -231,6 +266,7 @@ OptionsResult Finish(Options o, std::vector<std::string> words, const std::strin
     return Fail(std::string("--survey=") + o.survey + " needs --drive-" +
                 static_cast<char>(o.survey | 0x20) + "=PATH");
   }
+  if (o.format_given && o.survey == 0) return Fail("--format goes only with --survey");
   if (!o.batch) {
     if (!batch_option.empty()) return Fail(batch_option + " goes only with --batch");
     for (const std::string& word : words) {
@@ -243,6 +279,10 @@ OptionsResult Finish(Options o, std::vector<std::string> words, const std::strin
     return Fail("--batch puts each DISK in drive A: itself; leave out --drive-a and --drive-b");
   }
   if (words.empty()) return Fail("--batch needs at least one DISK: a disk image, device or folder");
+  if (o.choices.lq && o.choices.plain_rules) {
+    return Fail(
+        "--lq and --plain-rules: the program's command tail takes one of Q and R, not both");
+  }
   o.disks = std::move(words);
   o.command_tail = BatchCommandTail(o.choices);
   return OptionsResult{o, ""};
@@ -280,9 +320,15 @@ OptionsResult ParseOptions(const std::vector<std::string>& args, const char* pri
 }
 
 std::string BatchCommandTail(const BatchChoices& choices) {
-  // Printer, size, drive A:, "F" keeps the order of the files, style.
-  return std::string("/") + (choices.lq ? 'Q' : 'F') + static_cast<char>('0' + choices.size) +
-         "AF" + static_cast<char>('0' + choices.style);
+  // Printer or rules, size, drive A:, the order of the files, style; "F"
+  // changes nothing in either letter's place.
+  const char printer = choices.lq ? 'Q' : choices.plain_rules ? 'R' : 'F';
+  const char files = choices.unsorted && choices.unstacked ? 'U'
+                     : choices.unsorted                    ? 'X'
+                     : choices.unstacked                   ? 'Z'
+                                                           : 'F';
+  return std::string("/") + printer + static_cast<char>('0' + choices.size) + 'A' + files +
+         static_cast<char>('0' + choices.style);
 }
 
 // Each line fits a terminal of 80 columns.
@@ -328,6 +374,13 @@ std::string UsageText() {
          "  --master                 batch: the first label of each disk marked for the\n"
          "                           master disk\n"
          "  --lq                     batch: an LQ (24-pin) printer instead of FX\n"
+         "  --plain-rules            batch: \"-\" and \"|\" for rules and separators (as /R)\n"
+         "  --unsorted               batch: the files in the order found (as X)\n"
+         "  --unstacked              batch: the files across the rows (as Z; both: U)\n"
+         "  --jobs=N                 batch: disks surveyed side by side (default: one a\n"
+         "                           core); the labels still print in the order given\n"
+         "  --catalog=FILE           batch: every disk and file in csv, as --format=csv\n"
+         "  --format=text|csv|json   --survey: the totals and rows, or a catalogue\n"
          "  -h, --help               show this text and exit\n"
          "  -V, --version            show the version and exit\n"
          "\n"

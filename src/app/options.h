@@ -19,7 +19,13 @@ struct BatchChoices {
   int copies = 1;
   bool master = false;
   bool lq = false;
+  bool plain_rules = false;  // "-" and "|" for rules and separators
+  bool unsorted = false;
+  bool unstacked = false;
 };
+
+// What --survey writes: the program's totals and rows, or a catalogue.
+enum class SurveyFormat { kText, kCsv, kJson };
 
 // What the Linux command line asks for. Our options come first; the words
 // after them make the DOS command tail.
@@ -36,6 +42,10 @@ struct Options {
   // --batch: the labels of the disks are made without the screen.
   bool batch = false;
   BatchChoices choices;
+  int jobs = 0;         // disks surveyed and composed side by side; 0: one per core
+  std::string catalog;  // --catalog: the batch's disks and files in csv, here
+  SurveyFormat format = SurveyFormat::kText;
+  bool format_given = false;
   std::vector<std::string> disks;
   // The DOS command tail; in a batch it is made from the choices.
   std::string command_tail;

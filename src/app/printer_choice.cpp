@@ -128,13 +128,17 @@ std::string FinishPrinting(pc::PrinterPort& port) {
 }
 
 std::string PrinterReport(const pc::PrinterPort& port) {
-  const pc::PrinterSink& sink = port.sink();
-  const std::uint64_t lost = port.DroppedBytes() + sink.LostBytes();
+  return PrinterReport(port.DroppedBytes(), port.LastFailure(), port.sink());
+}
+
+std::string PrinterReport(std::uint64_t dropped, pc::PrinterStatus last_failure,
+                          const pc::PrinterSink& sink) {
+  const std::uint64_t lost = dropped + sink.LostBytes();
   std::string why = sink.LastError();
-  if (why.empty() && port.DroppedBytes() > 0) why = std::string(pc::Describe(port.LastFailure()));
+  if (why.empty() && dropped > 0) why = std::string(pc::Describe(last_failure));
   if (lost == 0) return "";
-  return std::to_string(lost) + " bytes did not reach the printer " +
-         pc::QuoteName(port.sink().Name()) + ": " + why + ".";
+  return std::to_string(lost) + " bytes did not reach the printer " + pc::QuoteName(sink.Name()) +
+         ": " + why + ".";
 }
 
 }  // namespace vep::app

@@ -16,6 +16,10 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
 // What the user should know when the program ends: how many bytes never
 // reached the printer, and where they were meant to go. Empty when all did.
 std::string PrinterReport(const pc::PrinterPort& port);
+// The same for bytes refused by ports of their own, the last failure of which
+// is given, in front of sink.
+std::string PrinterReport(std::uint64_t dropped, pc::PrinterStatus last_failure,
+                          const pc::PrinterSink& sink);
 
 // Every way out of a run that prints ends here: the printer sends what it
 // still holds (a CUPS job in hand), and the report says what never arrived.

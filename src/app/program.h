@@ -3,11 +3,13 @@
 #include <string>
 
 #include "pc/pc.h"
+#include "run/survey_result.h"
 
 namespace vep::app {
 
 // Runs the program on a PC until it ends, starting afresh with the same
 // command tail at every restart.
-void RunProgram(pc::Pc& pc, const std::string& command_tail);
+// watcher, when given, hears of every survey.
+void RunProgram(pc::Pc& pc, const std::string& command_tail, SurveyObserver* watcher = nullptr);
 
 }  // namespace vep::app

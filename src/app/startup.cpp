@@ -43,9 +43,7 @@ void LoadTables(Run& run) {
        {" 2 in. Flat Label", " 2 in. Wraparound", " 2 7/8 Wraparound", " 3 in. Wraparound"});
   Fill(t.DriveMenuItems, {" Disk in Drive  A:  ", " Disk in Drive  B:  ", " Program Information",
                           " Special Setups     "});
-  Fill(t.StyleNames, {" Logo + Notes + Files ", "    Logo  + Notes     ", "    Logo  + Files     ",
-                      "    Notes + Files     ", "      Only  Files     ", "      Only  Notes     ",
-                      "      View  Files     "});
+  for (std::size_t i = 0; i < kStyleNames.size(); ++i) t.StyleNames[i + 1] = kStyleNames[i];
   Fill(t.ColourNames,
        {"  Black ", "  Red   ", "  Blue  ", "  Violet", "  Yellow", "  Orange", "  Green "});
   label::LoadLayoutTables(t);

@@ -26,10 +26,12 @@ class HeadlessPc {
   HeadlessPc(const std::string& drive_a, const std::string& drive_b);
 
   pc::Pc& pc() { return *pc_; }
-  // Surveys drive 'A' or 'B' into run, a run on this PC, as the program does
-  // with sound prompts off. False when the drive holds nothing, has no
-  // diskette or cannot be read.
+  // Surveys drive 'A' or 'B' into run, a run on this PC, as the program does,
+  // without the screen. False when the drive holds nothing, has no diskette
+  // or cannot be read.
   bool Survey(Run& run, char drive);
+  // What the last survey found.
+  const SurveyResult& Result() const { return result_; }
 
  private:
   pc::VirtualClock clock_;
@@ -37,14 +39,17 @@ class HeadlessPc {
   pc::NullDisplay display_;
   pc::SilentSpeaker sound_;
   std::unique_ptr<pc::Pc> pc_;
+  SurveyResult result_;
 };
 
 // What --survey prints after a survey: the volume label, the totals and the
 // file rows that hold names, in UTF-8.
 std::string SurveyReport(Run& run);
 
-// vep --survey: surveys drive 'A' or 'B' of the options and prints the report
-// on standard output; the exit status (1 when the drive holds nothing).
+// vep --survey: surveys drive 'A' or 'B' of the options, the command tail's
+// file letters and rules applied, and prints the report or the catalogue of
+// --format on standard output; the exit status (1 when the drive holds
+// nothing or cannot be read).
 int SurveyOnly(const Options& options, char drive);
 
 }  // namespace vep::app

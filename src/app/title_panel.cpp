@@ -14,7 +14,8 @@ void DrawTitlePanel(Run& run) {
   ui::PaintBox(run, 3, 11, 19, 71, 48);
   const Banner& banner = TitleBanner();
   ui::SelectScheme(run, {7, 0}, {9, 3});
-  for (int i = 0; i < 4; ++i) ui::PrintLineAt(run, 8 + i, 42, banner.lines[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 4; ++i)
+    ui::PrintLineAt(run, 8 + i, 42, banner.lines[static_cast<std::size_t>(i)]);
   ui::SelectScheme(run, {15, 0}, {0, 3});
   ui::PrintLineAt(run, 12, 42, banner.caption);
 }

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <vector>
 
+#include "disk/disk_walk.h"
 #include "disk/dos_services.h"
 #include "disk/notes.h"
 #include "ui/colours.h"
@@ -15,127 +15,135 @@ namespace vep::disk {
 
 namespace {
 
-// What the walk keeps while it runs.
-struct Walk {
-  std::string letter;
-  std::string pattern;
-  std::string saved_directory;
-  int saved_drive = 0;
-  std::string path;  // shared by every level, as the walk reads it
-};
-
 void Message(Run& run, int row, int col, std::string_view text) {
   run.screen().Color(4, 3);
   ui::PrintLineAt(run, row, col, text);
 }
 
-void BackToStart(Run& run, const Walk& walk) {
-  ReturnToStart(run, walk.saved_directory, walk.saved_drive, walk.letter);
-}
-
-// Takes one waiting key; Esc ends the program with drive and directory back.
-void CheckEsc(Run& run, const Walk& walk) {
-  std::optional<pc::Key> key = run.pc.keyboard().Poll();
-  if (key && key->Is(pc::chr::kEsc)) {
-    BackToStart(run, walk);
-    throw ProgramEnd{};
-  }
-}
-
-// A list for the DOS listing calls: the pattern, then room for count names.
-std::vector<std::string> ListFor(const std::string& pattern, int count) {
-  std::vector<std::string> list(static_cast<std::size_t>(count) + 1);
-  list[0] = pattern;
-  return list;
-}
-
-void WalkDirectory(Run& run, Walk& walk, int level) {
-  if (level > 45) {
-    run.screen().PrintLine("Too many levels");
-    return;
-  }
-  walk.path = CurrentDirectory(run, "");
-  DiskSummary& summary = run.summary;
-  const int files = CountFiles(run, walk.pattern);
-  const int base = summary.file_count;
-  summary.file_count += files;
-  // The list keeps the first files of a crowded disk; the count goes on.
-  std::vector<std::string> names =
-      ListFor(walk.pattern, std::clamp(kFileListSlots - base, 0, files));
-  ListFiles(run, names);
-  for (int i = 1; i <= files; ++i) {
-    if (base + i <= kFileListSlots) {
-      run.file_list[static_cast<std::size_t>(base + i)] = names[static_cast<std::size_t>(i)];
-    }
-    CheckEsc(run, walk);
-  }
-  CheckEsc(run, walk);  // also in a tree of empty directories
-
-  const int directories = CountDirectories(run, walk.pattern);
-  if (directories == 0) return;
-  summary.directory_count += directories;
-  std::vector<std::string> subdirectories = ListFor(walk.pattern, directories);
-  ListDirectories(run, subdirectories);
-  const std::string prefix = walk.path.empty() ? "" : "\\" + walk.path;
-  for (int i = 1; i <= directories; ++i) {
-    // A directory that cannot be entered (the diskette gone, a folder
-    // removed meanwhile) is skipped: walking on where we stand would count this
-    // directory's files and subdirectories a second time.
-    if (ChangeDirectory(run, prefix + "\\" + subdirectories[static_cast<std::size_t>(i)])) {
-      WalkDirectory(run, walk, level + 5);
-    }
-  }
-}
-
-[[noreturn]] void BlankDisk(Run& run, const Walk& walk) {
-  run.pc.speaker().Sound(250, 2);
-  Message(run, 15, 23, "Disk is blank or Drive door is open");
-  Message(run, 16, 24, "Any key will restart this program");
-  run.pc.WaitKey();
-  BackToStart(run, walk);
-  throw RestartRequest{.blank_disk = true};
-}
-
 int ListedFiles(const Run& run) { return std::min(run.summary.file_count, kFileListSlots); }
 
-void ArrangeRows(Run& run) {
-  const int n = ListedFiles(run);
-  std::array<std::string, kFileListSlots + 1> cells;
-  for (int i = 1; i <= kFileListSlots; ++i) {
-    const std::string entry = i <= n ? run.file_list[static_cast<std::size_t>(i)] : "";
-    cells[static_cast<std::size_t>(i)] = NameCell(entry, run.settings.SeparatorChar);
-  }
-  auto cell = [&](int i) -> const std::string& { return cells[static_cast<std::size_t>(i)]; };
-  auto row = [&](int a, int b, int c) { return (cell(a) + cell(b) + cell(c)).substr(0, 42); };
-  const int rows = (n + 2) / 3;
-  for (int k = 1; k <= kFileRows; ++k) {
-    std::string& out = run.file_rows[static_cast<std::size_t>(k)];
-    if (!run.settings.StackFiles) {
-      out = row(3 * k - 2, 3 * k - 1, 3 * k);
-    } else if (k <= rows) {
-      out = row(k, k + rows, k + 2 * rows);
-    } else {
-      out = row(n + 1, n + 2, n + 3);
-    }
-  }
+// The survey as the program shows it: messages and tones at each step, the
+// file list, the file rows, the notes and the totals. It tells run's watcher
+// of each step before any wait for a key that the step makes.
+class ScreenSurvey : public SurveyObserver {
+ public:
+  explicit ScreenSurvey(Run& run) : run_(run) {}
+
+  void Starting() override;
+  void TooDeep() override;
+  bool FileFound(const SurveyResult& result) override;
+  bool FilesListed(const SurveyResult& result) override;
+  bool Walked(const SurveyResult& result) override;
+  void AtRoot() override;
+  void Counted(const SurveyResult& result) override;
+  void Measured(const SurveyResult& result) override;
+
+ private:
+  SurveyObserver* Watcher() { return run_.survey_watcher; }
+  // Takes one waiting key: whether it is Esc, which ends the program.
+  bool EscTyped();
+  void BlankDisk();
+
+  Run& run_;
+};
+
+void ScreenSurvey::Starting() {
+  run_.screen().Color(14, 1);
+  ui::PrintAt(run_, 25, 31, "Press F10 to Quit");
+  Message(run_, 6, 48, "Searching Disk");
+  ui::PromptBeep(run_);
+  run_.summary.drive_letter = run_.settings.DriveSpec.substr(0, 1);
+  run_.summary.file_count = 0;
+  run_.summary.directory_count = 0;
+  if (Watcher()) Watcher()->Starting();
 }
 
-void ShowTotals(Run& run, const std::string& letter) {
-  run.screen().Color(0, 3);
-  const Totals counts = TotalsText(run.summary);
-  ui::PrintLineAt(run, 13, 17, counts.files);
-  ui::PrintLineAt(run, 14, 19, counts.directories);
-  const DiskSpaceInfo space = DiskSpace(run, letter);
-  const float cluster =
-      static_cast<float>(space.sectors_per_cluster) * static_cast<float>(space.bytes_per_sector);
-  run.summary.bytes_free = cluster * static_cast<float>(space.free_clusters);
-  run.summary.total_bytes = cluster * static_cast<float>(space.total_clusters);
-  const Totals bytes = TotalsText(run.summary);
-  ui::PrintLineAt(run, 15, 11, bytes.bytes_free);
-  ui::PrintLineAt(run, 16, 11, bytes.total_bytes);
+void ScreenSurvey::TooDeep() {
+  run_.screen().PrintLine("Too many levels");
+  if (Watcher()) Watcher()->TooDeep();
+}
+
+bool ScreenSurvey::EscTyped() {
+  std::optional<pc::Key> key = run_.pc.keyboard().Poll();
+  return key && key->Is(pc::chr::kEsc);
+}
+
+// A key typed meanwhile is taken after each file: Esc ends the program.
+bool ScreenSurvey::FileFound(const SurveyResult& result) {
+  ListFile(run_, result);
+  if (Watcher()) Watcher()->FileFound(result);
+  return !EscTyped();
+}
+
+// And in each directory, also in a tree of empty directories.
+bool ScreenSurvey::FilesListed(const SurveyResult& result) {
+  if (Watcher()) Watcher()->FilesListed(result);
+  return !EscTyped();
+}
+
+void ScreenSurvey::BlankDisk() {
+  run_.pc.speaker().Sound(250, 2);
+  Message(run_, 15, 23, kBlankDiskMessage);
+  Message(run_, 16, 24, "Any key will restart this program");
+  run_.pc.WaitKey();
+}
+
+bool ScreenSurvey::Walked(const SurveyResult& result) {
+  run_.summary.directory_count = result.directory_count;
+  if (Watcher()) Watcher()->Walked(result);
+  if (result.Blank()) {
+    BlankDisk();
+    return false;
+  }
+  if (run_.settings.SortFiles) {
+    Message(run_, 8, 48, "Sorting Files");
+    SortFileList(run_);
+  } else {
+    Message(run_, 8, 48, "Files left unsorted");
+  }
+  ui::PromptBeep(run_);
+
+  Message(run_, 10, 48, "Arranging Files");
+  ui::PromptBeep(run_);
+  Message(run_, 12, 48, run_.settings.StackFiles ? "Stacking Files" : "Files Not Stacked");
+  ArrangeRows(run_);
+  ui::PromptBeep(run_);
+  return true;
+}
+
+void ScreenSurvey::AtRoot() {
+  ReadDiskNotes(run_);
+  run_.pc.Pause(1.0);
+  if (Watcher()) Watcher()->AtRoot();
+}
+
+void ScreenSurvey::Counted(const SurveyResult& result) {
+  run_.screen().Color(0, 3);
+  const Totals counts = TotalsText(run_.summary);
+  ui::PrintLineAt(run_, 13, 17, counts.files);
+  ui::PrintLineAt(run_, 14, 19, counts.directories);
+  if (Watcher()) Watcher()->Counted(result);
+}
+
+void ScreenSurvey::Measured(const SurveyResult& result) {
+  TakeSpace(run_.summary, result.space);
+  const Totals bytes = TotalsText(run_.summary);
+  ui::PrintLineAt(run_, 15, 11, bytes.bytes_free);
+  ui::PrintLineAt(run_, 16, 11, bytes.total_bytes);
+  run_.screen().Locate(18, 31);
+  ui::PromptBeep(run_);
+  run_.pc.Pause(1.0);
+  if (Watcher()) Watcher()->Measured(result);
 }
 
 }  // namespace
+
+void TakeSpace(DiskSummary& summary, const DiskSpaceFigures& space) {
+  const float cluster =
+      static_cast<float>(space.sectors_per_cluster) * static_cast<float>(space.bytes_per_sector);
+  summary.bytes_free = cluster * static_cast<float>(space.free_clusters);
+  summary.total_bytes = cluster * static_cast<float>(space.total_clusters);
+}
 
 Totals TotalsText(const DiskSummary& summary) {
   return Totals{
@@ -156,50 +164,56 @@ std::string NameCell(const std::string& entry, std::uint8_t separator) {
   return text + static_cast<char>(separator) + ' ';
 }
 
-void SurveyDisk(Run& run) {
-  run.screen().Color(14, 1);
-  ui::PrintAt(run, 25, 31, "Press F10 to Quit");
-  Walk walk;
-  const std::string& drive_spec = run.settings.DriveSpec;
-  walk.letter = drive_spec.substr(0, 1);
-  walk.pattern = drive_spec.size() > 2 ? drive_spec.substr(2) : "";
-  Message(run, 6, 48, "Searching Disk");
-  ui::PromptBeep(run);
-
-  walk.saved_directory = CurrentDirectory(run, walk.letter);
-  walk.saved_drive = CurrentDrive(run);
-  if (!walk.letter.empty()) SelectDrive(run, walk.letter);
-  ChangeDirectory(run, "\\");
-
-  run.summary.drive_letter = walk.letter;
-  run.summary.file_count = 0;
-  run.summary.directory_count = 0;
-  WalkDirectory(run, walk, 5);
-  if (run.summary.file_count == 0 && run.summary.directory_count == 0) BlankDisk(run, walk);
-
-  if (run.settings.SortFiles) {
-    Message(run, 8, 48, "Sorting Files");
-    ui::Sort(run.file_list, 0, ListedFiles(run));
-  } else {
-    Message(run, 8, 48, "Files left unsorted");
+void ListFile(Run& run, const SurveyResult& result) {
+  const SurveyedFile& file = result.files.back();
+  run.summary.file_count = result.FileCount();
+  if (result.FileCount() <= kFileListSlots) {
+    run.file_list[static_cast<std::size_t>(result.FileCount())] =
+        MakeFileEntry(file.name, file.size, file.date);
   }
-  ui::PromptBeep(run);
+}
 
-  Message(run, 10, 48, "Arranging Files");
-  ui::PromptBeep(run);
-  Message(run, 12, 48, run.settings.StackFiles ? "Stacking Files" : "Files Not Stacked");
-  ArrangeRows(run);
+void SortFileList(Run& run) { ui::Sort(run.file_list, 0, ListedFiles(run)); }
 
-  ui::PromptBeep(run);
-  ChangeDirectory(run, "\\");
-  ReadDiskNotes(run);
-  run.pc.Pause(1.0);
-  BackToStart(run, walk);
+void ArrangeRows(Run& run) {
+  const int n = ListedFiles(run);
+  // The cells past the last file are all the blank cell: made once.
+  const std::string blank = NameCell("", run.settings.SeparatorChar);
+  std::array<std::string, kFileListSlots + 1> cells;
+  for (int i = 1; i <= n; ++i) {
+    cells[static_cast<std::size_t>(i)] =
+        NameCell(run.file_list[static_cast<std::size_t>(i)], run.settings.SeparatorChar);
+  }
+  auto cell = [&](int i) -> const std::string& {
+    return i <= n ? cells[static_cast<std::size_t>(i)] : blank;
+  };
+  auto row = [&](std::string& out, int a, int b, int c) {
+    out.clear();
+    out.append(cell(a)).append(cell(b)).append(cell(c), 0, 12);
+  };
+  const int rows = (n + 2) / 3;
+  for (int k = 1; k <= kFileRows; ++k) {
+    std::string& out = run.file_rows[static_cast<std::size_t>(k)];
+    if (!run.settings.StackFiles) {
+      row(out, 3 * k - 2, 3 * k - 1, 3 * k);
+    } else if (k <= rows) {
+      row(out, k, k + rows, k + 2 * rows);
+    } else {
+      row(out, n + 1, n + 2, n + 3);
+    }
+  }
+}
 
-  ShowTotals(run, walk.letter);
-  run.screen().Locate(18, 31);
-  ui::PromptBeep(run);
-  run.pc.Pause(1.0);
+void SurveyDisk(Run& run) {
+  ScreenSurvey screen(run);
+  switch (WalkDisk(run, run.settings.DriveSpec, screen).end) {
+    case WalkEnd::kStoppedInWalk:
+      throw ProgramEnd{};
+    case WalkEnd::kStoppedWhenWalked:
+      throw RestartRequest{.blank_disk = true};
+    case WalkEnd::kComplete:
+      break;
+  }
 }
 
 }  // namespace vep::disk

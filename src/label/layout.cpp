@@ -48,7 +48,7 @@ void SelectLayout(Run& run) {
 }
 
 void InitLabelContent(Run& run, const std::string& volume_field) {
-  run.label.title = (volume_field == std::string(12, ' ')) ? "<- Unnamed Disk ->" : volume_field;
+  run.label.title = VolumeTitle(volume_field);
   run.label.library_code = run.notes[10].substr(0, 6);
 }
 

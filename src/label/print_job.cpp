@@ -33,7 +33,7 @@ void ShowCopiesPanel(Run& run) {
   ui::PrintAt(run, 8, 17, run.label.status_line);
   Blank(run, 10, 18, 50);
   Blank(run, 13, 18, 50);
-  ui::PrintAt(run, 10, 17, "How many labels do you want to print? (1-99)");
+  ui::PrintAt(run, kCopiesQuestion);
 }
 
 // The number of copies; false for Esc.
@@ -65,13 +65,13 @@ bool AskCopies(Run& run) {
   for (;;) {
     if (!AskCount(run)) return false;
     run.screen().Color(0, 3);
-    ui::PrintAt(run, 12, 17, "Is one label for the original Master Disk? (Y/N)");
+    ui::PrintAt(run, kMasterQuestion);
     ui::PromptBeep(run);
     std::string answer = "N";
-    ui::EnterAt(run, 12, 67);
+    ui::EnterAt(run, kMasterQuestion.row, kMasterAnswerColumn);
     ui::AskYesNo(run, answer);
     run.screen().Color(4, 3);
-    ui::PrintAt(run, 12, 67, answer);
+    ui::PrintAt(run, kMasterQuestion.row, kMasterAnswerColumn, answer);
     if (run.entry.EntryExit == Exit::Back) continue;
     if (run.entry.EntryExit == Exit::Escape) return false;
     run.label.plain_title = PlainTitle(run);

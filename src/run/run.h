@@ -7,6 +7,7 @@
 #include "run/entry_state.h"
 #include "run/label_data.h"
 #include "run/settings.h"
+#include "run/survey_result.h"
 #include "run/tables.h"
 
 namespace vep {
@@ -29,6 +30,8 @@ struct Run {
   FileList file_list;
   FileRows file_rows;
   DiskSummary summary;
+  // Told of every survey besides the screen, when set.
+  SurveyObserver* survey_watcher = nullptr;
   NoteLines notes;
   LogoLines logo;
 

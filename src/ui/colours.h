@@ -26,6 +26,14 @@ inline void SelectDialogColours(Run& run) {
   run.screen().Color(run.entry.DialogFg, run.entry.DialogBg);
 }
 
+// A text at its place on the screen, for the code that writes it and the code
+// that reads it back.
+struct ScreenText {
+  int row;
+  int col;
+  std::string_view text;
+};
+
 // Writes text at a place in the current colours, without a line break.
 inline void PrintAt(Run& run, int row, int col, std::string_view text) {
   run.screen().Locate(row, col);
@@ -36,6 +44,11 @@ inline void PrintAt(Run& run, int row, int col, std::string_view text) {
 inline void PrintLineAt(Run& run, int row, int col, std::string_view text) {
   run.screen().Locate(row, col);
   run.screen().PrintLine(text);
+}
+
+inline void PrintAt(Run& run, const ScreenText& at) { PrintAt(run, at.row, at.col, at.text); }
+inline void PrintLineAt(Run& run, const ScreenText& at) {
+  PrintLineAt(run, at.row, at.col, at.text);
 }
 
 }  // namespace vep::ui

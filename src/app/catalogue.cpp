@@ -1,0 +1,134 @@
+#include "app/catalogue.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "disk/dos_services.h"
+#include "pc/cp437.h"
+
+namespace vep::app {
+
+namespace {
+
+// "\" for the root, "\GAMES\CHESS" below it.
+std::string DirectoryPath(const SurveyedFile& file) { return "\\" + Utf8FromCp437(file.directory); }
+
+std::string Date(std::uint16_t date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", 1980 + (date >> 9), date >> 5 & 0x0F,
+                date & 0x1F);
+  return text;
+}
+
+std::string Time(std::uint16_t time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", time >> 11, time >> 5 & 0x3F,
+                (time & 0x1F) * 2);
+  return text;
+}
+
+// R read-only, H hidden, S system, A archive, in that order.
+std::string Attributes(std::uint8_t attributes) {
+  std::string letters;
+  if (attributes & pc::attr::kReadOnly) letters += 'R';
+  if (attributes & pc::attr::kHidden) letters += 'H';
+  if (attributes & pc::attr::kSystem) letters += 'S';
+  if (attributes & pc::attr::kArchive) letters += 'A';
+  return letters;
+}
+
+std::string CsvText(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    quoted += c;
+    if (c == '"') quoted += '"';
+  }
+  return quoted + '"';
+}
+
+std::string JsonText(const std::string& text) {
+  std::string quoted = "\"";
+  for (char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      quoted += '\\';
+      quoted += c;
+    } else if (byte < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
+      quoted += escape;
+    } else {
+      quoted += c;
+    }
+  }
+  return quoted + '"';
+}
+
+}  // namespace
+
+std::string Utf8FromCp437(const std::string& cp437) {
+  std::string text;
+  for (char c : cp437) text += pc::Utf8Encode(pc::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  return text;
+}
+
+std::string DiskVolume(pc::Dos& dos, char drive) {
+  const std::optional<pc::ShortName> label = dos.VolumeLabel(drive == 'B' ? 2 : 1);
+  if (!label) return "";
+  std::string text(label->begin(), label->end());
+  text.erase(text.find_last_not_of(' ') + 1);
+  return Utf8FromCp437(text);
+}
+
+std::vector<SurveyedFile> ListedOrder(const SurveyResult& result, bool sorted) {
+  std::vector<SurveyedFile> files = result.files;
+  if (sorted) {
+    auto entry = [](const SurveyedFile& f) { return disk::MakeFileEntry(f.name, f.size, f.date); };
+    std::stable_sort(files.begin(), files.end(), [&](const SurveyedFile& a, const SurveyedFile& b) {
+      return entry(a) < entry(b);
+    });
+  }
+  return files;
+}
+
+std::string CsvHeader() {
+  return "disk,volume,file_count,directory_count,bytes_free,total_bytes,directory,name,size,date,"
+         "time,attributes\n";
+}
+
+std::string CsvRows(const std::string& disk, const std::string& volume,
+                    const std::vector<SurveyedFile>& files, const SurveyResult& result) {
+  const std::string head =
+      CsvText(disk) + "," + CsvText(volume) + "," + std::to_string(result.FileCount()) + "," +
+      std::to_string(result.directory_count) + "," + std::to_string(result.space.BytesFree()) +
+      "," + std::to_string(result.space.TotalBytes()) + ",";
+  if (files.empty()) return head + ",,,,,\n";
+  std::string rows;
+  for (const SurveyedFile& f : files) {
+    rows += head + CsvText(DirectoryPath(f)) + "," + CsvText(Utf8FromCp437(f.name)) + "," +
+            std::to_string(f.size) + "," + Date(f.date) + "," + Time(f.time) + "," +
+            Attributes(f.attributes) + "\n";
+  }
+  return rows;
+}
+
+std::string JsonDisk(const std::string& disk, const std::string& volume,
+                     const std::vector<SurveyedFile>& files, const SurveyResult& result) {
+  std::string json = "{\"disk\": " + JsonText(disk) + ", \"volume\": " + JsonText(volume) +
+                     ", \"file_count\": " + std::to_string(result.FileCount()) +
+                     ", \"directory_count\": " + std::to_string(result.directory_count) +
+                     ", \"bytes_free\": " + std::to_string(result.space.BytesFree()) +
+                     ", \"total_bytes\": " + std::to_string(result.space.TotalBytes()) +
+                     ", \"files\": [";
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    const SurveyedFile& f = files[i];
+    json += std::string(i == 0 ? "" : ",") + "\n  {\"directory\": " + JsonText(DirectoryPath(f)) +
+            ", \"name\": " + JsonText(Utf8FromCp437(f.name)) +
+            ", \"size\": " + std::to_string(f.size) + ", \"date\": \"" + Date(f.date) +
+            "\", \"time\": \"" + Time(f.time) + "\", \"attributes\": \"" +
+            Attributes(f.attributes) + "\"}";
+  }
+  return json + (files.empty() ? "" : "\n") + "]}\n";
+}
+
+}  // namespace vep::app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "pc/dos.h"
+#include "run/survey_result.h"
+
+namespace vep::app {
+
+// Text of the PC character set (code page 437) in UTF-8.
+std::string Utf8FromCp437(const std::string& cp437);
+
+// The volume label of drive 'A' or 'B', blanks at its end cut; empty when the
+// disk has none.
+std::string DiskVolume(pc::Dos& dos, char drive);
+
+// The files in the order of the program's file list: sorted as its entries
+// sort (name, size, date), or in walk order.
+std::vector<SurveyedFile> ListedOrder(const SurveyResult& result, bool sorted);
+
+// A catalogue of disks in csv: the header line, then one line per file of a
+// disk (one line with empty file fields for a disk without files). UTF-8,
+// names converted from code page 437; text fields always between double
+// quotes, a quote in them doubled.
+std::string CsvHeader();
+std::string CsvRows(const std::string& disk, const std::string& volume,
+                    const std::vector<SurveyedFile>& files, const SurveyResult& result);
+
+// The same as one JSON object, ending with a line end.
+std::string JsonDisk(const std::string& disk, const std::string& volume,
+                     const std::vector<SurveyedFile>& files, const SurveyResult& result);
+
+}  // namespace vep::app

@@ -1,0 +1,119 @@
+#include "disk/disk_walk.h"
+
+#include <vector>
+
+#include "disk/dos_services.h"
+#include "disk/found_files.h"
+
+namespace vep::disk {
+
+namespace {
+
+// The observer ended the walk.
+struct Stopped {};
+
+class Walk {
+ public:
+  Walk(Run& run, const std::string& drive_spec, SurveyObserver& observer)
+      : run_(run),
+        observer_(observer),
+        letter_(drive_spec.substr(0, 1)),
+        pattern_(drive_spec.size() > 2 ? drive_spec.substr(2) : "") {
+    result_.drive_letter = letter_;
+  }
+
+  WalkOutcome Go();
+
+ private:
+  void Directory(int level);
+  void BackToStart() { ReturnToStart(run_, saved_directory_, saved_drive_, letter_); }
+  void MeasureSpace();
+
+  Run& run_;
+  SurveyObserver& observer_;
+  std::string letter_;
+  std::string pattern_;
+  std::string saved_directory_;
+  int saved_drive_ = 0;
+  std::string path_;  // shared by every level, as the walk reads it
+  SurveyResult result_;
+};
+
+// A list for the DOS listing calls: the pattern, then room for count names.
+std::vector<std::string> ListFor(const std::string& pattern, int count) {
+  std::vector<std::string> list(static_cast<std::size_t>(count) + 1);
+  list[0] = pattern;
+  return list;
+}
+
+void Walk::Directory(int level) {
+  // The root is level 5 and each step down adds 5, as the program has always
+  // counted: above 45 is the ninth level below the root, which is counted but
+  // not walked, so "Too many levels" stands where users have always seen it.
+  if (level > 45) {
+    observer_.TooDeep();
+    return;
+  }
+  path_ = CurrentDirectory(run_, "");
+  const int files = CountFiles(run_, pattern_);
+  for (SurveyedFile& file : FindFiles(run_, pattern_, files)) {
+    file.directory = path_;
+    result_.files.push_back(std::move(file));
+    if (!observer_.FileFound(result_)) throw Stopped{};
+  }
+  if (!observer_.FilesListed(result_)) throw Stopped{};
+
+  const int directories = CountDirectories(run_, pattern_);
+  if (directories == 0) return;
+  result_.directory_count += directories;
+  std::vector<std::string> subdirectories = ListFor(pattern_, directories);
+  ListDirectories(run_, subdirectories);
+  const std::string prefix = path_.empty() ? "" : "\\" + path_;
+  for (int i = 1; i <= directories; ++i) {
+    // A directory that cannot be entered (the diskette gone, a folder
+    // removed meanwhile) is skipped: walking on where we stand would count this
+    // directory's files and subdirectories a second time.
+    if (ChangeDirectory(run_, prefix + "\\" + subdirectories[static_cast<std::size_t>(i)])) {
+      Directory(level + 5);
+    }
+  }
+}
+
+void Walk::MeasureSpace() {
+  const DiskSpaceInfo space = DiskSpace(run_, letter_);
+  result_.space = DiskSpaceFigures{space.bytes_per_sector, space.sectors_per_cluster,
+                                   space.free_clusters, space.total_clusters};
+}
+
+WalkOutcome Walk::Go() {
+  observer_.Starting();
+  saved_directory_ = CurrentDirectory(run_, letter_);
+  saved_drive_ = CurrentDrive(run_);
+  if (!letter_.empty()) SelectDrive(run_, letter_);
+  ChangeDirectory(run_, "\\");
+  try {
+    Directory(5);
+  } catch (const Stopped&) {
+    BackToStart();
+    return WalkOutcome{result_, WalkEnd::kStoppedInWalk};
+  }
+  if (!observer_.Walked(result_)) {
+    BackToStart();
+    return WalkOutcome{result_, WalkEnd::kStoppedWhenWalked};
+  }
+  ChangeDirectory(run_, "\\");
+  observer_.AtRoot();
+  BackToStart();
+  observer_.Counted(result_);
+  MeasureSpace();
+  observer_.Measured(result_);
+  return WalkOutcome{result_, WalkEnd::kComplete};
+}
+
+}  // namespace
+
+WalkOutcome WalkDisk(Run& run, const std::string& drive_spec, SurveyObserver& observer) {
+  return Walk(run, drive_spec, observer).Go();
+}
+
+}  // namespace vep::disk

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vep {
+
+// One ordinary file the survey found, as DOS reports it (names in code page
+// 437).
+struct SurveyedFile {
+  std::string directory;  // from the root, without drive and leading "\"; "" in the root
+  std::string name;       // the short name with its dot, "README.TXT"
+  std::uint32_t size = 0;
+  std::uint16_t date = 0;  // DOS date word: year - 1980, month, day
+  std::uint16_t time = 0;  // DOS time word: hours, minutes, seconds / 2
+  std::uint8_t attributes = 0;
+};
+
+// The disk space as DOS gives it: 16-bit counts, unchecked.
+struct DiskSpaceFigures {
+  std::uint16_t bytes_per_sector = 0;
+  std::uint16_t sectors_per_cluster = 0;
+  std::uint16_t free_clusters = 0;
+  std::uint16_t total_clusters = 0;
+
+  std::uint64_t Cluster() const { return std::uint64_t{bytes_per_sector} * sectors_per_cluster; }
+  std::uint64_t BytesFree() const { return Cluster() * free_clusters; }
+  std::uint64_t TotalBytes() const { return Cluster() * total_clusters; }
+};
+
+// What the survey found on a diskette, apart from what it shows.
+struct SurveyResult {
+  std::string drive_letter;
+  std::vector<SurveyedFile> files;  // every file found, in walk order
+  int directory_count = 0;
+  DiskSpaceFigures space;
+
+  int FileCount() const { return static_cast<int>(files.size()); }
+  bool Blank() const { return files.empty() && directory_count == 0; }
+};
+
+// Follows a survey as it goes. The walk calls these in this order: Starting,
+// FileFound, FilesListed and TooDeep during the walk, Walked, AtRoot, Counted,
+// Measured. FileFound, FilesListed and Walked return false to end the survey
+// there: the walk then puts drive and directory back and returns.
+class SurveyObserver {
+ public:
+  virtual ~SurveyObserver() = default;
+  // Before the first DOS call.
+  virtual void Starting() {}
+  // A directory too deep to be walked.
+  virtual void TooDeep() {}
+  // The file just found, the last of result.files.
+  virtual bool FileFound(const SurveyResult& /*result*/) { return true; }
+  // A directory's files are all found, also when it has none.
+  virtual bool FilesListed(const SurveyResult& /*result*/) { return true; }
+  // The tree is walked; the surveyed drive is current, in some directory.
+  virtual bool Walked(const SurveyResult& /*result*/) { return true; }
+  // The surveyed drive is current, in its root directory.
+  virtual void AtRoot() {}
+  // Drive and directory are back as they were; the counts are final.
+  virtual void Counted(const SurveyResult& /*result*/) {}
+  // The disk space is known: the survey is complete.
+  virtual void Measured(const SurveyResult& /*result*/) {}
+};
+
+}  // namespace vep

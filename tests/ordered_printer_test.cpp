@@ -1,0 +1,91 @@
+#include "app/ordered_printer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace vep {
+namespace {
+
+// Keeps what it takes, marks the end of each job with "|", and refuses the
+// bytes of refuse.
+class Paper : public pc::PrinterSink {
+ public:
+  pc::PrinterWrite Write(std::string_view text) override {
+    const std::size_t taken = std::min(text.find_first_of(refuse), text.size());
+    bytes.append(text.substr(0, taken));
+    if (taken < text.size()) return {taken, pc::PrinterStatus::kTimeOut};
+    return {taken};
+  }
+  void EndJob() override { bytes += '|'; }
+  std::string Name() const override { return "paper"; }
+
+  std::string bytes;
+  std::string refuse;
+};
+
+void Write(pc::PrinterSink& sink, const std::vector<std::string>& writes) {
+  for (const std::string& text : writes) sink.Write(text);
+}
+
+struct Done {
+  std::vector<int> parts;
+  std::vector<std::uint64_t> refused;
+};
+
+// Three parts of one disk each; each part's program sends its set-up "s", then
+// its disk's bytes and the end of a job.
+class OrderedPrinterTest : public ::testing::Test {
+ protected:
+  OrderedPrinterTest()
+      : printer_(paper_, 3, [this](int part, const std::vector<std::uint64_t>& refused) {
+          done_.parts.push_back(part);
+          done_.refused = refused;
+        }) {
+    for (int p = 0; p < 3; ++p) sinks_.push_back(printer_.PartSink(p));
+  }
+  void RunPart(int p, const std::vector<std::string>& disk, bool restarts = false) {
+    printer_.DiskStarts(p, p);
+    Write(*sinks_[static_cast<std::size_t>(p)], {"s"});
+    printer_.FirstDiskStarts(p);
+    Write(*sinks_[static_cast<std::size_t>(p)], disk);
+    sinks_[static_cast<std::size_t>(p)]->EndJob();
+    printer_.PartEnds(p, restarts);
+  }
+
+  Paper paper_;
+  Done done_;
+  app::OrderedPrinter printer_;
+  std::vector<std::unique_ptr<pc::PrinterSink>> sinks_;
+};
+
+TEST_F(OrderedPrinterTest, PartsThatEndOutOfOrderPrintInOrder) {
+  RunPart(2, {"ccc"});
+  RunPart(1, {"bb"});
+  EXPECT_EQ(paper_.bytes, "") << "held until the first part is done";
+  RunPart(0, {"a"});
+  EXPECT_EQ(paper_.bytes, "sa|bb|ccc|");
+  EXPECT_EQ(done_.parts, (std::vector<int>{0, 1, 2}));
+}
+
+TEST_F(OrderedPrinterTest, TheSetUpGoesOutOnlyWhereTheProgramWouldStartAfresh) {
+  RunPart(0, {"a"}, true);  // a disk that held nothing: the program starts again
+  RunPart(2, {"ccc"});
+  RunPart(1, {"bb"});
+  EXPECT_EQ(paper_.bytes, "sa|sbb|ccc|");
+}
+
+TEST_F(OrderedPrinterTest, ARefusedHeldByteEndsItsWriteAndIsCounted) {
+  paper_.refuse = "x";
+  RunPart(1, {"b", "yxy", "bb"});
+  RunPart(2, {"cc"});
+  RunPart(0, {"a"});
+  EXPECT_EQ(paper_.bytes, "sa|bybb|cc|");
+  ASSERT_EQ(done_.refused.size(), 3u);
+  EXPECT_EQ(done_.refused, (std::vector<std::uint64_t>{0, 2, 0}));
+}
+
+}  // namespace
+}  // namespace vep
