@@ -46,5 +46,16 @@ TEST(FileSource, EveryReadGivesTheFilesBytesWhereverTheWindowStands) {
   EXPECT_FALSE(source.ReadAt(size - 10, past.data(), past.size()));
 }
 
+// Nothing to read is read at once, even from an empty file.
+TEST(FileSource, NoBytesAtTheEndOfAnEmptyFileIsARead) {
+  vep::test::TempDir dir;
+  vep::test::WriteFile(dir / "empty.img", "");
+  auto opened = FileSource::Open(dir / "empty.img");
+  ASSERT_TRUE(opened);
+  EXPECT_TRUE(opened->ReadAt(0, nullptr, 0));
+  char byte = 0;
+  EXPECT_FALSE(opened->ReadAt(0, &byte, 1));
+}
+
 }  // namespace
 }  // namespace pc

@@ -46,6 +46,7 @@ FileSource::~FileSource() { ::close(fd_); }
 
 bool FileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const {
   if (offset > size_ || bytes > size_ - offset) return false;
+  if (bytes == 0) return true;
   if (!file_ || bytes > kWindow / 2) return ReadThrough(offset, buffer, bytes);
   const bool inside = offset >= window_at_ && offset - window_at_ + bytes <= window_.size();
   if (!inside) {
