@@ -11,10 +11,10 @@
 
 #include "label/composition.h"
 #include "label/logo.h"
-#include "label/printer_tables.h"
-#include "label/text_field.h"
 #include "pc/pc.h"
+#include "run/printer_tables.h"
 #include "run/run.h"
+#include "text/text_field.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "app/options.h"
 #include "app/program.h"
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "label/label_blocks.h"
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 #include "support/test_pc.h"
 
 namespace vep::label {

@@ -11,9 +11,9 @@
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 #include "support/test_run.h"
+#include "text/print_using.h"
 #include "ui/colours.h"
 #include "ui/get_vol.h"
-#include "ui/print_using.h"
 
 namespace vep {
 namespace {

@@ -1,4 +1,4 @@
-#include "label/text_field.h"
+#include "text/text_field.h"
 
 #include <gtest/gtest.h>
 

@@ -11,10 +11,10 @@
 #include "app/catalogue.h"
 #include "app/disk_messages.h"
 #include "app/printer_choice.h"
-#include "label/printer_tables.h"
 #include "pc/open_image.h"
 #include "pc/open_volume.h"
 #include "run/disk_data.h"
+#include "run/printer_tables.h"
 
 namespace vep::app {
 

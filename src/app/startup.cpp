@@ -6,7 +6,7 @@
 #include "app/title_panel.h"
 #include "label/logo.h"
 #include "label/printer_output.h"
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 
 namespace vep::app {
 

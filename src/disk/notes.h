@@ -1,8 +1,8 @@
 #pragma once
 
-#include "label/text_field.h"
 #include "run/disk_data.h"
 #include "run/run.h"
+#include "text/text_field.h"
 
 namespace vep::disk {
 

@@ -6,8 +6,8 @@
 #include "disk/disk_walk.h"
 #include "disk/dos_services.h"
 #include "disk/notes.h"
+#include "text/print_using.h"
 #include "ui/colours.h"
-#include "ui/print_using.h"
 #include "ui/sound_prompts.h"
 #include "ui/toolkit.h"
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "label/printer_output.h"
-#include "label/printer_tables.h"
-#include "ui/print_using.h"
+#include "run/printer_tables.h"
+#include "text/print_using.h"
 
 namespace vep::label {
 

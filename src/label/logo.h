@@ -3,9 +3,9 @@
 #include <optional>
 #include <string_view>
 
-#include "label/text_field.h"
 #include "run/label_data.h"
 #include "run/run.h"
+#include "text/text_field.h"
 
 namespace vep::label {
 

@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/standard_output.h"
-#include "app/version.h"
+#include "common/standard_output.h"
+#include "common/version.h"
 #include "pc/quote.h"
 #include "preview/console_font.h"
 #include "preview/escp_interpreter.h"

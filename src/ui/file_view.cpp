@@ -1,4 +1,4 @@
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 #include "ui/colours.h"
 #include "ui/help_screens.h"
 #include "ui/toolkit.h"

@@ -1,4 +1,4 @@
-#include "ui/print_using.h"
+#include "text/print_using.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "app/standard_output.h"
+#include "common/standard_output.h"
 
 #include <cerrno>
 #include <cstdio>

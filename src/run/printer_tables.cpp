@@ -1,4 +1,4 @@
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 
 namespace vep::label {
 
