@@ -19,8 +19,6 @@
 namespace {
 
 using namespace vep;
-using label::kPrinterCode;
-using label::kPrinterCodes;
 
 class NoKeys : public pc::KeySource {
  public:
@@ -30,9 +28,9 @@ class NoKeys : public pc::KeySource {
 class KeptPrinter : public pc::PrinterSink {
  public:
   explicit KeptPrinter(std::string* bytes) : bytes_(bytes) {}
-  pc::PrinterStatus Put(std::uint8_t byte) override {
-    bytes_->push_back(static_cast<char>(byte));
-    return pc::PrinterStatus::kAccepted;
+  pc::PrinterWrite Write(std::string_view bytes) override {
+    bytes_->append(bytes);
+    return {bytes.size()};
   }
   std::string Name() const override { return "kept"; }
 
@@ -55,10 +53,10 @@ struct Machine {
 };
 
 void CheckFields(std::string_view bytes) {
-  label::TextFile file(bytes);
+  text::TextFile file(bytes);
   std::size_t fields = 0;
-  while (std::optional<std::string> field = label::ReadTextField(file)) {
-    if (field->size() > label::kMaxFieldLength) std::abort();
+  while (std::optional<std::string> field = text::ReadTextField(file)) {
+    if (field->size() > text::kMaxFieldLength) std::abort();
     if (field->find_first_of("\r\n") != std::string::npos) std::abort();
     // Each field takes at least one byte of the file, or the reader is stuck.
     if (++fields > file.text().size()) std::abort();
@@ -87,11 +85,11 @@ int Depth(std::string_view stream) {
   int depth = 0;
   for (std::size_t i = 0; i < stream.size();) {
     const int code = CodeAt(stream, i);
-    if (code == label::FormFeed) return depth;
+    if (code == FormFeed) return depth;
     if (code != 0) {
       std::string_view bytes = kPrinterCode[static_cast<std::size_t>(code)];
       if (bytes.size() == 3 && bytes[1] == '3') spacing = static_cast<std::uint8_t>(bytes[2]);
-      const bool number = code == label::SelectColour || code == label::PageLengthLines;
+      const bool number = code == SelectColour || code == PageLengthLines;
       i += bytes.size() + (number ? 1 : 0);
       continue;
     }
@@ -121,8 +119,8 @@ void CheckLabel(std::string_view bytes, Machine& machine) {
   if (bytes.empty()) return;
   const int layout = static_cast<std::uint8_t>(bytes[0]) % 24;
   Run run(*machine.pc, "");
-  label::LoadPrinterCode(run.tables);
-  label::LoadLayoutTables(run.tables);
+  LoadPrinterCode(run.tables);
+  LoadLayoutTables(run.tables);
   run.settings.PrinterType = layout < 12 ? kFx : kLq;
   run.settings.LabelSize = layout % 12 / 3 + 1;
   run.settings.LabelStyle = layout % 3 + 1;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace vep::ui {
+namespace vep::text {
 namespace {
 
 struct Case {
@@ -50,4 +50,4 @@ TEST(PrintUsing, StopsBeforeAFieldWithoutAValue) {
 }
 
 }  // namespace
-}  // namespace vep::ui
+}  // namespace vep::text

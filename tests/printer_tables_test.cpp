@@ -9,8 +9,6 @@
 namespace vep {
 namespace {
 
-using namespace label;
-
 using test::Bytes;
 
 TEST(PrinterCode, EntriesByteForByte) {

@@ -444,7 +444,7 @@ TEST_F(SurveyTest, SpaceFiguresInTheirNumberPatterns) {
     EXPECT_EQ(t().Text(16, 11, 29), c.total);
     const double free = FreeBytesByMdir(path);
     EXPECT_EQ(run().summary.bytes_free, free) << c.kilobytes;
-    EXPECT_EQ(t().Text(15, 11, 28), ui::PrintUsing(" ##,###,### Disk Bytes Free ", {free}));
+    EXPECT_EQ(t().Text(15, 11, 28), text::PrintUsing(" ##,###,### Disk Bytes Free ", {free}));
   }
 }
 

@@ -26,6 +26,7 @@ int Refuse(const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace vep::app;
+  using namespace vep::common;
   const OptionsResult parsed =
       ParseOptions(std::vector<std::string>(argv + 1, argv + argc), std::getenv("VEP_PRINTER"));
   if (!parsed.options) return Refuse(parsed.error + "\nTry 'vep --help' for more information.");

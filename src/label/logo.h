@@ -11,7 +11,7 @@ namespace vep::label {
 
 // Logo lines 1 to 22 from the fields of a logo file; a line whose read fails
 // is left empty.
-void ReadLogoLines(TextFile& file, LogoLines& lines);
+void ReadLogoLines(text::TextFile& file, LogoLines& lines);
 
 // The bytes of the logo file that comes with the program, built into it.
 std::string_view BuiltInLogo();

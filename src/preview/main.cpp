@@ -175,7 +175,7 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << app::VersionText("vep-preview");
+    std::cout << common::VersionText("vep-preview");
     return 0;
   }
   std::error_code error;
@@ -202,5 +202,5 @@ int Main(int argc, char** argv) {
 }  // namespace vep::preview
 
 int main(int argc, char** argv) {
-  return vep::app::FinishStandardOutput("vep-preview", vep::preview::Main(argc, argv));
+  return vep::common::FinishStandardOutput("vep-preview", vep::preview::Main(argc, argv));
 }

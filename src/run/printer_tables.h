@@ -5,7 +5,7 @@
 
 #include "run/tables.h"
 
-namespace vep::label {
+namespace vep {
 
 // The entries of PrinterCode, by their index.
 enum PrinterCodeIndex : int {
@@ -118,4 +118,4 @@ constexpr int LayoutRow(int printer_type, int label_size) {
 void LoadPrinterCode(Tables& tables);
 void LoadLayoutTables(Tables& tables);
 
-}  // namespace vep::label
+}  // namespace vep
