@@ -14,6 +14,7 @@
 #include "pc/pc.h"
 #include "run/printer_tables.h"
 #include "run/run.h"
+#include "support/printer_stream.h"
 #include "text/text_field.h"
 
 namespace {
@@ -30,7 +31,7 @@ class KeptPrinter : public pc::PrinterSink {
   explicit KeptPrinter(std::string* bytes) : bytes_(bytes) {}
   pc::PrinterWrite Write(std::string_view bytes) override {
     bytes_->append(bytes);
-    return {bytes.size()};
+    return {bytes.size(), pc::PrinterStatus::kAccepted};
   }
   std::string Name() const override { return "kept"; }
 
@@ -64,41 +65,6 @@ void CheckFields(std::string_view bytes) {
   if (!file.AtEnd()) std::abort();
 }
 
-// The printer code that starts at a position of the stream: the longest entry
-// that matches, or 0.
-int CodeAt(std::string_view stream, std::size_t at) {
-  int best = 0;
-  for (int i = 1; i <= kPrinterCodes; ++i) {
-    std::string_view code = kPrinterCode[static_cast<std::size_t>(i)];
-    if (stream.substr(at).starts_with(code) &&
-        (best == 0 || code.size() >= kPrinterCode[static_cast<std::size_t>(best)].size())) {
-      best = i;
-    }
-  }
-  return best;
-}
-
-// How far the label's line ends move the paper before its form feed, in the
-// units of ESC "3". Only for a stream whose text holds no control bytes.
-int Depth(std::string_view stream) {
-  int spacing = 0;
-  int depth = 0;
-  for (std::size_t i = 0; i < stream.size();) {
-    const int code = CodeAt(stream, i);
-    if (code == FormFeed) return depth;
-    if (code != 0) {
-      std::string_view bytes = kPrinterCode[static_cast<std::size_t>(code)];
-      if (bytes.size() == 3 && bytes[1] == '3') spacing = static_cast<std::uint8_t>(bytes[2]);
-      const bool number = code == SelectColour || code == PageLengthLines;
-      i += bytes.size() + (number ? 1 : 0);
-      continue;
-    }
-    if (stream[i] == '\n') depth += spacing;
-    ++i;
-  }
-  return depth;
-}
-
 std::string PrintLabel(Run& run, Machine& machine) {
   machine.printed.clear();
   const label::AbortCheck go_on = [] { return false; };
@@ -124,8 +90,7 @@ void CheckLabel(std::string_view bytes, Machine& machine) {
   run.settings.PrinterType = layout < 12 ? kFx : kLq;
   run.settings.LabelSize = layout % 12 / 3 + 1;
   run.settings.LabelStyle = layout % 3 + 1;
-  const int size = run.settings.LabelSize;
-  run.settings.PageLengthByte = size <= 2 ? 16 : (size == 3 ? 23 : 24);
+  run.settings.PageLengthByte = PageLengthFor(run.settings.LabelSize);
   label::SelectLayout(run);
   run.label.title = "FUZZ";
 
@@ -137,8 +102,9 @@ void CheckLabel(std::string_view bytes, Machine& machine) {
   for (std::size_t i = 0; i < fuzzed.size(); ++i) {
     if (fuzzed[i] != measured[i] && (fuzzed[i] == '\r' || fuzzed[i] == '\n')) std::abort();
   }
-  const int page = run.settings.PageLengthByte * (run.settings.PrinterType == kFx ? 216 : 180) / 8;
-  if (Depth(measured) > page) std::abort();
+  const int page = test::PageUnits(run.settings.PrinterType, run.settings.PageLengthByte);
+  const int depth = test::Depth(measured);
+  if (depth < 0 || depth > page) std::abort();
 }
 
 }  // namespace

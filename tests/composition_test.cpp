@@ -1,5 +1,6 @@
 #include "label/composition.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,116 +10,21 @@
 
 #include "label/label_blocks.h"
 #include "run/printer_tables.h"
+#include "support/printer_codes.h"
+#include "support/printer_stream.h"
+#include "support/prints_as.h"
 #include "support/test_pc.h"
 
 namespace vep::label {
 namespace {
 
-constexpr const char* kCodeNames[] = {
-    "",
-    "ResetPrinter",
-    "PaperOutDetectOff",
-    "LineSpacingEighth",
-    "LineSpacingSixth",
-    "PageLengthLines",
-    "LineSpacing2",
-    "CondensedOn",
-    "CondensedOff",
-    "SuperscriptOn",
-    "SubscriptOn",
-    "ScriptOff",
-    "DoubleStrikeOn",
-    "DoubleStrikeOff",
-    "DoubleWidthOn",
-    "DoubleWidthOff",
-    "SelectColourAlt",
-    "FormFeed",
-    "LineSpacing12",
-    "LineSpacing18",
-    "LineSpacing8",
-    "SkipPerforationOff",
-    "ReverseFeed12",
-    "SelectColour",
-};
-
-// The printer code that starts at a position of the stream: the longest
-// entry that matches (the later of two equal entries), or 0.
-int CodeAt(std::string_view stream, std::size_t at) {
-  int best = 0;
-  for (int i = 1; i <= kPrinterCodes; ++i) {
-    std::string_view code = kPrinterCode[static_cast<std::size_t>(i)];
-    if (stream.substr(at).starts_with(code) &&
-        (best == 0 || code.size() >= kPrinterCode[static_cast<std::size_t>(best)].size())) {
-      best = i;
-    }
-  }
-  return best;
-}
-
-bool TakesANumber(int code) { return code == SelectColour || code == PageLengthLines; }
-
-// The stream as a printer reads it: control sequences by name, text runs in
-// quotes, CRLF for a line end. Failures then show which piece differs.
-std::vector<std::string> Describe(std::string_view stream) {
-  std::vector<std::string> pieces;
-  std::string text;
-  auto end_text = [&] {
-    if (!text.empty()) pieces.push_back('"' + text + '"');
-    text.clear();
-  };
-  for (std::size_t i = 0; i < stream.size();) {
-    if (stream.substr(i).starts_with("\r\n")) {
-      end_text();
-      pieces.push_back("CRLF");
-      i += 2;
-      continue;
-    }
-    int code = CodeAt(stream, i);
-    auto byte = static_cast<std::uint8_t>(stream[i]);
-    if (code == 0 && (byte < 32 || byte == 127)) {
-      end_text();
-      pieces.push_back("byte " + std::to_string(byte));
-      ++i;
-      continue;
-    }
-    if (code == 0) {
-      text += stream[i++];
-      continue;
-    }
-    end_text();
-    std::string piece = kCodeNames[code];
-    i += kPrinterCode[static_cast<std::size_t>(code)].size();
-    if (TakesANumber(code) && i < stream.size()) {
-      piece += " " + std::to_string(static_cast<std::uint8_t>(stream[i++]));
-    }
-    pieces.push_back(piece);
-  }
-  end_text();
-  return pieces;
-}
-
-// How far the paper moves before the form feed, in line-spacing units: each
-// LF at the ESC "3" spacing then in force. -1 when there is no form feed.
-int Depth(std::string_view stream) {
-  int spacing = 0;
-  int depth = 0;
-  for (std::size_t i = 0; i < stream.size();) {
-    int code = CodeAt(stream, i);
-    if (code == FormFeed) return depth;
-    if (code != 0) {
-      std::string_view bytes = kPrinterCode[static_cast<std::size_t>(code)];
-      if (bytes.size() == 3 && bytes[1] == '3') spacing = static_cast<std::uint8_t>(bytes[2]);
-      i += bytes.size() + (TakesANumber(code) ? 1 : 0);
-      continue;
-    }
-    if (stream[i] == '\n') depth += spacing;
-    ++i;
-  }
-  return -1;
-}
+using test::Depth;
+using test::Describe;
+using test::PageUnits;
+using test::PrintsAs;
 
 // Pieces of an expected stream, written as the label would be read.
-std::string C(PrinterCodeIndex code) { return std::string(kPrinterCode[code]); }
+std::string C(PrinterCodeIndex code) { return test::Code(code); }
 std::string Colour(int n) { return C(SelectColour) + static_cast<char>(n); }
 std::string L(const std::string& text) { return text + "\r\n"; }
 std::string Ends(int n) {
@@ -142,6 +48,23 @@ const std::string kSummary1 = "GAMES1     Files  37 Bytes:1,457,664 Total";
 const std::string kSummary2 = "03-15-1988 Dirs    2         102,400 Free";
 const std::string kEdge = "03-15-1988           " + kTitle;
 
+// An FX 2 in. wraparound label from the line end before its edge line on.
+std::string FxTwoInchEnd() {
+  const std::string text_mode = test::kFxTextMode;
+  // clang-format off
+  return Join({
+      Ends(1), text_mode,
+      L(kEdge),
+      L(std::string(42, '\xC4')),
+      C(ScriptOff), Ends(1),
+      C(DoubleStrikeOn), C(DoubleWidthOn), L(kTitle), C(DoubleStrikeOff), C(DoubleWidthOff),
+      text_mode,
+      L(kSummary1), L(kSummary2), C(LineSpacing12), C(CondensedOff),
+      C(FormFeed), Ends(1),
+  });
+  // clang-format on
+}
+
 struct LabelTest : ::testing::Test {
   LabelTest() {
     LoadPrinterCode(run.tables);
@@ -158,7 +81,7 @@ struct LabelTest : ::testing::Test {
     run.settings.PrinterType = printer;
     run.settings.LabelSize = size;
     run.settings.LabelStyle = style;
-    run.settings.PageLengthByte = size <= 2 ? 16 : (size == 3 ? 23 : 24);
+    run.settings.PageLengthByte = PageLengthFor(size);
     SelectLayout(run);
   }
 
@@ -183,12 +106,6 @@ struct LabelTest : ::testing::Test {
   test::TestPc t;
   vep::Run run{*t.pc, ""};
 };
-
-// Page length in line-spacing units: the page-length byte counts 1/8 in.
-// lines; a unit is 1/216 in. on FX and 1/180 in. on LQ.
-double PageUnits(int printer, int page_length_byte) {
-  return page_length_byte * (printer == kFx ? 216.0 : 180.0) / 8;
-}
 
 int StatedDepth(int printer, int size, int style) {
   if (printer == kFx && size == 1) return style == 6 ? 324 : 378;
@@ -281,17 +198,10 @@ TEST_F(LabelTest, FxTwoInchOnlyNotes) {
       L("-"), Ends(2),                                   // the spacer lines
       Lines("NOTE ", 1, 9), L(" "),
       Ends(1),                                           // one less spacer
-      Ends(1), text_mode,
-      L(kEdge),
-      L(std::string(42, '\xC4')),
-      C(ScriptOff), Ends(1),
-      C(DoubleStrikeOn), C(DoubleWidthOn), L(kTitle), C(DoubleStrikeOff), C(DoubleWidthOff),
-      text_mode,
-      L(kSummary1), L(kSummary2), C(LineSpacing12), C(CondensedOff),
-      C(FormFeed), Ends(1),
+      FxTwoInchEnd(),
   });
   // clang-format on
-  EXPECT_EQ(Describe(Print()), Describe(expected));
+  EXPECT_THAT(Print(), PrintsAs(expected));
 }
 
 TEST_F(LabelTest, FxFlatLogoNotesFiles) {
@@ -316,7 +226,7 @@ TEST_F(LabelTest, FxFlatLogoNotesFiles) {
       C(FormFeed), Ends(1),
   });
   // clang-format on
-  EXPECT_EQ(Describe(Print()), Describe(expected));
+  EXPECT_THAT(Print(), PrintsAs(expected));
 }
 
 TEST_F(LabelTest, LqThreeInchLargeLogoInColour) {
@@ -345,7 +255,7 @@ TEST_F(LabelTest, LqThreeInchLargeLogoInColour) {
       C(FormFeed), Ends(1),
   });
   // clang-format on
-  EXPECT_EQ(Describe(Print()), Describe(expected));
+  EXPECT_THAT(Print(), PrintsAs(expected));
 }
 
 TEST_F(LabelTest, TwoInchOnlyFilesHasNoNotesBlock) {
@@ -357,17 +267,10 @@ TEST_F(LabelTest, TwoInchOnlyFilesHasNoNotesBlock) {
       Ends(2),
       text_mode,
       Lines("ROW ", 1, 14),
-      Ends(1), text_mode,
-      L(kEdge),
-      L(std::string(42, '\xC4')),
-      C(ScriptOff), Ends(1),
-      C(DoubleStrikeOn), C(DoubleWidthOn), L(kTitle), C(DoubleStrikeOff), C(DoubleWidthOff),
-      text_mode,
-      L(kSummary1), L(kSummary2), C(LineSpacing12), C(CondensedOff),
-      C(FormFeed), Ends(1),
+      FxTwoInchEnd(),
   });
   // clang-format on
-  EXPECT_EQ(Describe(Print()), Describe(expected));
+  EXPECT_THAT(Print(), PrintsAs(expected));
 }
 
 TEST_F(LabelTest, LargerOnlyFilesLabelsKeepTheClosingRule) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "pc/cp437.h"
+#include "support/key_print.h"
 
 namespace vep {
 namespace {

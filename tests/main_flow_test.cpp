@@ -5,8 +5,8 @@
 #include <string>
 
 #include "app/program.h"
-#include "support/bytes.h"
 #include "support/fixture_image.h"
+#include "support/printer_codes.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
 
@@ -15,14 +15,9 @@ namespace {
 
 using pc::scan::kDown;
 
-using test::Bytes;
-
-const std::string kSkipPerforationOff = Bytes({27, 79});
-const std::string kResetPrinter = Bytes({27, 64});
-
-std::string PrinterSetUp(int page_length, int feed) {
-  return Bytes({27, 64, 27, 48, 27, 67, page_length, 27, 51, feed, 13, 10});
-}
+using test::kResetPrinter;
+using test::kSkipPerforationOff;
+using test::PrinterSetUp;
 
 class MainFlowTest : public ::testing::Test {
  protected:
@@ -86,7 +81,8 @@ TEST_F(MainFlowTest, SizeDriveInformationBackAndQuit) {
       .Esc();
   QuitAfterAnyKey();
   RunToEnd();
-  EXPECT_EQ(t.printed, kSkipPerforationOff + PrinterSetUp(16, 12) + PrinterSetUp(23, 2) + kResetPrinter);
+  EXPECT_EQ(t.printed,
+            kSkipPerforationOff + PrinterSetUp(16, 12) + PrinterSetUp(23, 2) + kResetPrinter);
   EXPECT_TRUE(t.tones.tones.empty());  // sound prompts are off by default
   EXPECT_EQ(t.Row(1), std::string(80, ' '));
   EXPECT_EQ(t.Attr(13, 40), 0x07);
@@ -151,7 +147,8 @@ TEST_F(MainFlowTest, F10QuitsFromAnyMenuAndF9Restarts) {
   RunToEnd("/Q");
   EXPECT_TRUE(t.tones.tones.empty());
   // SkipPerforationOff is sent again by the restart.
-  EXPECT_EQ(t.printed, kSkipPerforationOff + kSkipPerforationOff + PrinterSetUp(16, 12) + kResetPrinter);
+  EXPECT_EQ(t.printed,
+            kSkipPerforationOff + kSkipPerforationOff + PrinterSetUp(16, 12) + kResetPrinter);
 }
 
 }  // namespace

@@ -145,6 +145,26 @@ TEST_F(OpenImageTest, AnImageThatCrashesLibdskOnlyFailsToOpen) {
   EXPECT_EQ(pc::OpenVolume(Watched("bad.cqm")).Reason(), "damaged CopyQM image");
 }
 
+// Disk images are read as the FAT reader asks, by one process that a damaged
+// image may end: the images already open read on.
+TEST_F(OpenImageTest, ImagesReadOnWhenADamagedOneEndsTheReader) {
+  test::BuildImage(test::FixtureImage({File("BIG.DAT", std::string(500000, 'b'))}).Size(1440),
+                   dir_.path(), "big.img");
+  Run("dsktrans -otype imd disk.img disk.imd >/dev/null && "
+      "dsktrans -otype imd big.img big.imd >/dev/null && cp " +
+      Quote(std::string(VEP_SOURCE_DIR) + "/tests/data/crashes-libdsk.cqm") + " bad.cqm");
+  auto a = pc::OpenVolume(Watched("disk.imd"));
+  auto b = pc::OpenVolume(Watched("big.imd"));
+  ASSERT_TRUE(a) << a.Reason();
+  ASSERT_TRUE(b) << b.Reason();
+  EXPECT_EQ(pc::OpenVolume(Watched("bad.cqm")).Reason(), "damaged CopyQM image");
+  // Sectors far beyond those read so far, of two images open at once.
+  EXPECT_EQ(b->Read({}, *pc::ToShortName("BIG.DAT"), 1 << 20), std::string(500000, 'b'));
+  EXPECT_EQ(a->Read({*pc::ToShortName("GAMES")}, *pc::ToShortName("CHESS.EXE"), 1 << 20),
+            std::string(3000, 'c'));
+  EXPECT_EQ(RootNames(dir_ / "disk.imd"), kRoot);
+}
+
 TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {
   Run("echo hello > README && zip -q text.zip README");
   Run("head -c 737280 /dev/zero | tr '\\0' '\\345' > cpm.raw && "

@@ -8,7 +8,7 @@
 #include "app/startup.h"
 #include "label/composition.h"
 #include "run/function_key_numbers.h"
-#include "support/bytes.h"
+#include "support/printer_codes.h"
 #include "support/test_run.h"
 
 namespace vep {
@@ -16,10 +16,9 @@ namespace {
 
 using label::JobResult;
 
-using test::Bytes;
-
-const std::string kFormFeed = Bytes({12, 13, 10});
-const std::string kTitleOn = Bytes({27, 71, 14});
+using test::Code;
+using test::kFormFeed;
+using test::kTitleOn;
 
 class PrintJobTest : public ::testing::Test {
  protected:
@@ -27,7 +26,7 @@ class PrintJobTest : public ::testing::Test {
     app::LoadTables(r.run);
     r.run.settings.LabelSize = 2;
     r.run.settings.LabelStyle = 5;
-    r.run.settings.PageLengthByte = 16;
+    r.run.settings.PageLengthByte = PageLengthFor(r.run.settings.LabelSize);
     label::SelectLayout(r.run);
     for (auto& row : r.run.file_rows) row = std::string(42, 'f');
     r.run.label.title = "MY DISK           ";
@@ -52,13 +51,11 @@ class PrintJobTest : public ::testing::Test {
     }
     return titles;
   }
-  std::size_t Labels() const {
-    std::size_t n = 0;
-    for (std::size_t at = r.t.printed.find(kFormFeed); at != std::string::npos;
-         at = r.t.printed.find(kFormFeed, at + 1)) {
-      ++n;
-    }
-    return n;
+  std::size_t Labels() const { return static_cast<std::size_t>(test::FormFeeds(r.t.printed)); }
+  // The printer prompt waits for its key, no label printed yet.
+  void ExpectPromptWaiting() const {
+    EXPECT_EQ(Labels(), 0u);
+    EXPECT_EQ(r.t.Text(17, 25, 30), "    Hit ANY KEY to continue   ");
   }
   test::TestRun r;
 };
@@ -88,7 +85,7 @@ TEST_F(PrintJobTest, AJobForTheSameDiskReplacesTheMark) {
 TEST_F(PrintJobTest, ThePromptSendsPaperOutOffThenTextModeBeforeTheLabels) {
   Answer("1", "n");
   label::RunPrintJob(r.run);
-  const std::string prefix = Bytes({27, 56, 27, 51, 18, 27, 83, 49});
+  const std::string prefix = test::kPaperOutDetectOff + test::kFxTextMode;
   EXPECT_EQ(r.t.printed.substr(0, prefix.size()), prefix);
   EXPECT_EQ(Labels(), 1u);
 }
@@ -96,8 +93,8 @@ TEST_F(PrintJobTest, ThePromptSendsPaperOutOffThenTextModeBeforeTheLabels) {
 TEST_F(PrintJobTest, EachLineFeedKeyPressFeedsBeforeTheFirstLabel) {
   r.keys().Type("1").Enter().Type("n").F(8).F(8).F(8).Type("x");
   label::RunPrintJob(r.run);
-  const std::string feed = Bytes({27, 51, 2, 13, 10, 27, 64, 27, 48, 27, 67, 16, 27, 51, 2, 13,
-                                  10, 27, 51, 8, 13, 10});
+  const std::string feed = Code(LineSpacing2) + "\r\n" + test::PrinterSetUp(16, 2) +
+                           Code(LineSpacing8) + "\r\n";
   EXPECT_EQ(r.t.printed.substr(2, 3 * feed.size()), feed + feed + feed);
   EXPECT_FALSE(r.run.pc.traps().IsEnabled(kLineFeedKey));
 }
@@ -179,12 +176,7 @@ TEST_F(PrintJobTest, TheCopiesFieldKeepsWhatWasTyped) {
 TEST_F(PrintJobTest, FunctionKeysAtThePrinterPromptAreNoGoAhead) {
   r.keys().Type("1").Enter().Type("n");
   for (int n : {1, 2, 3, 4, 5, 6, 7, 9, 10}) r.keys().F(n);
-  r.keys()
-      .Then([this] {
-        EXPECT_EQ(Labels(), 0u);
-        EXPECT_EQ(r.t.Text(17, 25, 30), "    Hit ANY KEY to continue   ");
-      })
-      .Type("x");
+  r.keys().Then([this] { ExpectPromptWaiting(); }).Type("x");
   EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kPrinted);
   EXPECT_EQ(Labels(), 1u);
 }
@@ -196,10 +188,7 @@ TEST_F(PrintJobTest, KeysTypedAheadDoNotStartThePrinting) {
       .Enter()
       .Then([this] { r.keys().Inject(pc::Key::Char('y')); })
       .Type("n")
-      .Then([this] {
-        EXPECT_EQ(Labels(), 0u);
-        EXPECT_EQ(r.t.Text(17, 25, 30), "    Hit ANY KEY to continue   ");
-      })
+      .Then([this] { ExpectPromptWaiting(); })
       .Type("x");
   EXPECT_EQ(label::RunPrintJob(r.run), JobResult::kPrinted);
   EXPECT_EQ(Labels(), 1u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "run/printer_tables.h"
+#include "support/printer_codes.h"
 #include "support/test_pc.h"
 
 namespace vep::label {
@@ -66,9 +67,8 @@ TEST_F(PrinterOutputTest, CodesComeFromTheLoadedTable) {
   SendCode(run, SelectColour, 6);
   SendCode(run, FormFeed);
   SendLineEnd(run);
-  EXPECT_EQ(t.printed,
-            "\x1B"
-            "3\x12\x1Br\x06\x0C\r\n");
+  EXPECT_EQ(t.printed, test::Code(LineSpacing18) + test::Code(SelectColour) + "\x06" +
+                           test::Code(FormFeed) + "\r\n");
 }
 
 TEST_F(PrinterOutputTest, ARefusedByteEndsOnlyItsOwnWrite) {

@@ -4,31 +4,25 @@
 
 #include <string>
 
-#include "support/bytes.h"
+#include "support/printer_codes.h"
 
 namespace vep {
 namespace {
 
-using test::Bytes;
-
 TEST(PrinterCode, EntriesByteForByte) {
-  const std::pair<int, std::string> expected[] = {
-      {ResetPrinter, Bytes({27, 64})},        {PaperOutDetectOff, Bytes({27, 56})},
-      {LineSpacingEighth, Bytes({27, 48})},   {LineSpacingSixth, Bytes({27, 50})},
-      {PageLengthLines, Bytes({27, 67})},     {LineSpacing2, Bytes({27, 51, 2})},
-      {CondensedOn, Bytes({15})},             {CondensedOff, Bytes({18})},
-      {SuperscriptOn, Bytes({27, 83, 48})},   {SubscriptOn, Bytes({27, 83, 49})},
-      {ScriptOff, Bytes({27, 84})},           {DoubleStrikeOn, Bytes({27, 71})},
-      {DoubleStrikeOff, Bytes({27, 72})},     {DoubleWidthOn, Bytes({14})},
-      {DoubleWidthOff, Bytes({20})},          {SelectColourAlt, Bytes({27, 114})},
-      {FormFeed, Bytes({12})},                {LineSpacing12, Bytes({27, 51, 12})},
-      {LineSpacing18, Bytes({27, 51, 18})},   {LineSpacing8, Bytes({27, 51, 8})},
-      {SkipPerforationOff, Bytes({27, 79})},  {ReverseFeed12, Bytes({27, 106, 12})},
-      {SelectColour, Bytes({27, 114})},
-  };
-  for (const auto& [index, bytes] : expected) {
-    EXPECT_EQ(std::string(kPrinterCode[static_cast<std::size_t>(index)]), bytes) << index;
+  for (int index = 1; index <= kPrinterCodes; ++index) {
+    const auto code = static_cast<PrinterCodeIndex>(index);
+    EXPECT_EQ(std::string(kPrinterCode[static_cast<std::size_t>(index)]), test::Code(code))
+        << kPrinterCodeName[static_cast<std::size_t>(index)];
   }
+}
+
+// One label pitch in 1/8 in. lines: 2 in., 2 in., 2 7/8 in., 3 in.
+TEST(PageLength, OneLabelPitchForEachSize) {
+  EXPECT_EQ(PageLengthFor(1), 16);
+  EXPECT_EQ(PageLengthFor(2), 16);
+  EXPECT_EQ(PageLengthFor(3), 23);
+  EXPECT_EQ(PageLengthFor(4), 24);
 }
 
 TEST(LayoutTables, CapacitiesOfTheExtremeLabels) {

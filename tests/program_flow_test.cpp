@@ -3,11 +3,14 @@
 
 #include "support/program_flow.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "support/prints_as.h"
 
 namespace vep::test {
 namespace {
@@ -105,7 +108,7 @@ TEST_F(ProgramFlowTest, TheTypicalJobFromStartUpToTheClosingScreen) {
   keys().Type("x").Then([this, job] {
     EXPECT_EQ(t.Text(15, 15, 52), "Would you like to print more Labels for this disk ? ");
     EXPECT_EQ(t.Text(15, 67, 1), "N");
-    EXPECT_TRUE(t.printed == job);
+    EXPECT_THAT(t.printed, PrintsAs(job));
   });
   keys().Enter().Then([this] {
     EXPECT_EQ(t.Text(17, 15, 51), "Would you like to print Labels for a different disk");
@@ -115,7 +118,7 @@ TEST_F(ProgramFlowTest, TheTypicalJobFromStartUpToTheClosingScreen) {
   QuitAfterAnyKey();
   RunProgram();
 
-  EXPECT_TRUE(t.printed == job + kResetPrinter);
+  EXPECT_THAT(t.printed, PrintsAs(job + kResetPrinter));
   // The parts of each label, as the user will read them on the label stock.
   EXPECT_EQ(FormFeeds(t.printed), 2);
   EXPECT_EQ(Occurrences(t.printed, kTitleOn + "WORKDISK            M\r\n"), 1);
@@ -163,7 +166,8 @@ TEST_P(PresetTest, PresetMenusAreSkippedOnceAndShownInFullAfterwards) {
   keys().Esc();
   QuitAfterAnyKey();
   RunProgram(c.tail);
-  EXPECT_TRUE(t.printed == kSkipPerforationOff + PrinterSetUp(c.page_length, 12) + kResetPrinter);
+  EXPECT_THAT(t.printed,
+              PrintsAs(kSkipPerforationOff + PrinterSetUp(c.page_length, 12) + kResetPrinter));
 }
 
 // A preset drive that holds nothing restarts the program once; the run after
@@ -249,7 +253,8 @@ TEST_F(ProgramFlowTest, EscStepsBackOneScreenAtEveryPoint) {
   AcceptNotes(3).Type("1").Enter().Type("n").Esc().Then([this] {
     EXPECT_EQ(t.Text(10, 17, 44), "How many labels do you want to print? (1-99)");
     EXPECT_EQ(t.Text(15, 25, 30), std::string(30, ' '));
-    EXPECT_TRUE(t.printed == kSkipPerforationOff + PrinterSetUp(16, 12) + kPaperOutDetectOff);
+    EXPECT_THAT(t.printed,
+                PrintsAs(kSkipPerforationOff + PrinterSetUp(16, 12) + kPaperOutDetectOff));
   });
   // One label (the count offered is the 1 given before), then Esc at the
   // more-labels question: the drive menu, F1 off.

@@ -17,6 +17,7 @@
 
 #include "pc/cp437.h"
 #include "pc/terminal_restore.h"
+#include "support/key_print.h"
 
 namespace vep {
 namespace {

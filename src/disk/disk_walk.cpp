@@ -47,6 +47,9 @@ std::vector<std::string> ListFor(const std::string& pattern, int count) {
 }
 
 void Walk::Directory(int level) {
+  // The root is level 5 and each step down adds 5, as the program has always
+  // counted: above 45 is the ninth level below the root, which is counted but
+  // not walked, so "Too many levels" stands where users have always seen it.
   if (level > 45) {
     observer_.TooDeep();
     return;

@@ -7,27 +7,16 @@
 
 namespace vep::label {
 
-namespace {
-
-std::uint8_t PageLengthFor(int label_size) {
-  switch (label_size) {
-    case 1:
-    case 2:
-      return 16;
-    case 3:
-      return 23;
-    default:
-      return 24;
-  }
-}
-
-}  // namespace
-
 void SetUpPrinter(Run& run) {
   run.settings.PageLengthByte = PageLengthFor(run.settings.LabelSize);
+  // The page length makes the top of form where the paper stands, so these
+  // codes carry no line end: one would feed a 1/8 in. line past it.
   SendCode(run, ResetPrinter);
   SendCode(run, LineSpacingEighth);
   SendCode(run, PageLengthLines, run.settings.PageLengthByte);
+  // The line end is the small feed itself, so it goes in one write with its
+  // spacing: a printer that refuses the spacing drops the feed too, rather
+  // than feed it at 1/8 in.
   const PrinterCodeIndex feed = run.job.first_setup ? LineSpacing12 : LineSpacing2;
   Send(run, run.tables.PrinterCode[static_cast<std::size_t>(feed)] + "\r\n");
 }

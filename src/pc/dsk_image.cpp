@@ -1,37 +1,19 @@
 #include "pc/dsk_image.h"
 
-#include <fcntl.h>
-#include <libdsk.h>
 #include <sys/mman.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <csignal>
+#include <algorithm>
+#include <cstring>
 #include <memory>
 
-#include "pc/fat_boot.h"
-#include "pc/memory_source.h"
+#include "pc/dsk_process.h"
 
 namespace pc {
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using Opened = OpenResult<Bytes>;
-
-// How the reading process ends, when it is not killed.
-enum Outcome : int { kRead = 0, kDamaged = 10, kNotPc = 11, kTooLarge = 12 };
-
-// Long enough for any diskette; a damaged image that sends libdsk round in
-// circles ends there.
-constexpr unsigned kSecondsToRead = 10;
-
-// libdsk would print progress on long operations; we show nothing.
-void QuietReport(const char*) {}
-void QuietReportEnd() {}
-
-// A file in memory only, with a path libdsk can open.
+// A file in memory only, for libdsk to open.
 class MemoryFile {
  public:
   MemoryFile() : fd_(::memfd_create("vep-image", MFD_CLOEXEC)) {}
@@ -50,88 +32,125 @@ class MemoryFile {
     }
     return fd_ >= 0;
   }
-  bool ReadAll(Bytes& bytes) const {
-    const off_t size = ::lseek(fd_, 0, SEEK_END);
-    if (size < 0) return false;
-    bytes.resize(static_cast<std::size_t>(size));
-    return ::pread(fd_, bytes.data(), bytes.size(), 0) == size;
-  }
-  std::string path() const { return "/proc/self/fd/" + std::to_string(fd_); }
+  int fd() const { return fd_; }
 
  private:
   int fd_;
 };
 
-struct DriverCloser {
-  void operator()(dsk_driver* d) const { dsk_close(&d); }
+// Sectors are asked for this many at a time at least: one round trip to the
+// reading process costs as much as unpacking dozens of sectors.
+constexpr std::uint64_t kReadAheadSectors = 64;
+
+// The opened image; each sector read once, when first asked for. It keeps
+// the copy libdsk reads, to open it again when another, damaged image has
+// ended the reading process.
+class DskImage : public ImageSource {
+ public:
+  DskImage(std::unique_ptr<MemoryFile> file, const char* type, const DskOpened& opened,
+           const std::vector<std::uint8_t>& first)
+      : file_(std::move(file)),
+        type_(type),
+        opened_(opened),
+        bytes_(new std::uint8_t[opened.sectors * opened.sector_bytes]),
+        have_(opened.sectors) {
+    std::copy(first.begin(), first.end(), bytes_.get());
+    std::fill_n(have_.begin(), opened.first_sectors, true);
+  }
+  ~DskImage() override { CloseInDskProcess(opened_.handle); }
+  DskImage(const DskImage&) = delete;
+  DskImage& operator=(const DskImage&) = delete;
+
+  std::uint64_t Size() const override { return opened_.sectors * opened_.sector_bytes; }
+
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override {
+    if (offset > Size() || bytes > Size() - offset) return false;
+    if (bytes == 0) return true;
+    const std::uint64_t size = opened_.sector_bytes;
+    if (!Fetch(offset / size, (offset + bytes - 1) / size + 1)) return false;
+    std::memcpy(buffer, bytes_.get() + offset, bytes);
+    return true;
+  }
+
+ private:
+  // Reads the sectors of [from, to) not yet read.
+  bool Fetch(std::uint64_t from, std::uint64_t to) const {
+    const std::uint64_t most = std::max<std::uint64_t>(1, kMaxDskReadBytes / opened_.sector_bytes);
+    for (std::uint64_t s = from; s < to;) {
+      if (have_[s]) {
+        ++s;
+        continue;
+      }
+      const std::uint64_t want =
+          std::min({std::max(to, s + kReadAheadSectors), s + most, opened_.sectors});
+      std::uint64_t end = s;
+      while (end < want && !have_[end]) ++end;
+      const auto count = static_cast<std::uint32_t>(end - s);
+      DskRead read = broken_ ? DskRead::kFailed : Read(s, count);
+      if (read == DskRead::kGone && Reopen()) read = Read(s, count);
+      if (read != DskRead::kDone) {
+        broken_ = true;  // a read that crashed or hung libdsk would do so again
+        return false;
+      }
+      std::fill(have_.begin() + static_cast<long>(s), have_.begin() + static_cast<long>(end), true);
+      s = end;
+    }
+    return true;
+  }
+
+  DskRead Read(std::uint64_t first, std::uint32_t count) const {
+    return ReadInDskProcess(opened_.handle, first, count,
+                            bytes_.get() + first * opened_.sector_bytes,
+                            std::size_t{count} * opened_.sector_bytes);
+  }
+
+  // The same image in a new reading process.
+  bool Reopen() const {
+    std::vector<std::uint8_t> none;
+    const DskOpened again = OpenInDskProcess(file_->fd(), type_, 0, none);
+    if (again.outcome != DskOutcome::kOpened || again.sectors != opened_.sectors ||
+        again.sector_bytes != opened_.sector_bytes) {
+      CloseInDskProcess(again.handle);
+      return false;
+    }
+    CloseInDskProcess(opened_.handle);
+    opened_.handle = again.handle;
+    return true;
+  }
+
+  std::unique_ptr<MemoryFile> file_;
+  const char* type_;
+  mutable DskOpened opened_;
+  std::unique_ptr<std::uint8_t[]> bytes_;  // left unset, so unread sectors cost no memory
+  mutable std::vector<bool> have_;
+  mutable bool broken_ = false;
 };
-
-// The reading process leaves the terminal to the program: no output, and
-// none of the program's signal handlers, which would restore the terminal
-// under the program's feet.
-void Detach() {
-  for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
-  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (null >= 0) {
-    ::dup2(null, STDOUT_FILENO);
-    ::dup2(null, STDERR_FILENO);
-  }
-  dsk_reportfunc_set(QuietReport, QuietReportEnd);
-  ::alarm(kSecondsToRead);
-}
-
-// Reads the image at path with libdsk and writes its sectors in raw order to
-// out.
-Outcome Convert(const std::string& path, const char* type, const MemoryFile& out) {
-  Detach();
-  DSK_PDRIVER raw = nullptr;
-  if (dsk_open(&raw, path.c_str(), type, nullptr) != DSK_ERR_OK || raw == nullptr) {
-    return kDamaged;
-  }
-  const std::unique_ptr<dsk_driver, DriverCloser> driver(raw);
-  DSK_GEOMETRY geometry{};
-  if (dsk_getgeom(driver.get(), &geometry) != DSK_ERR_OK) return kNotPc;
-  const std::uint64_t sectors =
-      std::uint64_t{geometry.dg_cylinders} * geometry.dg_heads * geometry.dg_sectors;
-  if (sectors == 0 || geometry.dg_secsize == 0) return kNotPc;
-  if (sectors * geometry.dg_secsize > kMaxMemoryImageBytes) return kTooLarge;
-  // A sector the image lacks reads as zeros, as a raw copy would hold it.
-  Bytes image(sectors * geometry.dg_secsize);
-  for (dsk_lsect_t s = 0; s < sectors; ++s) {
-    dsk_lread(driver.get(), &geometry, image.data() + s * geometry.dg_secsize, s);
-  }
-  const auto shared = std::make_shared<const Bytes>(std::move(image));
-  if (!FindGeometry(MemorySource(shared))) return kNotPc;
-  return out.Write(shared->data(), shared->size()) ? kRead : kDamaged;
-}
 
 }  // namespace
 
-// libdsk's readers are not made for hostile input, so they run in a process
-// of their own: a damaged image that crashes or hangs it only fails to open.
-OpenResult<Bytes> ReadDskImage(const Bytes& file, const char* type, const std::string& format) {
-  const MemoryFile in;
-  const MemoryFile out;
-  if (!in.Write(file.data(), file.size())) {
+OpenResult<ImageSource> OpenDskImage(const std::vector<std::uint8_t>& file, const char* type,
+                                     const std::string& format) {
+  using Opened = OpenResult<ImageSource>;
+  auto in = std::make_unique<MemoryFile>();
+  if (!in->Write(file.data(), file.size())) {
     return Opened::Failure("cannot read the " + format + " image into memory");
   }
-  const pid_t child = ::fork();
-  if (child < 0) return Opened::Failure("cannot read the " + format + " image: no process");
-  if (child == 0) {
-    ::_exit(Convert(in.path(), type, out));
+  std::vector<std::uint8_t> first;
+  const DskOpened opened = OpenInDskProcess(in->fd(), type, kReadAheadSectors, first);
+  switch (opened.outcome) {
+    case DskOutcome::kOpened:
+      return std::unique_ptr<ImageSource>(
+          std::make_unique<DskImage>(std::move(in), type, opened, first));
+    case DskOutcome::kNotPc:
+      return Opened::Failure(format + " image of a non-PC disk");
+    case DskOutcome::kTooLarge:
+      return Opened::Failure("image larger than 64 MB");
+    case DskOutcome::kNoLibdsk:
+      return Opened::Failure("reading " + format + " images needs libdsk (Debian package libdsk4)");
+    case DskOutcome::kDamaged:
+      break;
   }
-  int status = 0;
-  while (::waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return Opened::Failure("damaged " + format + " image");
-  }
-  const int outcome = WIFEXITED(status) ? WEXITSTATUS(status) : kDamaged;
-  if (outcome == kNotPc) return Opened::Failure(format + " image of a non-PC disk");
-  if (outcome == kTooLarge) return Opened::Failure("image larger than 64 MB");
-  auto image = std::make_unique<Bytes>();
-  if (outcome != kRead || !out.ReadAll(*image)) {
-    return Opened::Failure("damaged " + format + " image");
-  }
-  return image;
+  return Opened::Failure("damaged " + format + " image");
 }
 
 }  // namespace pc

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "pc/cp437.h"
+#include "pc/short_name.h"
 
 namespace pc {
 
@@ -51,9 +52,7 @@ ShortName DosLabel(std::string_view utf8) {
     const auto decoded = Utf8Decode(utf8);
     const std::size_t taken = decoded ? decoded->length : 1;
     const auto byte = decoded ? UnicodeToCp437(decoded->code) : std::nullopt;
-    char c = byte ? static_cast<char>(*byte) : '_';
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    label[length++] = c;
+    label[length++] = Upper(byte ? static_cast<char>(*byte) : '_');
     utf8.remove_prefix(taken);
   }
   return label;

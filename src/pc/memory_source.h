@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -9,20 +8,18 @@
 
 namespace pc {
 
-// An image held in memory: unpacked from an archive or a disk-image format,
+// An image held in memory: unpacked from an archive or a compressed file,
 // or handed over whole (the fuzzer).
 class MemorySource : public ImageSource {
  public:
   using Bytes = std::vector<std::uint8_t>;
-  explicit MemorySource(Bytes bytes) : bytes_(std::make_shared<const Bytes>(std::move(bytes))) {}
-  // Bytes others may hold too; nobody changes them.
-  explicit MemorySource(std::shared_ptr<const Bytes> bytes) : bytes_(std::move(bytes)) {}
+  explicit MemorySource(Bytes bytes) : bytes_(std::move(bytes)) {}
 
-  std::uint64_t Size() const override { return bytes_->size(); }
+  std::uint64_t Size() const override { return bytes_.size(); }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override;
 
  private:
-  std::shared_ptr<const Bytes> bytes_;
+  Bytes bytes_;
 };
 
 }  // namespace pc

@@ -101,16 +101,16 @@ bool LooksLikeDiskette(const Bytes& head, std::uint64_t size) {
   return FindGeometry(HeadSource(head, size)).has_value();
 }
 
-OpenResult<Bytes> FromMember(ArchiveMember& member) {
+Opened FromMember(ArchiveMember& member) {
   const Magic* magic = Recognise(Head(member.bytes), member.name);
-  if (magic && magic->dsk_type) return ReadDskImage(member.bytes, magic->dsk_type, magic->format);
-  if (magic) return OpenResult<Bytes>::Failure("archive inside an archive: " + member.name);
-  return std::make_unique<Bytes>(std::move(member.bytes));
+  if (magic && magic->dsk_type) return OpenDskImage(member.bytes, magic->dsk_type, magic->format);
+  if (magic) return Opened::Failure("archive inside an archive: " + member.name);
+  return std::unique_ptr<ImageSource>(std::make_unique<MemorySource>(std::move(member.bytes)));
 }
 
-OpenResult<Bytes> FromArchive(const std::string& archive, const std::string& member) {
+Opened FromArchive(const std::string& archive, const std::string& member) {
   auto found = ReadArchiveMember(archive, member, LooksLikeDiskette);
-  if (!found) return OpenResult<Bytes>::Failure(found.Reason());
+  if (!found) return Opened::Failure(found.Reason());
   return FromMember(*found);
 }
 
@@ -122,12 +122,10 @@ std::string ReadWhole(const FileSource& file, Bytes& bytes) {
   return "";
 }
 
-OpenResult<Bytes> FromDskFile(const FileSource& file, const Magic& magic) {
+Opened FromDskFile(const FileSource& file, const Magic& magic) {
   Bytes bytes;
-  if (std::string why = ReadWhole(file, bytes); !why.empty()) {
-    return OpenResult<Bytes>::Failure(why);
-  }
-  return ReadDskImage(bytes, magic.dsk_type, magic.format);
+  if (std::string why = ReadWhole(file, bytes); !why.empty()) return Opened::Failure(why);
+  return OpenDskImage(bytes, magic.dsk_type, magic.format);
 }
 
 // Which file, and in which state: a file that changes is unpacked afresh.
@@ -147,25 +145,39 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   return FileStamp{st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
 }
 
-// The last image unpacked into memory. Every time the program selects a drive
-// it opens the diskette afresh; unpacking it each time would be slow.
+// One more reader of the last unpacked image.
+class SharedSource : public ImageSource {
+ public:
+  explicit SharedSource(std::shared_ptr<const ImageSource> source) : source_(std::move(source)) {}
+  std::uint64_t Size() const override { return source_->Size(); }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override {
+    return source_->ReadAt(offset, buffer, bytes);
+  }
+
+ private:
+  std::shared_ptr<const ImageSource> source_;
+};
+
+// The last image unpacked. Every time the program selects a drive it opens
+// the diskette afresh; unpacking it each time would be slow.
 struct Unpacked {
   std::string path;
   std::string member;
   FileStamp stamp;
-  std::shared_ptr<const Bytes> bytes;
+  std::shared_ptr<const ImageSource> source;
 };
 
 Opened Unpack(const std::string& path, const std::string& member,
-              const std::function<OpenResult<Bytes>()>& unpack) {
+              const std::function<Opened()>& unpack) {
   static Unpacked last;
   const auto stamp = StampOf(path);
-  if (!stamp || !last.bytes || last.path != path || last.member != member || last.stamp != *stamp) {
-    auto bytes = unpack();
-    if (!bytes) return Opened::Failure(bytes.Reason());
-    last = Unpacked{path, member, stamp.value_or(FileStamp{}), std::move(bytes).Take()};
+  if (!stamp || !last.source || last.path != path || last.member != member ||
+      last.stamp != *stamp) {
+    auto source = unpack();
+    if (!source) return Opened::Failure(source.Reason());
+    last = Unpacked{path, member, stamp.value_or(FileStamp{}), std::move(source).Take()};
   }
-  return std::unique_ptr<ImageSource>(std::make_unique<MemorySource>(last.bytes));
+  return std::unique_ptr<ImageSource>(std::make_unique<SharedSource>(last.source));
 }
 
 // What the file is by its first bytes and name: nullptr for a raw image,

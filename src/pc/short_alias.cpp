@@ -5,6 +5,8 @@
 #include <set>
 #include <utility>
 
+#include "pc/short_name.h"
+
 namespace pc {
 
 namespace {
@@ -13,8 +15,6 @@ bool ShortNameChar(char c) {
   if ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   return std::string_view("!#$%&'()-@^_`{}~").find(c) != std::string_view::npos;
 }
-
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool ValidPart(std::string_view part, std::size_t max) {
   if (part.empty() || part.size() > max) return false;

@@ -6,8 +6,6 @@ namespace pc {
 
 namespace {
 
-char Upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
 // Writes one part of a name into its field; "*" fills the rest with "?".
 void FillField(std::string_view part, char* field, std::size_t width) {
   for (std::size_t i = 0; i < width && i < part.size(); ++i) {

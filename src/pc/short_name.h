@@ -8,6 +8,12 @@
 
 namespace pc {
 
+// A letter a to z in upper case, every other byte as it is: DOS names know no
+// other case, and a CP437 byte above 127 stays itself whatever the locale.
+constexpr char Upper(char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+}
+
 // The stored form of a name or search pattern, as DOS makes it: upper case,
 // base cut to 8 and extension to 3 characters, "*" filling the rest of its
 // part with "?". "." and ".." stay as they are. Nothing for a name with more

@@ -27,6 +27,10 @@ struct DiskSummary {
   std::string drive_letter;
   int file_count = 0;
   int directory_count = 0;
+  // Single precision, the type these totals have always had: they are products
+  // of three 16-bit counts, too large for a 16-bit integer. A float holds them
+  // exactly below 2^24, where every diskette's stay, and for any power-of-two
+  // cluster size; only an odd geometry rounds, and prints as it always printed.
   float bytes_free = 0;
   float total_bytes = 0;
   std::string volume_label;

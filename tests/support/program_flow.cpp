@@ -13,32 +13,9 @@
 
 namespace vep::test {
 
-const std::string kSkipPerforationOff = Bytes({27, 'O'});
-const std::string kResetPrinter = Bytes({27, '@'});
-const std::string kPaperOutDetectOff = Bytes({27, '8'});
-const std::string kFxTextMode = Bytes({27, '3', 18, 27, 'S', '1'});
-const std::string kFormFeed = Bytes({12, 13, 10});
-const std::string kTitleOn = Bytes({27, 'G', 14});
-
-std::string PrinterSetUp(int page_length, int feed) {
-  return Bytes({27, '@', 27, '0', 27, 'C', page_length, 27, '3', feed, 13, 10});
-}
-
 int Occurrences(const std::string& text, const std::string& part) {
   int n = 0;
   for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
-int FormFeeds(const std::string& printed) {
-  int n = 0;
-  for (auto at = printed.find(kFormFeed); at != std::string::npos;
-       at = printed.find(kFormFeed, at + 1)) {
-    if (at < 2 || printed.compare(at - 2, 2,
-                                  "\x1B"
-                                  "3") != 0)
-      ++n;
-  }
   return n;
 }
 

@@ -11,6 +11,7 @@
 
 #include "support/bytes.h"
 #include "support/fixture_image.h"
+#include "support/printer_codes.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
 
@@ -19,20 +20,8 @@
 // user's key script.
 namespace vep::test {
 
-
-extern const std::string kSkipPerforationOff;
-extern const std::string kResetPrinter;
-extern const std::string kPaperOutDetectOff;
-extern const std::string kFxTextMode;  // line spacing 18, subscript
-extern const std::string kFormFeed;    // with its line end
-extern const std::string kTitleOn;     // double strike, double width
-// Reset, 1/8 in. lines, the page length and a feed, with its line end.
-std::string PrinterSetUp(int page_length, int feed);
-
 // How often a text occurs.
 int Occurrences(const std::string& text, const std::string& part);
-// The form feeds that end labels (not the 12 of a line spacing of 12).
-int FormFeeds(const std::string& printed);
 
 // The whole screen and its cursor, to tell that a screen came back unchanged.
 struct ScreenShot {

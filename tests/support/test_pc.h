@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc/pc.h"
+#include "support/key_print.h"
 
 namespace vep::test {
 

@@ -1,0 +1,48 @@
+#include "pc/archive_library.h"
+
+#include <dlfcn.h>
+
+#include <optional>
+
+namespace pc {
+
+namespace {
+
+constexpr const char* kSoname = "libarchive.so.13";
+
+struct Loaded {
+  std::optional<ArchiveLibrary> library;
+  std::string error;
+};
+
+Loaded Load() {
+  const std::string missing_library =
+      "reading archives and compressed images needs libarchive (Debian package libarchive13)";
+  void* handle = ::dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) return {std::nullopt, missing_library};
+  ArchiveLibrary a;
+  std::string missing;
+#define VEP_ARCHIVE_SYMBOL(name)                                       \
+  a.name = reinterpret_cast<decltype(a.name)>(::dlsym(handle, #name)); \
+  if (a.name == nullptr) missing += std::string(missing.empty() ? "" : ", ") + #name;
+  VEP_ARCHIVE_FUNCTIONS(VEP_ARCHIVE_SYMBOL)
+#undef VEP_ARCHIVE_SYMBOL
+  if (!missing.empty()) {
+    ::dlclose(handle);
+    return {std::nullopt, std::string(kSoname) + " lacks " + missing};
+  }
+  return {a, ""};  // kept loaded for the rest of the run
+}
+
+}  // namespace
+
+const ArchiveLibrary* LoadArchiveLibrary(std::string& error) {
+  static const Loaded loaded = Load();
+  if (!loaded.library) {
+    error = loaded.error;
+    return nullptr;
+  }
+  return &*loaded.library;
+}
+
+}  // namespace pc

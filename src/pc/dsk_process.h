@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace pc {
+
+// What libdsk made of a disk image, in the process that reads it.
+enum class DskOutcome : std::int32_t { kOpened, kDamaged, kNotPc, kTooLarge, kNoLibdsk };
+
+struct DskOpened {
+  DskOutcome outcome = DskOutcome::kDamaged;
+  std::uint64_t handle = 0;  // names the image in later reads, when opened
+  std::uint64_t sectors = 0;
+  std::uint32_t sector_bytes = 0;
+  std::uint32_t first_sectors = 0;  // read with the opening
+};
+
+// libdsk's readers are not made for hostile input, so they run in a process
+// of their own: one for the whole run, started when the first disk image is
+// opened and started afresh after a damaged image crashed or hung it. A
+// crash only fails the image being read; the program itself never loads
+// libdsk. Images are read sector by sector as the FAT reader asks, since
+// libdsk is slow to unpack a whole diskette.
+
+// Opens the disk image in the file fd with libdsk's driver type, and reads
+// up to `sectors` sectors from its start into first, which saves a read.
+DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
+                           std::vector<std::uint8_t>& first);
+
+// How a read went: done; not asked, since the process that opened the image
+// has ended (on another image); or ended by this very read.
+enum class DskRead { kDone, kGone, kFailed };
+
+// Reads count sectors from first on of an opened image into buffer, which
+// holds count of its sectors; a sector the image lacks reads as zeros.
+DskRead ReadInDskProcess(std::uint64_t handle, std::uint64_t first, std::uint32_t count,
+                         void* buffer, std::size_t bytes);
+
+// Forgets an opened image.
+void CloseInDskProcess(std::uint64_t handle);
+
+// The most sectors one read asks for.
+constexpr std::size_t kMaxDskReadBytes = 1 << 16;
+
+}  // namespace pc

@@ -1,0 +1,81 @@
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pc/archive_library.h"
+#include "pc/dsk_library.h"
+#include "support/fixture_image.h"
+#include "support/temp_dir.h"
+
+namespace vep {
+namespace {
+
+using test::Quote;
+
+TEST(ImageLibraries, LoadEveryFunctionOnceAndForAll) {
+  std::string error;
+  const pc::ArchiveLibrary* archive = pc::LoadArchiveLibrary(error);
+  ASSERT_NE(archive, nullptr) << error;
+#define VEP_EXPECT_LOADED(name) EXPECT_NE(archive->name, nullptr) << #name;
+  VEP_ARCHIVE_FUNCTIONS(VEP_EXPECT_LOADED)
+#undef VEP_EXPECT_LOADED
+  EXPECT_EQ(pc::LoadArchiveLibrary(error), archive);
+
+  const pc::DskLibrary* dsk = pc::LoadDskLibrary();
+  ASSERT_NE(dsk, nullptr);
+#define VEP_EXPECT_LOADED(name) EXPECT_NE(dsk->name, nullptr) << #name;
+  VEP_DSK_FUNCTIONS(VEP_EXPECT_LOADED)
+#undef VEP_EXPECT_LOADED
+  EXPECT_EQ(pc::LoadDskLibrary(), dsk);
+}
+
+// libarchive alone pulls in eight compression, crypto and XML libraries; a run
+// that reads raw images or folders needs none of them.
+TEST(ImageLibraries, TheProgramLinksNeither) {
+  const std::string libraries = test::RunTool("ldd " + Quote(VEP_BINARY));
+  EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
+  for (const char* library : {"libarchive", "libdsk", "liblzma", "libxml2", "libicu"}) {
+    EXPECT_EQ(libraries.find(library), std::string::npos) << library << " in\n" << libraries;
+  }
+}
+
+// The file a loaded function comes from.
+std::string FileOf(const void* function) {
+  Dl_info info{};
+  return ::dladdr(function, &info) != 0 && info.dli_fname ? info.dli_fname : "";
+}
+
+// Without the libraries the images they read are refused with a reason, and the
+// others still read. Hiding an installed library takes a mount namespace of our own.
+TEST(ImageLibraries, AMissingLibrarySaysWhichPackageReadsTheImage) {
+  std::string error;
+  const std::string archive =
+      FileOf(reinterpret_cast<const void*>(pc::LoadArchiveLibrary(error)->archive_read_new));
+  const std::string dsk = FileOf(reinterpret_cast<const void*>(pc::LoadDskLibrary()->dsk_open));
+  ASSERT_FALSE(archive.empty());
+  ASSERT_FALSE(dsk.empty());
+  if (test::RunTool("unshare -m true && echo yes || echo no") != "yes\n") {
+    GTEST_SKIP() << "no mount namespace of our own here";
+  }
+  test::TempDir dir;
+  test::RunTool(
+      "cd " + Quote(dir.path()) +
+      " && mkfs.fat -C disk.img 720 >/dev/null && echo hello > A.TXT && mcopy -i disk.img A.TXT ::"
+      " && dsktrans -otype imd disk.img disk.imd >/dev/null && gzip -k disk.img");
+  const std::string progress =
+      test::RunTool("cd " + Quote(dir.path()) + " && unshare -m sh -c " +
+                    Quote("mount --bind /dev/null " + Quote(archive) +
+                          " && mount --bind /dev/null " + Quote(dsk) + " && " + Quote(VEP_BINARY) +
+                          " --batch --printer=out.prn disk.imd disk.img.gz disk.img") +
+                    " 2>&1 || true");
+  EXPECT_EQ(progress,
+            "disk.imd: cannot be read (reading IMD images needs libdsk (Debian package libdsk4)); "
+            "skipped\n"
+            "disk.img.gz: cannot be read (reading archives and compressed images needs libarchive "
+            "(Debian package libarchive13)); skipped\n"
+            "disk.img: 1 file, 1 label\n");
+}
+
+}  // namespace
+}  // namespace vep
