@@ -43,7 +43,7 @@ vep_folder_library(vep_run run)
 target_link_libraries(vep_run PUBLIC vep_pc)
 
 vep_folder_library(vep_ui ui)
-target_link_libraries(vep_ui PUBLIC vep_run vep_text)
+target_link_libraries(vep_ui PUBLIC vep_run)
 
 vep_folder_library(vep_disk disk)
 target_link_libraries(vep_disk PUBLIC vep_ui vep_run vep_text)
