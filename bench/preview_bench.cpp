@@ -4,13 +4,15 @@
 #include <optional>
 #include <string>
 
+#include "escp/escp_interpreter.h"
 #include "preview/console_font.h"
-#include "preview/escp_interpreter.h"
 #include "preview/png_writer.h"
 #include "preview/rasteriser.h"
 
 namespace vep::preview {
 namespace {
+
+using escp::EscpInterpreter;
 
 const std::string kEsc = "\x1B";
 

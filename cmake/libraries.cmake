@@ -59,9 +59,19 @@ add_custom_command(
 vep_folder_library(vep_label label ${VEP_LOGO_CPP})
 target_link_libraries(vep_label PUBLIC vep_disk vep_ui vep_run vep_text)
 
+# The ESC/P interpreter and its page model: plain C++ that knows nothing of
+# how pages are drawn.
+vep_folder_library(vep_escp escp)
+target_link_libraries(vep_escp PUBLIC vep_pc)
+
+# Sheet stocks, the gLabels database read with pugixml.
+vep_folder_library(vep_stock stock)
+target_link_libraries(vep_stock PUBLIC PkgConfig::PUGIXML)
+
 vep_folder_library(vep_preview preview)
-target_link_libraries(vep_preview PUBLIC vep_pc PkgConfig::LIBPNG PkgConfig::ZLIB)
+target_link_libraries(vep_preview PUBLIC vep_escp vep_stock vep_pc PkgConfig::LIBPNG
+                      PkgConfig::ZLIB PkgConfig::CAIRO)
 
 vep_folder_library(vep_app app)
 target_link_libraries(vep_app PUBLIC vep_label vep_disk vep_ui vep_run vep_text vep_preview
-                      vep_terminal vep_common)
+                      vep_escp vep_stock vep_terminal vep_common)

@@ -16,9 +16,12 @@ _vep() {
       elif [[ $cur == png:* ]]; then
         local IFS=$'\n'
         COMPREPLY=($(compgen -d -P png: -- "${cur#png:}"))
+      elif [[ $cur == pdf:* ]]; then
+        local IFS=$'\n'
+        COMPREPLY=($(compgen -f -P pdf: -- "${cur#pdf:}"))
       else
         _filedir
-        COMPREPLY+=($(compgen -W 'lp: png:' -- "$cur"))
+        COMPREPLY+=($(compgen -W 'lp: png: pdf:' -- "$cur"))
         [[ ${#COMPREPLY[@]} -eq 1 && ${COMPREPLY[0]} == *: ]] && compopt -o nospace
       fi
       __ltrim_colon_completions "$cur"
@@ -26,6 +29,10 @@ _vep() {
       ;;
     --sound)
       COMPREPLY=($(compgen -W 'auto off' -- "$cur"))
+      return
+      ;;
+    --fit)
+      COMPREPLY=($(compgen -W 'shrink grow none' -- "$cur"))
       return
       ;;
     --survey)
@@ -66,6 +73,14 @@ _vep_preview() {
       ;;
     --output)
       _filedir -d
+      return
+      ;;
+    --pdf)
+      _filedir pdf
+      return
+      ;;
+    --fit)
+      COMPREPLY=($(compgen -W 'shrink grow none' -- "$cur"))
       return
       ;;
     --dpi | --help | -h | --version | -V)

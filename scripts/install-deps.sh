@@ -9,10 +9,14 @@ set -euo pipefail
 # libdsk-utils, libarchive-tools, zip, gzip, bzip2, xz-utils: the tests make such images.
 # bash-completion: where make install puts the completion of vep's options.
 # libjsoncpp-dev: the tests read the JSON catalogue back.
+# cairo, pugixml and fonts-dejavu-core draw labels on sheet stock as PDF;
+# glabels-data (optional when running) adds its templates as stocks;
+# poppler-utils reads the PDFs back in the tests.
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev mtools dosfstools tmux libcups2-dev libasound2-dev cups-daemon
           libpng-dev zlib1g-dev console-data libdsk4-dev libdsk-utils libarchive-dev
-          libarchive-tools zip gzip bzip2 xz-utils bash-completion libjsoncpp-dev)
+          libarchive-tools zip gzip bzip2 xz-utils bash-completion libjsoncpp-dev
+          libcairo2-dev libpugixml-dev fonts-dejavu-core glabels-data poppler-utils)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -158,6 +158,7 @@ class PrivateScheduler {
               "*ModelName: \"vep test driver\"\n*NickName: \"vep test driver\"\n"
               "*ShortNickName: \"vep test driver\"\n"
               "*cupsFilter: \"application/octet-stream 0 vep-rewrite\"\n"
+              "*cupsFilter: \"application/pdf 0 vep-rewrite\"\n"
               "*OpenUI *PageSize: PickOne\n*DefaultPageSize: Label\n*PageSize Label/Label: \"\"\n"
               "*CloseUI: *PageSize\n");
     fs::path driver = dir_ / "bin/filter/vep-rewrite";
@@ -431,6 +432,22 @@ TEST_F(CupsSchedulerTest, RunawayJobIsCutAtTheCapAndTheNextJobStartsAfresh) {
   EXPECT_EQ(scheduler_->JobBytes("vep-test", jobs[0].id).size(), pc::CupsPrinter::kMaxJobBytes);
   EXPECT_EQ(scheduler_->JobBytes("vep-test", jobs[1].id), "A");
   EXPECT_EQ(cups.LostBytes(), 0u);
+}
+
+}  // namespace
+}  // namespace vep
+
+namespace vep {
+namespace {
+
+// Labels on a sheet stock go to the queue as a PDF job, for its driver.
+TEST_F(CupsSchedulerTest, APdfGoesAsOneJobOfItsFormat) {
+  const std::string pdf = "%PDF-1.5\n% the labels\n%%EOF\n";
+  EXPECT_EQ(pc::SubmitPdfJob("vep-test", pdf), "");
+  auto jobs = scheduler_->WaitForFinishedJobs("vep-test", 1);
+  ASSERT_EQ(jobs.size(), 1u) << scheduler_->Log();
+  EXPECT_EQ(jobs[0].format, CUPS_FORMAT_PDF);
+  EXPECT_NE(pc::SubmitPdfJob("vep-no-such-queue", pdf), "");
 }
 
 }  // namespace

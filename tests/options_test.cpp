@@ -244,3 +244,45 @@ TEST(Options, ParsingTwiceGivesTheSameAnswer) {
 
 }  // namespace
 }  // namespace vep
+
+namespace vep::app {
+namespace {
+
+TEST(Options, AStockAndHowLabelsLieOnIt) {
+  auto r = ParseOptions({"--stock=avery-5196", "--printer=pdf:out.pdf", "--first=4",
+                         "--offset=1.5mm,-0.5mm", "--fit=grow", "--outlines"});
+  ASSERT_TRUE(r.options) << r.error;
+  EXPECT_EQ(r.options->stock.name, "Avery 5196");
+  EXPECT_EQ(r.options->placement.first, 4);
+  EXPECT_EQ(r.options->placement.fit, stock::Fit::kGrow);
+  EXPECT_TRUE(r.options->placement.outlines);
+  EXPECT_NEAR(r.options->placement.offset_y, -0.5 * stock::kPointsPerMm, 1e-9);
+  EXPECT_FALSE(ParseOptions({}).options->stock.sheet()) << "tractor feed by default";
+  EXPECT_TRUE(ParseOptions({"--stock=list"}).options->list_stocks);
+}
+
+TEST(Options, SheetStocksAreRefusedWhereTheyCannotPrint) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* mentions;
+  } cases[] = {
+      {{"--stock=Avery 5196"},
+       "needs --printer=pdf:FILE, lp:QUEUE or png:DIR, not the printer lpt1.prn"},
+      {{"--stock=Avery 5196", "--printer=/dev/usb/lp0"}, "not the printer /dev/usb/lp0"},
+      {{"--stock=Avery 519", "--printer=pdf:a.pdf"}, "the nearest are Avery 5196"},
+      {{"--stock=Hama 50465", "--printer=pdf:a.pdf", "--first=16"}, "holds 15 labels"},
+      {{"--first=2", "--printer=pdf:a.pdf"}, "--first goes only with a sheet stock"},
+      {{"--offset=2mm", "--printer=pdf:a.pdf"}, "--offset takes X,Y"},
+  };
+  for (const Case& c : cases) {
+    auto r = ParseOptions(c.args);
+    EXPECT_FALSE(r.options) << c.args.front();
+    EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+  }
+  for (const char* printer : {"--printer=pdf:a.pdf", "--printer=lp:Office", "--printer=png:dir"}) {
+    EXPECT_TRUE(ParseOptions({"--stock=Avery 6490", printer}).options) << printer;
+  }
+}
+
+}  // namespace
+}  // namespace vep::app

@@ -110,6 +110,40 @@ TEST_F(PreviewProgram, StopsAfterTenThousandPages) {
   EXPECT_FALSE(fs::exists(pictures / "label-10001.png"));
 }
 
+// Line spacing and page length are in 1/216 in. on FX and 1/180 in. on LQ: a
+// page of four lines of 36 units is 2/3 in. on FX, 4/5 in. on LQ; a tractor
+// label's PDF page is that less the 1/16 in. gap.
+TEST_F(PreviewProgram, ThePrinterIsReadFromTheStreamWhenItHoldsLqCodes) {
+  struct Case {
+    const char* options;
+    const char* colour;
+    const char* page_size;
+    bool warns;
+  };
+  const Case cases[] = {
+      {"", "", "198 x 43.5 pts", false},
+      {"", "\x1Br1", "198 x 53.1 pts", false},
+      {"--printer=lq", "", "198 x 53.1 pts", false},
+      {"--printer=fx", "\x1Br1", "198 x 43.5 pts", true},
+  };
+  for (const Case& c : cases) {
+    std::ofstream(stream_, std::ios::binary) << "\x1B@\x1B"
+                                                "3\x24\x1B"
+                                                "C\x04"
+                                             << c.colour << "Label\x0C";
+    const fs::path pdf = dir_ / "label.pdf";
+    Outcome run =
+        Preview(std::string(c.options) + " --pdf=" + pdf.string() + " " + stream_.string());
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err.find("holds LQ codes") != std::string::npos, c.warns) << run.err;
+    std::system(("pdfinfo " + pdf.string() + " >" + (dir_ / "info").string()).c_str());
+    EXPECT_NE(Slurp(dir_ / "info").find("Page size:       " + std::string(c.page_size)),
+              std::string::npos)
+        << c.options << c.colour << "\n"
+        << Slurp(dir_ / "info");
+  }
+}
+
 TEST_F(PreviewProgram, Help) {
   Outcome run = Preview("--help");
   EXPECT_EQ(run.status, 0);

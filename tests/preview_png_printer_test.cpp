@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
+#include <csetjmp>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "escp/escp_interpreter.h"
+#include "preview/console_font.h"
 #include "preview/label_folder.h"
 #include "preview/png_printer.h"
 #include "preview/png_writer.h"
@@ -59,6 +63,88 @@ TEST_F(PreviewFiles, PngHoldsThePixels) {
   ASSERT_EQ(back.width, 3);
   ASSERT_EQ(back.height, 2);
   EXPECT_EQ(back.pixels, image.pixels);
+}
+
+// The colour type and resolution a PNG says it has.
+struct PngHeader {
+  int colour_type = -1;
+  png_uint_32 pixels_per_metre = 0;
+};
+
+PngHeader ReadHeader(const std::vector<std::uint8_t>& bytes) {
+  PngHeader header;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  struct Source {
+    const std::vector<std::uint8_t>* bytes;
+    std::size_t at;
+  } source{&bytes, 0};
+  png_set_read_fn(png, &source, [](png_structp p, png_bytep out, png_size_t n) {
+    auto* s = static_cast<Source*>(png_get_io_ptr(p));
+    if (s->at + n > s->bytes->size()) png_error(p, "short");
+    std::copy_n(s->bytes->data() + s->at, n, out);
+    s->at += n;
+  });
+  if (setjmp(png_jmpbuf(png)) == 0) {
+    png_read_info(png, info);
+    header.colour_type = png_get_color_type(png, info);
+    int unit = 0;
+    png_uint_32 y = 0;
+    png_get_pHYs(png, info, &header.pixels_per_metre, &y, &unit);
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return header;
+}
+
+struct PaletteCase {
+  const char* name;
+  int colours;
+  int colour_type;
+};
+
+class PngColours : public ::testing::TestWithParam<PaletteCase> {};
+
+// A picture of so many colours, each on a few pixels, decodes to the same
+// pixels whichever way it was written.
+TEST_P(PngColours, DecodesToTheSamePixels) {
+  const PaletteCase& c = GetParam();
+  Image image(64, 20, {255, 255, 255});
+  for (int i = 0; i < c.colours - 2; ++i) {
+    image.Set(i % 64, i / 64 * 3,
+              {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(i / 2),
+               static_cast<std::uint8_t>(7 * i)});
+  }
+  image.Set(63, 19, {1, 2, 3});
+  const std::vector<std::uint8_t> png = EncodePng(image, 144);
+  EXPECT_EQ(ReadHeader(png).colour_type, c.colour_type);
+  EXPECT_EQ(ReadHeader(png).pixels_per_metre, 5669u) << "144 dots an inch";
+  EXPECT_EQ(DecodePng(png).pixels, image.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Palette, PngColours,
+    ::testing::Values(PaletteCase{"TwoColours", 2, PNG_COLOR_TYPE_PALETTE},
+                      PaletteCase{"AllThePaletteHolds", 256, PNG_COLOR_TYPE_PALETTE},
+                      PaletteCase{"OneTooManyForAPalette", 257, PNG_COLOR_TYPE_RGB}),
+    [](const ::testing::TestParamInfo<PaletteCase>& param) {
+      return std::string(param.param.name);
+    });
+
+TEST_F(PreviewFiles, LabelPicturesKeepEveryPixelInTheirPalette) {
+  const std::string setup =
+      "\x1B@\x1B"
+      "0\x1B"
+      "C\x10\x1B"
+      "r1Magenta \x1B"
+      "r0\xDB\xB1 black";
+  std::unique_ptr<escp::PagePrinter> printer = MakePngPrinter(dir_.string(), PrinterModel::kLq);
+  Send(*printer, setup + "\x0C");
+  const std::vector<std::uint8_t> png = ReadFile(dir_ / "label-001.png");
+  EXPECT_EQ(ReadHeader(png).colour_type, PNG_COLOR_TYPE_PALETTE);
+  Image drawn = DecodePng(png);
+  EXPECT_GT(drawn.width, 0);
+  EXPECT_NE(std::find(drawn.pixels.begin(), drawn.pixels.end(), 210), drawn.pixels.end())
+      << "the magenta ink";
 }
 
 TEST_F(PreviewFiles, NewLabelsFollowTheNumbersAlreadyThere) {
@@ -114,8 +200,8 @@ TEST_F(PreviewFiles, PrinterDrawsEachPageAtItsFormFeed) {
   EXPECT_FALSE(fs::exists(dir_ / "label-004.png")) << "nothing is left to draw";
 
   // A second run adds to the folder.
-  PngPrinter again(dir_.string(), PrinterModel::kFx);
-  Send(again, "More\x0C");
+  std::unique_ptr<escp::PagePrinter> again = MakePngPrinter(dir_.string(), PrinterModel::kFx);
+  Send(*again, "More\x0C");
   EXPECT_TRUE(fs::exists(dir_ / "label-004.png"));
 }
 
@@ -127,7 +213,7 @@ struct NoBoundary : pc::Boundary {
 // why; the next picture is tried afresh.
 TEST_F(PreviewFiles, APictureNotWrittenLosesAllItsBytes) {
   NoBoundary boundary;
-  pc::PrinterPort port(boundary, std::make_unique<PngPrinter>(dir_.string(), PrinterModel::kFx));
+  pc::PrinterPort port(boundary, MakePngPrinter(dir_.string(), PrinterModel::kFx));
   EXPECT_TRUE(port.Write("First\r\n"));
   fs::remove_all(dir_);
   EXPECT_TRUE(port.Write("label\f"));
@@ -145,6 +231,36 @@ TEST_F(PreviewFiles, APictureNotWrittenLosesAllItsBytes) {
       << port.sink().LastError();
   EXPECT_NE(port.sink().LastError().find("No such file or directory"), std::string::npos)
       << port.sink().LastError();
+}
+
+}  // namespace
+}  // namespace vep::preview
+
+namespace vep::preview {
+namespace {
+
+int ToPixels360(int units) { return ToPixels(units, 360); }
+
+// --offset moves where the print head starts, and the print with it.
+TEST(RasteriserOffset, MovesThePrintNotTheStock) {
+  const PsfFont font = LoadConsoleFont();
+  escp::EscpInterpreter interpreter(PrinterModel::kFx);
+  for (char c : std::string("\x1B"
+                            "0\x1B"
+                            "C\x10\xDB"))
+    interpreter.Put(static_cast<std::uint8_t>(c));
+  interpreter.Finish();
+  const Page page = *interpreter.TakePage();
+  const Image plain = Rasteriser(font, 360).Render(page);
+  const Image moved = Rasteriser(font, 360, {108, 54}).Render(page);
+  const int x = ToPixels360(kPrintLeft) + 18;
+  const int y = ToPixels360(60);
+  EXPECT_EQ(plain.At(x, y), RibbonColour(0));
+  EXPECT_EQ(moved.At(x + ToPixels360(108), y + ToPixels360(54)), RibbonColour(0));
+  EXPECT_EQ(moved.At(x, y), kPaperColour) << "one pica column and half a line off";
+  EXPECT_EQ(moved.At(ToPixels360(kUnitsPerInch / 4), ToPixels360(kUnitsPerInch / 4)),
+            plain.At(ToPixels360(kUnitsPerInch / 4), ToPixels360(kUnitsPerInch / 4)))
+      << "the tractor holes stay";
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "escp/escp_interpreter.h"
 #include "preview/console_font.h"
-#include "preview/escp_interpreter.h"
 #include "preview/rasteriser.h"
 
 namespace vep::preview {
 namespace {
+
+using escp::EscpInterpreter;
 
 // At 360 dpi a pixel is 3 units: 1/216 in. is 5/3 px, 18/216 in. 30 px, a
 // pica column 36 px and the FX head 45 px.

@@ -35,6 +35,9 @@ TEST(OpenPrinter, KindFollowsWhatThePathIs) {
   EXPECT_NE(dynamic_cast<pc::DevicePrinter*>(Open("/dev/null", error).get()), nullptr);
   auto pictures = Open("png:" + (dir / "pictures"), error, "/Q");
   ASSERT_NE(pictures, nullptr) << error;
+  auto pdf = Open("pdf:" + (dir / "labels.pdf"), error);
+  ASSERT_NE(pdf, nullptr) << error;
+  EXPECT_EQ(pdf->Name(), dir / "labels.pdf");
 }
 
 TEST(OpenPrinter, BadPathsAreRefusedWithAReason) {
@@ -49,6 +52,8 @@ TEST(OpenPrinter, BadPathsAreRefusedWithAReason) {
       {"lp:", "CUPS queue"},
       {"lp:Epson", "the printer lp:Epson: cannot reach the CUPS scheduler"},
       {"png:", "folder"},
+      {"pdf:", "a file for the PDF"},
+      {"pdf:" + (dir / "missing/labels.pdf"), "cannot be made: there is no directory"},
       {"/dev/vep-no-such-printer", "the printer /dev/vep-no-such-printer: no such device"},
       {"/dev/../dev/vep-no-such-printer", "no such device"},
       {"/dev/usb/vep-no-such-printer", "no such device"},

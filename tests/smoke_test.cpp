@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "support/fixture_image.h"
@@ -130,6 +131,39 @@ TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   EXPECT_EQ(Occurrences(printed, "NOTES   .TXT \xB3 PROGRAM .EXE \xB3"), 2);
   EXPECT_TRUE(printed.starts_with(kSkipPerforationOff + PrinterSetUp(23, 12)));
   EXPECT_TRUE(printed.ends_with(kResetPrinter));
+}
+
+// Labels on a sheet stock go into a PDF that is complete after every print
+// job: the program killed by SIGTERM later leaves it whole.
+TEST_F(SmokeTest, APdfOfSheetsIsWholeAfterSigterm) {
+  const std::string image =
+      BuildImage(FixtureImage({File("PROGRAM.EXE", "p")}).Label("SHEETS"), dir.path());
+  Start("--stock='Avery 5196' --printer=pdf:labels.pdf --drive-a=" + Quote(image),
+        "sh -c 'echo $PPID' > vep.pid;");  // the shell that becomes vep
+  At("Press Esc to Quit", "Down Down Enter");
+  At("Desired  Drive", "Enter");
+  At("Type of Label Desired", "Enter");
+  At("What is the new TITLE ?", "Enter");
+  At("Is this the TITLE you want to use?", "Enter");
+  At("Do you want a library reference on the label?", "Enter");
+  At("Use what 6 Alphanumeric characters ?", "Enter");
+  At("Is this the CODE you want to use?", "Enter");
+  At("What NOTES do you want on the Label?", "Enter Enter Enter Enter");
+  At("How many labels do you want to print? (1-99)", "1 1");  // a full field is taken
+  At("Is one label for the original Master Disk? (Y/N)", "n");
+  At("Hit ANY KEY to continue", "x");
+  At("Would you like to print more Labels for this disk ?", "");
+  if (HasFatalFailure()) return;
+  const int pid = std::stoi(FileBytes(dir / "vep.pid"));
+  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  ASSERT_TRUE(tmux.WaitFor("vep exited")) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("vep exited 143"), std::string::npos) << tmux.Screen();
+  const std::string info = dir / "info.txt";
+  std::system(("pdfinfo " + Quote(dir / "labels.pdf") + " > " + Quote(info) + " 2>&1").c_str());
+  EXPECT_NE(FileBytes(info).find("Pages:           2"), std::string::npos)
+      << "eleven labels on two sheets of nine\n"
+      << FileBytes(info);
+  EXPECT_EQ(FileBytes(dir / "labels.prn"), "") << "no byte for a dot-matrix printer";
 }
 
 // The sound library is loaded when a tone sounds, not with the program.

@@ -14,6 +14,7 @@
 #include "pc/quote.h"
 #include "pc/terminal.h"
 #include "pc/terminal_restore.h"
+#include "stock/sheet_options.h"
 
 namespace {
 
@@ -34,6 +35,10 @@ int main(int argc, char** argv) {
   if (options.help || options.version) {
     std::cout << (options.help ? UsageText() : VersionText("vep"));
     return FinishStandardOutput("vep", 0);
+    if (options.list_stocks) {
+      std::cout << vep::stock::StockListText();
+      return FinishStandardOutput("vep", 0);
+    }
   }
   for (const auto& [drive, path] : {std::pair{"A:", options.drive_a}, {"B:", options.drive_b}}) {
     if (!path.empty() && !pc::PathExists(path)) {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "pc/quote.h"
+#include "stock/sheet_options.h"
 
 namespace vep::app {
 
@@ -131,6 +132,23 @@ const OptionRow kOptions[] = {
        o.choices.lq = true;
        return std::string();
      }},
+    {"stock", 0, true, false,
+     [](Options& o, const std::string& v) {
+       if (v != "list") return stock::TakeStock(v, o.stock);
+       o.list_stocks = true;
+       return std::string();
+     }},
+    {"fit", 0, true, false,
+     [](Options& o, const std::string& v) { return stock::TakeFit(v, o.placement.fit); }},
+    {"first", 0, true, false,
+     [](Options& o, const std::string& v) { return stock::TakeFirst(v, o.placement.first); }},
+    {"offset", 0, true, false,
+     [](Options& o, const std::string& v) { return stock::TakeOffset(v, o.placement); }},
+    {"outlines", 0, false, false,
+     [](Options& o, const std::string&) {
+       o.placement.outlines = true;
+       return std::string();
+     }},
     {"plain-rules", 0, false, true,
      [](Options& o, const std::string&) {
        o.choices.plain_rules = true;
@@ -227,8 +245,23 @@ std::string Refusal(const std::string& word, int code) {
 }
 
 // The words after the options make the command tail, or a batch's disks.
+// A sheet of labels is drawn, never sent to a dot-matrix printer as bytes.
+std::string CheckStock(const Options& o) {
+  if (std::string error = stock::CheckFirst(o.stock, o.placement.first); !error.empty()) {
+    return error;
+  }
+  const bool drawn = o.printer.starts_with("pdf:") || o.printer.starts_with("lp:") ||
+                     o.printer.starts_with("png:");
+  if (o.stock.sheet() && !drawn) {
+    return "the sheet stock " + o.stock.name +
+           " needs --printer=pdf:FILE, lp:QUEUE or png:DIR, not the printer " + o.printer;
+  }
+  return "";
+}
+
 OptionsResult Finish(Options o, std::vector<std::string> words, const std::string& batch_option) {
-  if (o.help || o.version) return OptionsResult{o, ""};
+  if (o.help || o.version || o.list_stocks) return OptionsResult{o, ""};
+  if (std::string error = CheckStock(o); !error.empty()) return Fail(error);
   if (o.survey != 0 && (o.survey == 'A' ? o.drive_a : o.drive_b).empty()) {
     return Fail(std::string("--survey=") + o.survey + " needs --drive-" +
                 static_cast<char>(o.survey | 0x20) + "=PATH");
@@ -313,7 +346,16 @@ std::string UsageText() {
          "                             DEVICE    a printer device such as /dev/usb/lp0\n"
          "                             lp:QUEUE  raw jobs on the CUPS queue QUEUE\n"
          "                             png:DIR   PNG pictures of the labels in folder DIR\n"
+         "                             pdf:FILE  one PDF of the labels, with real text\n"
+         "                           (with a sheet stock lp: sends PDF jobs, png: sheets)\n"
          "  --printer-timeout=SECONDS  how long a printer may refuse a byte (default 5)\n"
+         "  --stock=NAME             what labels are on: tractor (default) or a sheet\n"
+         "                           such as \"Avery 5196\"; --stock=list lists them\n"
+         "  --fit=shrink|grow|none   shrink a label's print to fit (default), also\n"
+         "                           enlarge it, or keep its true size and clip it\n"
+         "  --first=N                start on label N of the first sheet\n"
+         "  --offset=X,Y             shift the drawing, in mm or in (as in 1.5mm,-0.5mm)\n"
+         "  --outlines               draw the outlines of the labels\n"
          "  --mono                   a monochrome display\n"
          "  --sound=auto|off         play the tones where there is a sound device\n"
          "                           (default auto)\n"

@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include "stock/placement.h"
+#include "stock/stock.h"
+
 namespace vep::app {
 
 enum class SoundChoice { kAuto, kOff };
@@ -46,6 +49,10 @@ struct Options {
   std::vector<std::string> disks;
   // The DOS command tail; in a batch it is made from the choices.
   std::string command_tail;
+  // What the labels are on, and how they are laid on a sheet.
+  stock::Stock stock = stock::TractorStock();
+  stock::Placement placement;
+  bool list_stocks = false;  // --stock=list: show the stocks and exit
 };
 
 struct OptionsResult {

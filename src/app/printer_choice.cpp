@@ -5,30 +5,63 @@
 #include <filesystem>
 
 #include "app/command_line.h"
+#include "escp/page_printer.h"
 #include "pc/cups_printer.h"
 #include "pc/device_printer.h"
 #include "pc/file_printer.h"
 #include "pc/quote.h"
+#include "preview/cups_pdf_job.h"
+#include "preview/pdf_pages.h"
 #include "preview/png_printer.h"
 #include "preview/preview_error.h"
+#include "preview/sheet_pictures.h"
 
 namespace vep::app {
 
 namespace {
 
-// Pictures of the labels as the printer the command tail names would print them.
-std::unique_ptr<pc::PrinterSink> OpenPicturePrinter(const Options& options, const std::string& dir,
-                                                    std::string& error) {
-  if (dir.empty()) {
-    error = "--printer=png: needs a folder for the pictures, as in png:labels";
-    return nullptr;
-  }
+// The printer the command tail names: FX or LQ.
+preview::PrinterModel ModelOf(const Options& options) {
   Settings settings;
   ApplyCommandTail(options.command_tail, settings);
-  const auto model =
-      settings.PrinterType == kLq ? preview::PrinterModel::kLq : preview::PrinterModel::kFx;
+  return settings.PrinterType == kLq ? preview::PrinterModel::kLq : preview::PrinterModel::kFx;
+}
+
+// The labels drawn instead of printed, as the printer the command tail names
+// would print them: pictures, a PDF, or PDF jobs of a CUPS queue.
+std::unique_ptr<pc::PrinterSink> OpenDrawingPrinter(const Options& options, const std::string& kind,
+                                                    const std::string& target, std::string& error) {
+  if (target.empty()) {
+    error = "--printer=" + kind + ": needs " +
+            (kind == "png" ? "a folder for the pictures, as in png:labels"
+                           : "a file for the PDF, as in pdf:labels.pdf");
+    return nullptr;
+  }
+  const std::filesystem::path parent = std::filesystem::path(target).parent_path();
+  std::error_code ec;
+  if (kind == "pdf" && !parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+    error = "the PDF " + target + " cannot be made: there is no directory " + parent.string();
+    return nullptr;
+  }
+  const preview::PrinterModel model = ModelOf(options);
   try {
-    return preview::MakePngPrinter(dir, model);
+    std::unique_ptr<escp::PageDrawer> drawer;
+    if (kind == "pdf") {
+      // A user may stop the program at any moment; a batch runs to its end.
+      drawer = std::make_unique<preview::PdfPages>(
+          options.stock, options.placement, preview::PdfFile(target),
+          options.batch ? preview::PdfPages::Renew::kAtClose
+                        : preview::PdfPages::Renew::kAfterEveryJob);
+    } else if (kind == "lp") {
+      drawer = std::make_unique<preview::PdfPages>(options.stock, options.placement,
+                                                   preview::CupsPdfJob(target));
+    } else if (options.stock.sheet()) {
+      drawer = std::make_unique<preview::SheetPictures>(target, preview::kDefaultDpi, options.stock,
+                                                        options.placement);
+    } else {
+      return preview::MakePngPrinter(target, model, preview::PrintHeadOffset(options.placement));
+    }
+    return std::make_unique<escp::PagePrinter>(model, std::move(drawer));
   } catch (const preview::PreviewError& e) {
     error = e.what();
     return nullptr;
@@ -52,9 +85,16 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
       error = "--printer=lp: needs the name of a CUPS queue, as in lp:Epson";
       return nullptr;
     }
+    // A sheet of labels goes to the queue as a PDF; tractor labels as the printer's bytes.
+    if (options.stock.sheet()) {
+      // The queue is checked at start as for raw jobs.
+      if (!pc::OpenCupsPrinter(path.substr(3), error)) return nullptr;
+      return OpenDrawingPrinter(options, "lp", path.substr(3), error);
+    }
     return pc::OpenCupsPrinter(path.substr(3), error);
   }
-  if (path.rfind("png:", 0) == 0) return OpenPicturePrinter(options, path.substr(4), error);
+  if (path.rfind("png:", 0) == 0) return OpenDrawingPrinter(options, "png", path.substr(4), error);
+  if (path.rfind("pdf:", 0) == 0) return OpenDrawingPrinter(options, "pdf", path.substr(4), error);
   struct stat info {};
   const bool exists = ::stat(path.c_str(), &info) == 0;
   if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {

@@ -95,10 +95,10 @@ Verdict CheckQueue(const CupsLibrary* loaded, const std::string& queue) {
 
 bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_CONFLICTING; }
 
-// Sends the bytes as one job of raw data; returns why CUPS did not take it,
-// or nothing when it did.
-std::string SubmitRawJob(const CupsLibrary* loaded, const std::string& queue,
-                         std::string_view bytes) {
+// Sends the bytes as one job of this format; returns why CUPS did not take
+// it, or nothing when it did.
+std::string SubmitJob(const CupsLibrary* loaded, const std::string& queue, std::string_view bytes,
+                      const char* format) {
   std::string error;
   if (loaded == nullptr) {
     LoadCupsLibrary(error);
@@ -118,7 +118,7 @@ std::string SubmitRawJob(const CupsLibrary* loaded, const std::string& queue,
     return "the job was refused (" + CupsSaid(cups) + ")";
   }
   bool sent = cups.cupsStartDestDocument(http.get(), dest.get(), info.get(), job_id, kJobTitle,
-                                         CUPS_FORMAT_RAW, 0, nullptr, 1) == HTTP_STATUS_CONTINUE;
+                                         format, 0, nullptr, 1) == HTTP_STATUS_CONTINUE;
   if (sent) {
     sent =
         cups.cupsWriteRequestData(http.get(), bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
@@ -168,7 +168,7 @@ void CupsPrinter::Close() {
 
 void CupsPrinter::SendJob() {
   if (!job_.empty()) {
-    std::string error = SubmitRawJob(cups_, queue_, job_);
+    std::string error = SubmitJob(cups_, queue_, job_, CUPS_FORMAT_RAW);
     if (!error.empty()) {
       last_error_ = error;
       lost_bytes_ += job_.size();
@@ -189,6 +189,13 @@ std::unique_ptr<CupsPrinter> OpenCupsPrinter(std::string queue, std::string& err
     return nullptr;
   }
   return std::make_unique<CupsPrinter>(std::move(queue));
+}
+
+std::string SubmitPdfJob(const std::string& queue, std::string_view pdf) {
+  std::string error;
+  const CupsLibrary* cups = LoadCupsLibrary(error);
+  if (cups == nullptr) return error;
+  return SubmitJob(cups, queue, pdf, CUPS_FORMAT_PDF);
 }
 
 }  // namespace pc

@@ -56,4 +56,8 @@ class CupsPrinter : public PrinterSink {
 // scheduler does not answer or has no such queue.
 std::unique_ptr<CupsPrinter> OpenCupsPrinter(std::string queue, std::string& error);
 
+// A PDF as one job of the queue, which its driver prints on any printer;
+// why CUPS did not take it, or empty when it did.
+std::string SubmitPdfJob(const std::string& queue, std::string_view pdf);
+
 }  // namespace pc

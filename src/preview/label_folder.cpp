@@ -67,8 +67,8 @@ LabelFolder::LabelFolder(std::string dir) : dir_(std::move(dir)) {
   if (error) throw PreviewError(pc::QuoteName(dir_) + ": " + error.message());
 }
 
-std::string LabelFolder::Add(const Image& image) {
-  const std::vector<std::uint8_t> png = EncodePng(image);
+std::string LabelFolder::Add(const Image& image, int dpi) {
+  const std::vector<std::uint8_t> png = EncodePng(image, dpi);
   for (;;) {
     std::string path = LabelPath(dir_, next_++);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

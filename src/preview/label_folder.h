@@ -13,9 +13,9 @@ class LabelFolder {
   // Creates the folder when it is missing; throws PreviewError when it cannot.
   explicit LabelFolder(std::string dir);
 
-  // Writes the picture as the next label and returns its path; throws
-  // PreviewError when it cannot be written.
-  std::string Add(const Image& image);
+  // Writes the picture, of this resolution when dpi is above 0, as the next
+  // label and returns its path; throws PreviewError when it cannot be written.
+  std::string Add(const Image& image, int dpi = 0);
 
  private:
   std::string dir_;

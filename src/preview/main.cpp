@@ -7,31 +7,37 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "common/standard_output.h"
 #include "common/version.h"
+#include "escp/page_printer.h"
+#include "escp/stream_probe.h"
 #include "pc/quote.h"
-#include "preview/console_font.h"
-#include "preview/escp_interpreter.h"
-#include "preview/label_folder.h"
+#include "preview/pdf_pages.h"
+#include "preview/png_printer.h"
 #include "preview/preview_error.h"
 #include "preview/rasteriser.h"
+#include "stock/sheet_options.h"
 
 namespace vep::preview {
 namespace {
 
 constexpr int kExitRenderFailure = 1;
 constexpr int kExitUsage = 2;
-constexpr long kMaxPages = 10000;
 
 struct Options {
-  PrinterModel model = PrinterModel::kFx;
+  std::optional<PrinterModel> model;  // without --printer, read from the stream
   int dpi = kDefaultDpi;
   std::string output = ".";
   std::string stream_file;
+  std::string pdf;  // one PDF of the labels on the stock instead of pictures
+  stock::Stock stock = stock::TractorStock();
+  stock::Placement placement;
+  bool list_stocks = false;
   bool help = false;
   bool version = false;
 };
@@ -41,9 +47,18 @@ constexpr std::string_view kUsage =
     "Draws the labels of an Epson printer stream, one PNG picture a page,\n"
     "as DIR/label-001.png, label-002.png, ... after any labels already there.\n"
     "\n"
-    "  --printer=fx|lq  a 9-pin FX (the default) or a 24-pin LQ printer\n"
+    "  --printer=fx|lq  a 9-pin FX or a 24-pin LQ printer (default: LQ when the\n"
+    "                   stream holds LQ codes such as colours, else FX)\n"
     "  --dpi=N          dots an inch of the pictures, 36 to 360 (default 144)\n"
     "  --output=DIR     the folder for the pictures (default the current one)\n"
+    "  --pdf=FILE       one PDF of the labels instead, with real text\n"
+    "  --stock=NAME     what the labels are on: tractor (the default: one label\n"
+    "                   a page) or a sheet such as \"Avery 5196\"; list shows all\n"
+    "  --fit=shrink|grow|none  shrink the print to fit its label (the default), also\n"
+    "                   enlarge it, or keep its true size and clip it\n"
+    "  --first=N        start on label N of the first sheet\n"
+    "  --offset=X,Y     shift everything, in mm or in (as in 1.5mm,-0.5mm)\n"
+    "  --outlines       draw the outlines of the labels on the PDF\n"
     "  -h, --help       show this text and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -55,12 +70,18 @@ std::optional<int> Dpi(std::string_view text) {
   return dpi;
 }
 
-enum Code { kPrinter = 256, kDpi, kOutput };
+enum Code { kPrinter = 256, kDpi, kOutput, kPdf, kStock, kFit, kFirst, kOffset, kOutlines };
 
 constexpr option kLongOptions[] = {
     {"printer", required_argument, nullptr, kPrinter},
     {"dpi", required_argument, nullptr, kDpi},
     {"output", required_argument, nullptr, kOutput},
+    {"pdf", required_argument, nullptr, kPdf},
+    {"stock", required_argument, nullptr, kStock},
+    {"fit", required_argument, nullptr, kFit},
+    {"first", required_argument, nullptr, kFirst},
+    {"offset", required_argument, nullptr, kOffset},
+    {"outlines", no_argument, nullptr, kOutlines},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -86,6 +107,25 @@ std::string TakeOption(int code, const std::string& value, Options& o) {
         return "";
       }
       return "--dpi takes a number from 36 to 360, not " + pc::Quote(value);
+    case kPdf:
+      if (value.empty()) return "--pdf needs a file";
+      o.pdf = value;
+      return "";
+    case kStock:
+      if (value == "list") {
+        o.list_stocks = true;
+        return "";
+      }
+      return stock::TakeStock(value, o.stock);
+    case kFit:
+      return stock::TakeFit(value, o.placement.fit);
+    case kFirst:
+      return stock::TakeFirst(value, o.placement.first);
+    case kOffset:
+      return stock::TakeOffset(value, o.placement);
+    case kOutlines:
+      o.placement.outlines = true;
+      return "";
     default:
       if (value.empty()) return "--output needs a folder";
       o.output = value;
@@ -115,7 +155,11 @@ std::string ParseArgs(int argc, char** argv, Options& o) {
     std::string error = TakeOption(code, optarg != nullptr ? optarg : "", o);
     if (!error.empty()) return error;
   }
-  if (o.help || o.version) return "";
+  if (o.help || o.version || o.list_stocks) return "";
+  if (std::string error = stock::CheckFirst(o.stock, o.placement.first); !error.empty()) {
+    return error;
+  }
+  if (o.stock.sheet() && o.pdf.empty()) return "a sheet stock goes with --pdf=FILE";
   if (optind == argc) return "which stream file?";
   if (argc - optind > 1) return "only one stream file, please";
   o.stream_file = argv[optind];
@@ -124,42 +168,39 @@ std::string ParseArgs(int argc, char** argv, Options& o) {
 
 // Draws each page as soon as it is finished, so a long stream needs no more
 // memory than one page.
-int Render(const Options& o, std::istream& in) {
-  PsfFont font = LoadConsoleFont();
-  Rasteriser rasteriser(font, o.dpi);
-  LabelFolder folder(o.output);
-  EscpInterpreter interpreter(o.model);
-  long pages = 0;
-  auto write_pages = [&] {
-    while (std::optional<Page> page = interpreter.TakePage()) {
-      if (++pages > kMaxPages) {
-        throw PreviewError("the stream makes more than " + std::to_string(kMaxPages) +
-                           " pages; stopped after the first " + std::to_string(kMaxPages));
-      }
-      std::string path = folder.Add(rasteriser.Render(*page));
-      std::cout << path << "\n";
-      if (page->dropped > 0) {
-        std::cerr << "vep-preview: " << pc::QuoteName(path) << ": " << page->dropped
-                  << " characters printed over one another past " << kMaxGlyphsPerPage
-                  << " are not drawn\n";
-      }
+int Render(const Options& o, PrinterModel model, std::istream& in) {
+  auto on_written = [](const std::string& path, const Page& page) {
+    std::cout << path << "\n";
+    if (page.dropped > 0) {
+      std::cerr << "vep-preview: " << pc::QuoteName(path) << ": " << page.dropped
+                << " characters printed over one another past " << escp::kMaxGlyphsPerPage
+                << " are not drawn\n";
     }
+  };
+  std::unique_ptr<escp::PageDrawer> drawer;
+  if (o.pdf.empty()) {
+    drawer = std::make_unique<PngPages>(o.output, o.dpi, on_written, PrintHeadOffset(o.placement));
+  } else {
+    drawer = std::make_unique<PdfPages>(o.stock, o.placement, PdfFile(o.pdf));
+  }
+  escp::PagePrinter printer(model, std::move(drawer));
+  auto failed = [&] {
+    std::cerr << "vep-preview: " << printer.LastError() << "\n";
+    return kExitRenderFailure;
   };
   char buffer[1 << 16];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    for (std::streamsize i = 0; i < in.gcount(); ++i) {
-      interpreter.Put(static_cast<std::uint8_t>(buffer[i]));
-      write_pages();
-    }
+    printer.Write(std::string_view(buffer, static_cast<std::size_t>(in.gcount())));
+    if (!printer.LastError().empty()) return failed();
   }
   if (in.bad()) {
     std::cerr << "vep-preview: " << pc::QuoteName(o.stream_file)
               << ": cannot read the rest of the stream\n";
     return kExitUsage;
   }
-  interpreter.Finish();
-  write_pages();
-  if (pages == 0)
+  printer.Close();
+  if (!printer.LastError().empty()) return failed();
+  if (printer.pages() == 0)
     std::cerr << "vep-preview: " << pc::QuoteName(o.stream_file) << ": nothing printed\n";
   return 0;
 }
@@ -172,6 +213,10 @@ int Main(int argc, char** argv) {
   }
   if (options.help) {
     std::cout << kUsage;
+    return 0;
+  }
+  if (options.list_stocks) {
+    std::cout << stock::StockListText();
     return 0;
   }
   if (options.version) {
@@ -190,8 +235,19 @@ int Main(int argc, char** argv) {
               << std::strerror(errno) << "\n";
     return kExitUsage;
   }
+  // A FIFO is read once, so only a file is read first for LQ codes.
+  const bool lq_codes =
+      std::filesystem::is_regular_file(options.stream_file, error) && escp::UsesLqCommands(in);
+  in.clear();
+  in.seekg(0);
+  const PrinterModel model =
+      options.model.value_or(lq_codes ? PrinterModel::kLq : PrinterModel::kFx);
+  if (lq_codes && model == PrinterModel::kFx) {
+    std::cerr << "vep-preview: " << pc::QuoteName(options.stream_file)
+              << ": holds LQ codes (ESC r, colour), but --printer=fx: drawn as FX\n";
+  }
   try {
-    return Render(options, in);
+    return Render(options, model, in);
   } catch (const PreviewError& e) {
     std::cerr << "vep-preview: " << e.what() << "\n";
     return kExitRenderFailure;

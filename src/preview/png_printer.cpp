@@ -1,50 +1,34 @@
 #include "preview/png_printer.h"
 
+#include <cmath>
 #include <utility>
 
 #include "preview/console_font.h"
-#include "preview/preview_error.h"
 
 namespace vep::preview {
 
-PngPrinter::PngPrinter(std::string dir, PrinterModel model)
+PngPages::PngPages(std::string dir, int dpi, OnWritten on_written, PrintOffset offset)
     : dir_(std::move(dir)),
       font_(LoadConsoleFont()),
-      rasteriser_(font_, kDefaultDpi),
+      rasteriser_(font_, dpi, offset),
       folder_(dir_),
-      interpreter_(model) {}
+      on_written_(std::move(on_written)) {}
 
-PngPrinter::~PngPrinter() { Close(); }
-
-pc::PrinterWrite PngPrinter::Write(std::string_view bytes) {
-  for (char byte : bytes) {
-    interpreter_.Put(static_cast<std::uint8_t>(byte));
-    ++page_bytes_;
-    WriteFinishedPages();
-  }
-  return {bytes.size()};
+void PngPages::Draw(const Page& page) {
+  const std::string path = folder_.Add(rasteriser_.Render(page), rasteriser_.dpi());
+  if (on_written_) on_written_(path, page);
 }
 
-void PngPrinter::Close() {
-  interpreter_.Finish();
-  WriteFinishedPages();
-  page_bytes_ = 0;  // what is left draws nothing
+PrintOffset PrintHeadOffset(const stock::Placement& placement) {
+  constexpr double kUnitsPerPoint = kUnitsPerInch / stock::kPointsPerInch;
+  return {static_cast<int>(std::lround(placement.offset_x * kUnitsPerPoint)),
+          static_cast<int>(std::lround(placement.offset_y * kUnitsPerPoint))};
 }
 
-void PngPrinter::WriteFinishedPages() {
-  while (std::optional<Page> page = interpreter_.TakePage()) {
-    try {
-      folder_.Add(rasteriser_.Render(*page));
-    } catch (const PreviewError& e) {
-      error_ = e.what();
-      lost_bytes_ += page_bytes_;
-    }
-    page_bytes_ = 0;
-  }
-}
-
-std::unique_ptr<pc::PrinterSink> MakePngPrinter(const std::string& dir, PrinterModel model) {
-  return std::make_unique<PngPrinter>(dir, model);
+std::unique_ptr<escp::PagePrinter> MakePngPrinter(const std::string& dir, PrinterModel model,
+                                                  PrintOffset offset) {
+  return std::make_unique<escp::PagePrinter>(
+      model, std::make_unique<PngPages>(dir, kDefaultDpi, PngPages::OnWritten(), offset));
 }
 
 }  // namespace vep::preview

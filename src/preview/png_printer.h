@@ -1,51 +1,44 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
-#include "pc/printer_port.h"
-#include "preview/escp_interpreter.h"
+#include "escp/page_drawer.h"
+#include "escp/page_printer.h"
 #include "preview/label_folder.h"
 #include "preview/psf_font.h"
 #include "preview/rasteriser.h"
+#include "stock/placement.h"
 
 namespace vep::preview {
 
-// A printer that draws the labels instead of printing them: every page the
-// stream finishes becomes the next label-NNN.png in a folder, and what is
-// left on the last page is drawn at Close().
-class PngPrinter : public pc::PrinterSink {
+// Draws every page as the next label-NNN.png of a folder.
+class PngPages : public escp::PageDrawer {
  public:
-  // Throws PreviewError when there is no console font or the folder cannot be made.
-  PngPrinter(std::string dir, PrinterModel model);
-  ~PngPrinter() override;
-  PngPrinter(const PngPrinter&) = delete;
-  PngPrinter& operator=(const PngPrinter&) = delete;
+  // Told of every picture written.
+  using OnWritten = std::function<void(const std::string& path, const Page& page)>;
 
-  // Every byte is taken; a picture that cannot be written loses the bytes
-  // that made it, which LostBytes and LastError tell.
-  pc::PrinterWrite Write(std::string_view bytes) override;
+  // Throws PreviewError when there is no console font or the folder cannot be made.
+  PngPages(std::string dir, int dpi, OnWritten on_written = {}, PrintOffset offset = {});
+
+  void Draw(const Page& page) override;
   std::string Name() const override { return dir_; }
-  std::uint64_t LostBytes() const override { return lost_bytes_; }
-  // Why a picture was not written, the latest failure; empty while none failed.
-  std::string LastError() const override { return error_; }
-  void Close() override;
 
  private:
-  void WriteFinishedPages();
-
   std::string dir_;
   PsfFont font_;
   Rasteriser rasteriser_;
   LabelFolder folder_;
-  EscpInterpreter interpreter_;
-  // Bytes given since the last page was taken: the bytes of the next picture.
-  std::uint64_t page_bytes_ = 0;
-  std::uint64_t lost_bytes_ = 0;
-  std::string error_;
+  OnWritten on_written_;
 };
 
-// The sink of --printer=png:DIR. Throws PreviewError with a message for the user.
-std::unique_ptr<pc::PrinterSink> MakePngPrinter(const std::string& dir, PrinterModel model);
+// --offset on tractor-feed pictures: where the print head starts.
+PrintOffset PrintHeadOffset(const stock::Placement& placement);
+
+// The printer of --printer=png:DIR: the labels as pictures instead of print.
+// Throws PreviewError with a message for the user.
+std::unique_ptr<escp::PagePrinter> MakePngPrinter(const std::string& dir, PrinterModel model,
+                                                  PrintOffset offset = {});
 
 }  // namespace vep::preview

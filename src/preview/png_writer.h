@@ -7,7 +7,10 @@
 
 namespace vep::preview {
 
-// The picture as a PNG file's bytes; throws PreviewError when libpng fails.
-std::vector<std::uint8_t> EncodePng(const Image& image);
+// The picture as a PNG file's bytes: with a palette when it holds 256
+// colours or fewer, which is smaller and several times faster to compress,
+// else in RGB. A dpi above 0 is written as the picture's resolution (pHYs).
+// Throws PreviewError when libpng fails.
+std::vector<std::uint8_t> EncodePng(const Image& image, int dpi = 0);
 
 }  // namespace vep::preview

@@ -190,8 +190,8 @@ Image DrawStock(int length, int dpi) {
 
 Rgb RibbonColour(int colour) { return kRibbon[static_cast<std::size_t>(std::clamp(colour, 0, 6))]; }
 
-Rasteriser::Rasteriser(const PsfFont& font, int dpi)
-    : font_(font), dpi_(std::clamp(dpi, kMinDpi, kMaxDpi)) {}
+Rasteriser::Rasteriser(const PsfFont& font, int dpi, PrintOffset offset)
+    : font_(font), dpi_(std::clamp(dpi, kMinDpi, kMaxDpi)), offset_(offset) {}
 
 Image Rasteriser::Render(const Page& page) {
   if (page.length != stock_length_) {
@@ -216,10 +216,12 @@ const ScaledGlyph& Rasteriser::Scaled(int glyph, int w, int h) {
 
 void Rasteriser::DrawCharacter(Image& image, const Glyph& g) {
   if (g.code == ' ') return;
-  const int x0 = ToPixels(kPrintLeft + g.x, dpi_);
-  const int x1 = ToPixels(kPrintLeft + g.x + g.width, dpi_);
-  const int y0 = ToPixels(g.y, dpi_);
-  const int y1 = ToPixels(g.y + g.height, dpi_);
+  const int left = kPrintLeft + offset_.x + g.x;
+  const int top = offset_.y + g.y;
+  const int x0 = ToPixels(left, dpi_);
+  const int x1 = ToPixels(left + g.width, dpi_);
+  const int y0 = ToPixels(top, dpi_);
+  const int y1 = ToPixels(top + g.height, dpi_);
   const Rgb ink = RibbonColour(g.colour);
   const int glyph = font_.GlyphOf(pc::Cp437ToUnicode(g.code));
   // Double strike prints the line again a dot lower.

@@ -4,22 +4,29 @@
 #include <unordered_map>
 #include <vector>
 
+#include "escp/page.h"
 #include "preview/image.h"
-#include "preview/page.h"
 #include "preview/psf_font.h"
 
 namespace vep::preview {
+
+// The page model the pictures are drawn from.
+using escp::Glyph;
+using escp::kUnitsPerInch;
+using escp::Page;
+using escp::PrinterModel;
 
 inline constexpr int kDefaultDpi = 144;
 inline constexpr int kMinDpi = 36;
 inline constexpr int kMaxDpi = 360;  // the LQ's own dot
 
-// The label stock, in units: a backing strip with a row of tractor holes down
-// each side and the labels between them; print starts a little inside the
-// label's left edge, and the top of form is the label's top edge.
-inline constexpr int kPaperWidth = 4 * kUnitsPerInch + kUnitsPerInch / 2;
+// The label stock as it is sold for 3.5-inch diskettes, in units: a backing
+// strip with a row of tractor holes down each side and labels 2 3/4 in. wide
+// between them, each 1/16 in. shorter than the pitch; print starts a little
+// inside the label's left edge, and the top of form is the label's top edge.
+inline constexpr int kPaperWidth = 3 * kUnitsPerInch + 3 * kUnitsPerInch / 4;
 inline constexpr int kLabelLeft = kUnitsPerInch / 2;
-inline constexpr int kLabelWidth = 3 * kUnitsPerInch + kUnitsPerInch / 2;
+inline constexpr int kLabelWidth = 2 * kUnitsPerInch + 3 * kUnitsPerInch / 4;
 inline constexpr int kPrintLeft = kLabelLeft + kUnitsPerInch / 8;
 
 Rgb RibbonColour(int colour);
@@ -40,11 +47,18 @@ struct ScaledGlyph {
 // Draws pages on the label stock at one resolution (kMinDpi..kMaxDpi),
 // keeping for the next page what pages share: the stock of the last page
 // length and the glyphs scaled to their cells.
+// How far right of and below where it usually does the print head starts, units.
+struct PrintOffset {
+  int x = 0;
+  int y = 0;
+};
+
 class Rasteriser {
  public:
-  Rasteriser(const PsfFont& font, int dpi);
+  Rasteriser(const PsfFont& font, int dpi, PrintOffset offset = {});
 
   Image Render(const Page& page);
+  int dpi() const { return dpi_; }
 
  private:
   const ScaledGlyph& Scaled(int glyph, int w, int h);
@@ -52,6 +66,7 @@ class Rasteriser {
 
   const PsfFont& font_;
   int dpi_;
+  PrintOffset offset_;
   int stock_length_ = -1;
   Image stock_{1, 1, {}};
   std::unordered_map<std::uint64_t, ScaledGlyph> scaled_;

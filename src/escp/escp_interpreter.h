@@ -5,10 +5,10 @@
 #include <deque>
 #include <optional>
 
-#include "preview/escp_commands.h"
-#include "preview/page.h"
+#include "escp/escp_commands.h"
+#include "escp/page.h"
 
-namespace vep::preview {
+namespace vep::escp {
 
 // Reads an Epson ESC/P byte stream as an FX or LQ printer does and lays the
 // characters out on pages. Any byte sequence is accepted: an unknown command
@@ -23,6 +23,8 @@ class EscpInterpreter {
   void Finish();
   // The oldest finished page, taken out.
   std::optional<Page> TakePage();
+  // Whether the stream used a command only LQ printers have (ESC r, colour).
+  bool saw_lq_command() const { return saw_lq_command_; }
 
  private:
   enum class State {
@@ -81,6 +83,7 @@ class EscpInterpreter {
   int param_count_ = 0;
   long skip_left_ = 0;
   int user_chars_left_ = 0;
+  bool saw_lq_command_ = false;
 };
 
-}  // namespace vep::preview
+}  // namespace vep::escp

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace vep::preview {
+namespace vep::escp {
 
 // What follows the fixed parameters of an ESC command.
 enum class Tail : std::uint8_t {
@@ -26,4 +26,4 @@ struct EscCommand {
 // no command of FX or LQ printers, which the printer skips alone.
 std::optional<EscCommand> FindEscCommand(std::uint8_t letter);
 
-}  // namespace vep::preview
+}  // namespace vep::escp

@@ -4,10 +4,10 @@
 #include <string_view>
 #include <vector>
 
-#include "preview/escp_interpreter.h"
+#include "escp/escp_interpreter.h"
 #include "support/bytes.h"
 
-namespace vep::preview {
+namespace vep::escp {
 namespace {
 
 constexpr int kPica = kUnitsPerInch / 10;
@@ -274,4 +274,4 @@ TEST(EscpInterpreter, TheSetUpAndAFedLineMoveTheTopOfForm) {
 }
 
 }  // namespace
-}  // namespace vep::preview
+}  // namespace vep::escp

@@ -1,9 +1,9 @@
-#include "preview/escp_commands.h"
+#include "escp/escp_commands.h"
 
 #include <array>
 #include <string_view>
 
-namespace vep::preview {
+namespace vep::escp {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::optional<EscCommand> FindEscCommand(std::uint8_t letter) {
   return entry.command;
 }
 
-}  // namespace vep::preview
+}  // namespace vep::escp

@@ -1,9 +1,9 @@
-#include "preview/escp_interpreter.h"
+#include "escp/escp_interpreter.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace vep::preview {
+namespace vep::escp {
 
 namespace {
 
@@ -233,6 +233,7 @@ void EscpInterpreter::RunCommand() {
       format_.double_strike = false;
       break;
     case 'r':
+      saw_lq_command_ = true;
       if (NumberParam(n) <= 6) format_.colour = static_cast<std::uint8_t>(NumberParam(n));
       break;
     case 0x0E:
@@ -338,4 +339,4 @@ std::optional<Page> EscpInterpreter::TakePage() {
   return page;
 }
 
-}  // namespace vep::preview
+}  // namespace vep::escp

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace vep::preview {
+namespace vep::escp {
 
 // Positions on the paper are kept in 1/1080 in., a unit that both printers'
 // line-spacing units (1/216 and 1/180 in.) and their character pitches divide.
@@ -35,4 +35,4 @@ struct Page {
 // A page overprinted without end (line spacing 0) stops keeping characters here.
 inline constexpr std::size_t kMaxGlyphsPerPage = 100000;
 
-}  // namespace vep::preview
+}  // namespace vep::escp

@@ -1,0 +1,200 @@
+#include "preview/label_painter.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "pc/cp437.h"
+#include "preview/rasteriser.h"
+
+namespace vep::preview {
+
+namespace {
+
+constexpr double kPointsPerUnit = 72.0 / escp::kUnitsPerInch;
+
+double Points(int units) { return units * kPointsPerUnit; }
+
+// The arms of a box-drawing character from the cell's centre: 0 none, 1 a
+// single line, 2 a double one. Code page 437 codes 179 to 218.
+struct Arms {
+  std::uint8_t up, down, left, right;
+};
+
+constexpr std::array<Arms, 40> kBoxArms = {{
+    {1, 1, 0, 0}, {1, 1, 1, 0}, {1, 1, 2, 0}, {2, 2, 1, 0}, {0, 2, 1, 0},  // │┤╡╢╖
+    {0, 1, 2, 0}, {2, 2, 2, 0}, {2, 2, 0, 0}, {0, 2, 2, 0}, {2, 0, 2, 0},  // ╕╣║╗╝
+    {2, 0, 1, 0}, {1, 0, 2, 0}, {0, 1, 1, 0}, {1, 0, 0, 1}, {1, 0, 1, 1},  // ╜╛┐└┴
+    {0, 1, 1, 1}, {1, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}, {1, 1, 0, 2},  // ┬├─┼╞
+    {2, 2, 0, 1}, {2, 0, 0, 2}, {0, 2, 0, 2}, {2, 0, 2, 2}, {0, 2, 2, 2},  // ╟╚╔╩╦
+    {2, 2, 0, 2}, {0, 0, 2, 2}, {2, 2, 2, 2}, {1, 0, 2, 2}, {2, 0, 1, 1},  // ╠═╬╧╨
+    {0, 1, 2, 2}, {0, 2, 1, 1}, {2, 0, 0, 1}, {1, 0, 0, 2}, {0, 1, 0, 2},  // ╤╥╙╘╒
+    {0, 2, 0, 1}, {2, 2, 1, 1}, {1, 1, 2, 2}, {1, 0, 1, 0}, {0, 1, 0, 1},  // ╓╫╪┘┌
+}};
+
+struct Box {
+  double x, y, w, h;
+};
+
+// Adds a rectangle; one that continues the last on its right, as the cells of
+// a rule do, lengthens it instead, so that a rule is one rectangle.
+class Boxes {
+ public:
+  void Add(const Box& b) {
+    if (!boxes_.empty()) {
+      Box& last = boxes_.back();
+      if (b.y == last.y && b.h == last.h && b.x >= last.x && b.x <= last.x + last.w + 1e-9) {
+        last.w = std::max(last.w, b.x + b.w - last.x);
+        return;
+      }
+    }
+    boxes_.push_back(b);
+  }
+  const std::vector<Box>& all() const { return boxes_; }
+
+ private:
+  std::vector<Box> boxes_;
+};
+
+// Rectangles gathered by colour and coverage and filled together, so that
+// neighbouring cells share edges without seams.
+using Fills = std::map<std::tuple<int, double>, Boxes>;
+
+void AddArms(Boxes& boxes, const Box& cell, Arms arms) {
+  const double t = std::max(0.25, cell.h / 12);  // the line's thickness
+  const double cx = cell.x + cell.w / 2;
+  const double cy = cell.y + cell.h / 2;
+  auto strips = [t](std::uint8_t kind) {
+    return kind == 2 ? std::vector<double>{-1.5 * t, 0.5 * t} : std::vector<double>{-0.5 * t};
+  };
+  // Arms reach past the centre to the far side of the crossing line.
+  const bool any_double = arms.up == 2 || arms.down == 2 || arms.left == 2 || arms.right == 2;
+  const double reach = any_double ? 1.5 * t : 0.5 * t;
+  for (double d : strips(arms.left)) {
+    if (arms.left) boxes.Add({cell.x, cy + d, cx - cell.x + reach, t});
+  }
+  for (double d : strips(arms.right)) {
+    if (arms.right) boxes.Add({cx - reach, cy + d, cell.x + cell.w - cx + reach, t});
+  }
+  for (double d : strips(arms.up)) {
+    if (arms.up) boxes.Add({cx + d, cell.y, t, cy - cell.y + reach});
+  }
+  for (double d : strips(arms.down)) {
+    if (arms.down) boxes.Add({cx + d, cy - reach, t, cell.y + cell.h - cy + reach});
+  }
+}
+
+// True when the character is drawn as rectangles.
+bool AddShape(Fills& fills, const escp::Glyph& g) {
+  const Box cell{Points(g.x), Points(g.y), Points(g.width), Points(g.height)};
+  const int colour = g.colour;
+  if (g.code >= 179 && g.code <= 218) {
+    AddArms(fills[{colour, 1.0}], cell, kBoxArms[g.code - 179]);
+    return true;
+  }
+  switch (g.code) {
+    case 176:  // ░ ▒ ▓
+    case 177:
+    case 178:
+      fills[{colour, (g.code - 175) / 4.0}].Add(cell);
+      return true;
+    case 219:  // █
+      fills[{colour, 1.0}].Add(cell);
+      return true;
+    case 220:  // ▄
+      fills[{colour, 1.0}].Add({cell.x, cell.y + cell.h / 2, cell.w, cell.h / 2});
+      return true;
+    case 221:  // ▌
+      fills[{colour, 1.0}].Add({cell.x, cell.y, cell.w / 2, cell.h});
+      return true;
+    case 222:  // ▐
+      fills[{colour, 1.0}].Add({cell.x + cell.w / 2, cell.y, cell.w / 2, cell.h});
+      return true;
+    case 223:  // ▀
+      fills[{colour, 1.0}].Add({cell.x, cell.y, cell.w, cell.h / 2});
+      return true;
+    default:
+      return false;
+  }
+}
+
+void SetInk(cairo_t* cr, int colour, double alpha) {
+  const Rgb ink = RibbonColour(colour);
+  cairo_set_source_rgba(cr, ink.r / 255.0, ink.g / 255.0, ink.b / 255.0, alpha);
+}
+
+// A run of characters of one mode side by side on one line, shown as one text.
+struct Run {
+  const escp::Glyph* first = nullptr;
+  std::string text;
+  int end_x = 0;
+  bool Continues(const escp::Glyph& g) const {
+    return first != nullptr && g.y == first->y && g.x == end_x && g.width == first->width &&
+           g.height == first->height && g.colour == first->colour &&
+           g.double_strike == first->double_strike;
+  }
+};
+
+void ShowRun(cairo_t* cr, const MonoFont& font, const Run& run) {
+  if (run.first == nullptr || run.text.find_first_not_of(' ') == std::string::npos) return;
+  const escp::Glyph& g = *run.first;
+  const double w = Points(g.width);
+  const double h = Points(g.height);
+  cairo_set_font_face(cr, font.face(g.double_strike));
+  cairo_matrix_t matrix;
+  cairo_matrix_init_scale(&matrix, w / font.advance(), h / font.height());
+  cairo_set_font_matrix(cr, &matrix);
+  SetInk(cr, g.colour, 1.0);
+  cairo_move_to(cr, Points(g.x), Points(g.y) + h * font.ascent() / font.height());
+  cairo_show_text(cr, run.text.c_str());
+}
+
+}  // namespace
+
+PrintExtent ExtentOf(const escp::Page& page) {
+  PrintExtent extent;
+  for (const escp::Glyph& g : page.glyphs) {
+    if (g.code == ' ') continue;
+    extent.width = std::max(extent.width, Points(g.x + g.width));
+    extent.height = std::max(extent.height, Points(g.y + g.height));
+  }
+  return extent;
+}
+
+void PaintPrint(cairo_t* cr, const MonoFont& font, const escp::Page& page,
+                const stock::Transform& transform, const stock::Rect& label) {
+  cairo_save(cr);
+  if (transform.clip) {
+    cairo_rectangle(cr, label.x, label.y, label.width, label.height);
+    cairo_clip(cr);
+  }
+  cairo_translate(cr, transform.left, transform.top);
+  cairo_scale(cr, transform.scale, transform.scale);
+  Fills fills;
+  Run run;
+  for (const escp::Glyph& g : page.glyphs) {
+    if (AddShape(fills, g)) {
+      ShowRun(cr, font, run);
+      run = Run{};
+      continue;
+    }
+    if (!run.Continues(g)) {
+      ShowRun(cr, font, run);
+      run = Run{&g, "", g.x};
+    }
+    run.text += pc::Utf8Encode(pc::Cp437ToUnicode(g.code));
+    run.end_x = g.x + g.width;
+  }
+  ShowRun(cr, font, run);
+  for (const auto& [key, boxes] : fills) {
+    for (const Box& b : boxes.all()) cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+    SetInk(cr, std::get<0>(key), std::get<1>(key));
+    cairo_fill(cr);
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace vep::preview

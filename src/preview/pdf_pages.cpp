@@ -1,0 +1,123 @@
+#include "preview/pdf_pages.h"
+
+#include <cairo-pdf.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "preview/label_painter.h"
+#include "preview/preview_error.h"
+#include "preview/sheet_layout.h"
+
+namespace vep::preview {
+
+namespace {
+
+cairo_status_t AppendPdf(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+class File : public PdfOutput {
+ public:
+  explicit File(std::string path) : path_(std::move(path)) {}
+
+  void Deliver(const std::string& pdf) override {
+    const std::string temporary = path_ + ".part";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw PreviewError(path_ + ": " + std::strerror(errno));
+    std::size_t done = 0;
+    while (done < pdf.size()) {
+      const ssize_t n = ::write(fd, pdf.data() + done, pdf.size() - done);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    const int write_error = done == pdf.size() ? 0 : errno;
+    if (::close(fd) != 0 || write_error != 0 || ::rename(temporary.c_str(), path_.c_str()) != 0) {
+      const std::string reason = std::strerror(write_error != 0 ? write_error : errno);
+      ::unlink(temporary.c_str());
+      throw PreviewError(path_ + ": " + reason);
+    }
+  }
+  std::string Name() const override { return path_; }
+  bool PerJob() const override { return false; }
+
+ private:
+  std::string path_;
+};
+
+}  // namespace
+
+std::string RenderPdf(const std::vector<escp::Page>& pages, const stock::Stock& stock,
+                      const stock::Placement& placement, int first_slot, const MonoFont& font) {
+  const std::vector<PlacedLabel> placed = PlaceLabels(pages, stock, placement, first_slot);
+  std::string pdf;
+  if (placed.empty()) return pdf;
+  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+      AppendPdf, &pdf, placed.front().sheet_width, placed.front().sheet_height);
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Diskette labels");
+  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vep");
+  cairo_t* cr = cairo_create(surface);
+  int sheet = -1;
+  for (const PlacedLabel& p : placed) {
+    if (p.sheet != sheet) {
+      if (sheet >= 0) cairo_show_page(cr);
+      if (!stock.sheet()) cairo_pdf_surface_set_size(surface, p.sheet_width, p.sheet_height);
+      sheet = p.sheet;
+      if (placement.outlines) StrokeOutlines(cr, SheetOutlines(p, stock, placement));
+    }
+    PaintPrint(cr, font, *p.page, p.transform, p.label);
+  }
+  cairo_show_page(cr);
+  const cairo_status_t status = cairo_status(cr);
+  cairo_destroy(cr);
+  cairo_surface_finish(surface);
+  const cairo_status_t finished = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  if (status != CAIRO_STATUS_SUCCESS || finished != CAIRO_STATUS_SUCCESS) {
+    throw PreviewError(std::string("cannot draw the PDF: ") +
+                       cairo_status_to_string(status != CAIRO_STATUS_SUCCESS ? status : finished));
+  }
+  return pdf;
+}
+
+PdfPages::PdfPages(stock::Stock stock, stock::Placement placement,
+                   std::unique_ptr<PdfOutput> output, Renew renew)
+    : stock_(std::move(stock)),
+      placement_(placement),
+      output_(std::move(output)),
+      renew_(renew),
+      first_slot_(placement_.first - 1) {}
+
+void PdfPages::Draw(const escp::Page& page) {
+  pages_.push_back(page);
+  delivered_ = false;
+}
+
+void PdfPages::EndJob() {
+  if (!delivered_ && (output_->PerJob() || renew_ == Renew::kAfterEveryJob)) Deliver();
+}
+
+void PdfPages::Close() {
+  if (!delivered_) Deliver();
+}
+
+void PdfPages::Deliver() {
+  delivered_ = true;
+  const std::string pdf = RenderPdf(pages_, stock_, placement_, first_slot_, font_);
+  if (output_->PerJob()) {
+    pages_.clear();
+    first_slot_ = 0;  // each job starts on a fresh sheet
+  }
+  output_->Deliver(pdf);
+}
+
+std::unique_ptr<PdfOutput> PdfFile(std::string path) {
+  return std::make_unique<File>(std::move(path));
+}
+
+}  // namespace vep::preview

@@ -1,0 +1,83 @@
+#include "preview/sheet_pictures.h"
+
+#include <cairo.h>
+
+#include <cmath>
+#include <utility>
+
+#include "preview/image.h"
+#include "preview/label_painter.h"
+#include "preview/preview_error.h"
+#include "preview/sheet_layout.h"
+
+namespace vep::preview {
+
+namespace {
+
+// The opaque pixels of a cairo image as RGB.
+Image ToImage(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const int width = cairo_image_surface_get_width(surface);
+  const int height = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  Image image(width, height, {});
+  for (int y = 0; y < height; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<long>(y) * stride);
+    for (int x = 0; x < width; ++x) {
+      const std::uint32_t p = row[x];
+      image.Set(x, y,
+                {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                 static_cast<std::uint8_t>(p)});
+    }
+  }
+  return image;
+}
+
+}  // namespace
+
+SheetPictures::SheetPictures(std::string dir, int dpi, stock::Stock stock,
+                             stock::Placement placement)
+    : dir_(std::move(dir)),
+      dpi_(dpi),
+      stock_(std::move(stock)),
+      placement_(placement),
+      folder_(dir_),
+      first_slot_(placement_.first - 1) {}
+
+void SheetPictures::Draw(const escp::Page& page) {
+  sheet_.push_back(page);
+  if (first_slot_ + static_cast<int>(sheet_.size()) >= static_cast<int>(stock_.labels.size())) {
+    WriteSheet();
+  }
+}
+
+void SheetPictures::Close() {
+  if (!sheet_.empty()) WriteSheet();
+}
+
+void SheetPictures::WriteSheet() {
+  const double scale = dpi_ / stock::kPointsPerInch;
+  cairo_surface_t* surface = cairo_image_surface_create(
+      CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(stock_.page_width * scale)),
+      static_cast<int>(std::lround(stock_.page_height * scale)));
+  cairo_t* cr = cairo_create(surface);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, scale, scale);
+  const std::vector<PlacedLabel> placed = PlaceLabels(sheet_, stock_, placement_, first_slot_);
+  if (placement_.outlines) StrokeOutlines(cr, SheetOutlines(placed.front(), stock_, placement_));
+  for (const PlacedLabel& p : placed) PaintPrint(cr, font_, *p.page, p.transform, p.label);
+  cairo_destroy(cr);
+  Image image = ToImage(surface);
+  const cairo_status_t status = cairo_surface_status(surface);
+  cairo_surface_destroy(surface);
+  sheet_.clear();
+  first_slot_ = 0;
+  if (status != CAIRO_STATUS_SUCCESS) {
+    throw PreviewError(std::string("cannot draw the sheet: ") + cairo_status_to_string(status));
+  }
+  folder_.Add(image, dpi_);
+}
+
+}  // namespace vep::preview

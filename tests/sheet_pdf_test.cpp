@@ -1,0 +1,420 @@
+// Labels drawn as PDF, read back with poppler: pdfinfo for the pages and
+// their size, pdftotext -bbox for where each word lies, pdftoppm for pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "escp/escp_interpreter.h"
+#include "escp/page_printer.h"
+#include "pc/printer_port.h"
+#include "preview/mono_font.h"
+#include "preview/pdf_pages.h"
+#include "preview/sheet_pictures.h"
+#include "stock/catalogue.h"
+#include "stock/glabels_templates.h"
+#include "stock/sheet_options.h"
+#include "support/fixture_image.h"
+#include "support/temp_dir.h"
+
+namespace vep::preview {
+namespace {
+
+using test::Quote;
+
+std::string Output(const std::string& command) {
+  std::string out;
+  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
+  if (!pipe) return out;
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
+  return out;
+}
+
+struct Word {
+  int page = 0;  // from 0
+  double x0, y0, x1, y1;
+  std::string text;
+};
+
+std::string Attribute(const std::string& line, const std::string& name) {
+  const std::size_t at = line.find(name + "=\"");
+  if (at == std::string::npos) return "";
+  const std::size_t start = at + name.size() + 2;
+  return line.substr(start, line.find('"', start) - start);
+}
+
+std::vector<Word> Words(const std::string& pdf) {
+  std::vector<Word> words;
+  std::istringstream in(Output("pdftotext -bbox " + Quote(pdf) + " - 2>/dev/null"));
+  int page = -1;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("<page ") != std::string::npos) ++page;
+    if (line.find("<word ") == std::string::npos) continue;
+    const std::size_t open = line.find('>') + 1;
+    words.push_back({page, std::stod(Attribute(line, "xMin")), std::stod(Attribute(line, "yMin")),
+                     std::stod(Attribute(line, "xMax")), std::stod(Attribute(line, "yMax")),
+                     line.substr(open, line.find("</word>") - open)});
+  }
+  return words;
+}
+
+std::string Info(const std::string& pdf, const std::string& field) {
+  std::istringstream in(Output("pdfinfo " + Quote(pdf) + " 2>/dev/null"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind(field + ":", 0) == 0) {
+      return line.substr(line.find_first_not_of(' ', field.size() + 1));
+    }
+  }
+  return "";
+}
+
+int Pages(const std::string& pdf) {
+  const std::string pages = Info(pdf, "Pages");
+  return pages.empty() ? -1 : std::stoi(pages);
+}
+
+// A label stream of 2 in. pages, label k printing the word "Lk" in condensed
+// type, then a line of the file list.
+std::string Labels(int count, const std::string& extra = "") {
+  std::string stream =
+      "\x1B@\x1B"
+      "0\x1B"
+      "C\x10\x1B"
+      "3\x12\x0F\r\n";
+  for (int k = 1; k <= count; ++k) {
+    stream += "L" + std::to_string(k) + " GAMES DISK\r\n" + extra +
+              "AUTOEXEC.BAT   \xB3"
+              "CONFIG.SYS     \xB3"
+              "COMMAND.COM\r\n\x0C\r\n";
+  }
+  return stream;
+}
+
+std::vector<escp::Page> Interpret(const std::string& stream,
+                                  escp::PrinterModel model = escp::PrinterModel::kFx) {
+  escp::EscpInterpreter interpreter(model);
+  for (char c : stream) interpreter.Put(static_cast<std::uint8_t>(c));
+  interpreter.Finish();
+  std::vector<escp::Page> pages;
+  while (std::optional<escp::Page> page = interpreter.TakePage()) pages.push_back(*page);
+  return pages;
+}
+
+class SheetPdf : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { font_ = new MonoFont(); }
+  static void TearDownTestSuite() { delete font_; }
+
+  std::string Write(const std::vector<escp::Page>& pages, const stock::Stock& stock,
+                    const stock::Placement& placement, const std::string& name = "labels.pdf") {
+    const std::string path = dir_ / name;
+    test::WriteFile(path, RenderPdf(pages, stock, placement, placement.first - 1, *font_));
+    return path;
+  }
+
+  static stock::Stock Stock(const std::string& name) {
+    stock::Stock s;
+    EXPECT_EQ(stock::TakeStock(name, s), "");
+    return s;
+  }
+
+  static MonoFont* font_;
+  test::TempDir dir_;
+};
+
+MonoFont* SheetPdf::font_ = nullptr;
+
+bool Inside(const Word& w, const stock::Rect& r) {
+  constexpr double kSlack = 0.01;
+  return w.x0 >= r.x - kSlack && w.y0 >= r.y - kSlack && w.x1 <= r.x + r.width + kSlack &&
+         w.y1 <= r.y + r.height + kSlack;
+}
+
+struct StockCase {
+  const char* name;
+  const char* test_name;
+  const char* offset;
+};
+
+class EveryStock : public SheetPdf, public ::testing::WithParamInterface<StockCase> {};
+
+// Two sheets and one label more: every label's words inside its rectangle,
+// after the offset, on the sheet it belongs to.
+TEST_P(EveryStock, EachLabelLiesInItsRectangleOnItsSheet) {
+  const stock::Stock stock = Stock(GetParam().name);
+  stock::Placement placement;
+  ASSERT_EQ(stock::TakeOffset(GetParam().offset, placement), "");
+  const int per_sheet = static_cast<int>(stock.labels.size());
+  const int count = 2 * per_sheet + 1;
+  const std::string pdf = Write(Interpret(Labels(count)), stock, placement);
+  EXPECT_EQ(Pages(pdf), 3);
+  const std::vector<Word> words = Words(pdf);
+  int seen = 0;
+  for (int k = 1; k <= count; ++k) {
+    const int slot = k - 1;
+    const stock::Rect rect = stock::Shifted(stock.labels[slot % per_sheet], placement);
+    for (const Word& w : words) {
+      if (w.text != "L" + std::to_string(k)) continue;
+      ++seen;
+      EXPECT_EQ(w.page, slot / per_sheet) << w.text;
+      EXPECT_TRUE(Inside(w, rect)) << w.text << " at " << w.x0 << "," << w.y0;
+    }
+  }
+  EXPECT_EQ(seen, count);
+  for (const Word& w : words) {
+    bool inside_one = false;
+    for (const stock::Rect& r : stock.labels) inside_one |= Inside(w, stock::Shifted(r, placement));
+    EXPECT_TRUE(inside_one) << w.text << " at " << w.x0 << "," << w.y0;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(BuiltIn, EveryStock,
+                         ::testing::Values(StockCase{"Avery 5196", "Avery5196", "0mm,0mm"},
+                                           StockCase{"Avery 6490", "Avery6490", "1.5mm,-0.5mm"},
+                                           StockCase{"Avery 7664", "Avery7664", "0in,0.1in"},
+                                           StockCase{"Hama 50465", "Hama50465", "-1mm,2mm"}),
+                         [](const ::testing::TestParamInfo<StockCase>& param) {
+                           return std::string(param.param.test_name);
+                         });
+
+TEST_F(SheetPdf, PagesAreTheSheetsTheLabelsFill) {
+  const stock::Stock stock = Stock("Avery 5196");
+  for (int count : {1, 9, 10, 27, 28}) {
+    const std::string pdf =
+        Write(Interpret(Labels(count)), stock, {}, std::to_string(count) + ".pdf");
+    EXPECT_EQ(Pages(pdf), (count + 8) / 9) << count;
+    EXPECT_EQ(Info(pdf, "Page size"), "612 x 792 pts (letter)");
+  }
+}
+
+TEST_F(SheetPdf, FirstSkipsExactlyTheRectanglesBeforeIt) {
+  const stock::Stock stock = Stock("Avery 5196");
+  stock::Placement placement;
+  placement.first = 4;
+  const std::string pdf = Write(Interpret(Labels(7)), stock, placement);
+  EXPECT_EQ(Pages(pdf), 2);
+  for (const Word& w : Words(pdf)) {
+    if (w.text.size() < 2 || w.text[0] != 'L' || !std::isdigit(w.text[1])) continue;
+    const int slot = std::stoi(w.text.substr(1)) - 1 + 3;
+    EXPECT_EQ(w.page, slot / 9) << w.text;
+    EXPECT_TRUE(Inside(w, stock.labels[slot % 9])) << w.text;
+  }
+  // Rectangles 1 to 3 of the first sheet stay empty.
+  for (const Word& w : Words(pdf)) {
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(w.page == 0 && Inside(w, stock.labels[i])) << w.text;
+  }
+}
+
+// The tractor-feed stock: each label a page of its true size, 2 3/4 in. wide
+// and its pitch less the gap to the next label long.
+TEST_F(SheetPdf, TractorLabelsArePagesOfTheirTrueSize) {
+  const std::string pdf = Write(Interpret(Labels(3)), stock::TractorStock(), {});
+  EXPECT_EQ(Pages(pdf), 3);
+  EXPECT_EQ(Info(pdf, "Page size"), "198 x 139.5 pts");
+  for (const Word& w : Words(pdf)) EXPECT_TRUE(Inside(w, {0, 0, 198, 139.5})) << w.text;
+}
+
+// Print wider than the label is shrunk into it, keeping its proportions;
+// --fit=none keeps its true size, and the label clips it.
+TEST_F(SheetPdf, WidePrintIsShrunkToFitOrClipped) {
+  const stock::Stock stock = Stock("Hama 50465");
+  const std::string wide = std::string(78, 'W') + "\r\n";
+  const std::vector<escp::Page> pages = Interpret(
+      "\x1B@\x1B"
+      "0\x1B"
+      "C\x10\x12" +
+      wide + "\x0C");
+  const std::vector<Word> shrunk = Words(Write(pages, stock, {}, "shrink.pdf"));
+  ASSERT_EQ(shrunk.size(), 1u);
+  EXPECT_TRUE(Inside(shrunk[0], stock.labels[0]));
+  EXPECT_NEAR(shrunk[0].x1 - shrunk[0].x0, stock.labels[0].width - 9, 0.5);
+  stock::Placement none;
+  none.fit = stock::Fit::kNone;
+  const std::vector<Word> clipped = Words(Write(pages, stock, none, "none.pdf"));
+  ASSERT_EQ(clipped.size(), 1u);
+  EXPECT_NEAR((clipped[0].x1 - clipped[0].x0) / static_cast<double>(clipped[0].text.size()), 7.2,
+              0.01)
+      << "pica characters at their true pitch";
+}
+
+TEST_F(SheetPdf, AGlabelsTemplateAndTheBuiltInStockGiveTheSamePdf) {
+  if (!std::filesystem::is_directory(stock::kGlabelsTemplateDir)) GTEST_SKIP() << "no glabels-data";
+  const std::optional<stock::Stock> from_database = stock::FindStock(
+      stock::ReadGlabelsTemplates(stock::kGlabelsTemplateDir), "Worldlabel WL-225");
+  ASSERT_TRUE(from_database);
+  const std::vector<escp::Page> pages = Interpret(Labels(11));
+  auto without_date = [](std::string pdf) {
+    const std::size_t at = pdf.find("/CreationDate");
+    if (at != std::string::npos) pdf.erase(at, pdf.find(')', at) - at);
+    return pdf;
+  };
+  EXPECT_EQ(without_date(RenderPdf(pages, *from_database, {}, 0, *font_)),
+            without_date(RenderPdf(pages, Stock("Avery 5196"), {}, 0, *font_)));
+}
+
+// The ink colours of a page drawn by pdftoppm: whether any pixel is coloured.
+bool HasColour(const std::string& pdf, const std::string& dir) {
+  const std::string ppm = dir + "/page";
+  Output("pdftoppm -r 30 -f 1 -l 1 " + Quote(pdf) + " " + Quote(ppm));
+  std::string bytes;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    if (entry.path().extension() == ".ppm") bytes = test::FileBytes(entry.path().string());
+  }
+  // P6, width, height, maxval, then RGB bytes.
+  std::istringstream header(bytes);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  header >> magic >> w >> h >> max;
+  const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+  EXPECT_EQ(magic, "P6");
+  EXPECT_EQ(bytes.size(), start + static_cast<std::size_t>(w) * h * 3);
+  for (std::size_t i = start; i + 2 < bytes.size(); i += 3) {
+    const int r = static_cast<unsigned char>(bytes[i]);
+    const int g = static_cast<unsigned char>(bytes[i + 1]);
+    const int b = static_cast<unsigned char>(bytes[i + 2]);
+    if (std::abs(r - g) > 40 || std::abs(g - b) > 40) return true;
+  }
+  return false;
+}
+
+TEST_F(SheetPdf, RibbonColoursPrintInColour) {
+  const stock::Stock stock = Stock("Avery 5196");
+  test::TempDir fx_pixels, lq_pixels;
+  const std::string fx = Write(Interpret(Labels(2)), stock, {}, "fx.pdf");
+  EXPECT_FALSE(HasColour(fx, fx_pixels.path()));
+  const std::string lq =
+      Write(Interpret(Labels(2, "\x1Br1\xDB\xDB\xDB MAGENTA\x1Br0\r\n"), escp::PrinterModel::kLq),
+            stock, {}, "lq.pdf");
+  EXPECT_TRUE(HasColour(lq, lq_pixels.path()));
+}
+
+// A rule of 42 line characters is one unbroken line: every pixel between its
+// ends is inked on the row through its middle.
+TEST_F(SheetPdf, RulesJoinWithoutGaps) {
+  const std::vector<escp::Page> pages = Interpret(
+      "\x1B@\x1B"
+      "0\x1B"
+      "C\x10\x0F" +
+      std::string(42, '\xC4') + "\r\n\x0C");
+  const std::string pdf = Write(pages, stock::TractorStock(), {});
+  const std::string pgm = dir_ / "rule";
+  Output("pdftoppm -gray -r 300 " + Quote(pdf) + " " + Quote(pgm));
+  std::string bytes;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    if (entry.path().extension() == ".pgm") bytes = test::FileBytes(entry.path().string());
+  }
+  std::istringstream header(bytes);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  header >> magic >> w >> h >> max;
+  const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
+  ASSERT_EQ(bytes.size(), start + static_cast<std::size_t>(w) * h);
+  int best_row = -1, best_run = 0;
+  for (int y = 0; y < h; ++y) {
+    int run = 0;
+    for (int x = 0; x < w; ++x) {
+      run = static_cast<unsigned char>(bytes[start + static_cast<std::size_t>(y) * w + x]) < 128
+                ? run + 1
+                : 0;
+      if (run > best_run) best_run = run, best_row = y;
+    }
+  }
+  // 42 condensed columns of 63/1080 in. at 300 dpi.
+  EXPECT_NEAR(best_run, 42 * 63 * 300 / 1080, 3) << "row " << best_row;
+}
+
+struct NoBoundary : pc::Boundary {
+  bool Step() override { return false; }
+};
+
+// A PDF that cannot be written loses the bytes of the labels it would have
+// held, and says why; one written before stays whole.
+TEST_F(SheetPdf, APdfNotWrittenLosesItsLabels) {
+  const std::string folder = dir_ / "out";
+  std::filesystem::create_directory(folder);
+  const std::string pdf = folder + "/labels.pdf";
+  NoBoundary boundary;
+  pc::PrinterPort port(
+      boundary, std::make_unique<escp::PagePrinter>(
+                    escp::PrinterModel::kFx,
+                    std::make_unique<PdfPages>(Stock("Avery 5196"), stock::Placement{},
+                                               PdfFile(pdf), PdfPages::Renew::kAfterEveryJob)));
+  EXPECT_TRUE(port.Write(Labels(2)));
+  port.EndJob();
+  EXPECT_EQ(Pages(pdf), 1);
+  EXPECT_EQ(port.sink().LostBytes(), 0u);
+  std::filesystem::remove_all(folder);
+  EXPECT_TRUE(port.Write("\x0FLost label\r\n\x0C"));
+  port.sink().Close();
+  EXPECT_EQ(port.sink().LostBytes(), 2u + 14u)
+      << "the line end after the last form feed, and the label";
+  EXPECT_NE(port.sink().LastError().find(pdf), std::string::npos) << port.sink().LastError();
+}
+
+// With a sheet stock, pictures are of whole sheets: one when a sheet is full,
+// the last at the end, each at its resolution.
+TEST_F(SheetPdf, SheetPicturesAreWholeSheets) {
+  stock::Placement placement;
+  placement.first = 8;
+  {
+    SheetPictures pictures(dir_ / "sheets", 72, Stock("Avery 5196"), placement);
+    const std::vector<escp::Page> pages = Interpret(Labels(3));
+    pictures.Draw(pages[0]);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "sheets/label-001.png"));
+    pictures.Draw(pages[1]);
+    EXPECT_TRUE(std::filesystem::exists(dir_ / "sheets/label-001.png")) << "labels 8 and 9";
+    pictures.Draw(pages[2]);
+    pictures.Close();
+  }
+  EXPECT_TRUE(std::filesystem::exists(dir_ / "sheets/label-002.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "sheets/label-003.png"));
+  const std::string png = test::FileBytes(dir_ / "sheets/label-002.png");
+  ASSERT_GT(png.size(), 24u);
+  auto word = [&](std::size_t at) {
+    return static_cast<unsigned char>(png[at]) << 24 |
+           static_cast<unsigned char>(png[at + 1]) << 16 |
+           static_cast<unsigned char>(png[at + 2]) << 8 | static_cast<unsigned char>(png[at + 3]);
+  };
+  EXPECT_EQ(word(16), 612) << "8.5 in. at 72 dpi";
+  EXPECT_EQ(word(20), 792);
+}
+
+// A batch of 200 diskettes gives one PDF of 23 sheets of nine, every file
+// name and title searchable text.
+TEST(SheetPdfBatch, TwoHundredDisksFillTwentyThreeSheets) {
+  test::TempDir dir;
+  std::string disks;
+  for (int i = 1; i <= 200; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "D%03d", i);
+    std::filesystem::create_directory(dir / name);
+    test::WriteFile(dir / name + "/F" + std::string(name + 1) + ".TXT", "x");
+    disks += " " + Quote(dir / name);
+  }
+  const std::string pdf = dir / "labels.pdf";
+  const std::string command = "cd " + Quote(dir.path()) + " && " + Quote(VEP_BINARY) +
+                              " --batch --stock='Avery 5196' --printer=pdf:" + Quote(pdf) + disks +
+                              " 2>/dev/null; echo $?";
+  EXPECT_EQ(Output(command), "0\n");
+  EXPECT_EQ(Pages(pdf), 23);
+  const std::vector<Word> words = Words(pdf);
+  auto count = [&](const std::string& text) {
+    return std::count_if(words.begin(), words.end(), [&](const Word& w) { return w.text == text; });
+  };
+  EXPECT_EQ(count("F001"), 1) << "the file list: F001    .TXT";
+  EXPECT_EQ(count("F200"), 1);
+  EXPECT_EQ(count(".TXT"), 200);
+  EXPECT_EQ(count("D001"), 1) << "the title of a folder's label is its name";
+  EXPECT_EQ(count("D200"), 1);
+  EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
+}
+
+}  // namespace
+}  // namespace vep::preview

@@ -1,0 +1,200 @@
+#include "stock/stock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "stock/catalogue.h"
+#include "stock/glabels_templates.h"
+#include "stock/placement.h"
+#include "stock/sheet_options.h"
+#include "support/temp_dir.h"
+
+namespace vep::stock {
+namespace {
+
+constexpr double kIn = kPointsPerInch;
+constexpr double kMm = kPointsPerMm;
+
+TEST(ParseLength, TheUnitsOfTheTemplateDatabase) {
+  struct Case {
+    const char* text;
+    std::optional<double> points;
+  };
+  const Case cases[] = {
+      {"2.75in", 198},
+      {"70mm", 70 * kMm},
+      {"12pt", 12},
+      {"12", 12},
+      {"1.5cm", 15 * kMm},
+      {"2pc", 24},
+      {"-0.5mm", -0.5 * kMm},
+      {"in", std::nullopt},
+      {"3furlong", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    std::optional<double> got = ParseLength(c.text);
+    ASSERT_EQ(got.has_value(), c.points.has_value()) << c.text;
+    if (got) {
+      EXPECT_NEAR(*got, *c.points, 1e-9) << c.text;
+    }
+  }
+}
+
+TEST(Grid, AcrossThenDown) {
+  const std::vector<Rect> rects = Grid(2, 2, 10, 20, 100, 50, 90, 40);
+  ASSERT_EQ(rects.size(), 4u);
+  EXPECT_EQ(rects[1], (Rect{110, 20, 90, 40}));
+  EXPECT_EQ(rects[2], (Rect{10, 70, 90, 40}));
+}
+
+class GlabelsTemplates : public ::testing::Test {
+ protected:
+  void Write(const std::string& name, const std::string& text) {
+    test::WriteFile(dir_ / name, text);
+  }
+  test::TempDir dir_;
+};
+
+TEST_F(GlabelsTemplates, RectanglesOnlyNamedByBrandAndPartWithTheirEquals) {
+  Write(
+      "paper-sizes.xml",
+      R"(<Glabels-paper-sizes><Paper-size id="A4" width="210mm" height="297mm"/></Glabels-paper-sizes>)");
+  Write("test-templates.xml", R"(<?xml version="1.0"?>
+<Glabels-templates>
+  <Template brand="Acme" part="D1" size="A4" _description="Diskette labels">
+    <Label-rectangle id="0" width="70mm" height="50mm" round="0mm">
+      <Layout nx="2" ny="3" x0="5mm" y0="10mm" dx="100mm" dy="60mm"/>
+      <Layout nx="1" ny="1" x0="5mm" y0="200mm" dx="0" dy="0"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="Acme" part="D2" equiv="D1"/>
+  <Template brand="Acme" part="CD" size="A4" _description="CD labels">
+    <Label-cd id="0" radius="58.5mm" hole="20mm"><Layout nx="1" ny="2" x0="0" y0="0" dx="0" dy="0"/></Label-cd>
+  </Template>
+  <Template brand="Acme" part="Odd" size="Other" width="4in" height="6in" _description="Address">
+    <Label-rectangle id="0" width="1in" height="2in"><Layout nx="1" ny="1" x0="0" y0="0"/></Label-rectangle>
+  </Template>
+</Glabels-templates>)");
+  Write("broken-templates.xml", "<Glabels-templates><Template brand=");
+  const std::vector<Stock> stocks = ReadGlabelsTemplates(dir_.path());
+  ASSERT_EQ(stocks.size(), 3u);
+  EXPECT_EQ(stocks[0].name, "Acme D1");
+  EXPECT_TRUE(stocks[0].diskette);
+  EXPECT_NEAR(stocks[0].page_width, 210 * kMm, 1e-9);
+  ASSERT_EQ(stocks[0].labels.size(), 7u);
+  EXPECT_NEAR(stocks[0].labels[3].x, 105 * kMm, 1e-9);
+  EXPECT_NEAR(stocks[0].labels[3].y, 70 * kMm, 1e-9);
+  EXPECT_NEAR(stocks[0].labels[6].y, 200 * kMm, 1e-9);
+  EXPECT_EQ(stocks[1].name, "Acme D2");
+  EXPECT_EQ(stocks[1].labels, stocks[0].labels);
+  EXPECT_EQ(stocks[2].name, "Acme Odd");
+  EXPECT_FALSE(stocks[2].diskette);
+  EXPECT_NEAR(stocks[2].page_height, 6 * kIn, 1e-9);
+}
+
+TEST_F(GlabelsTemplates, NoDatabaseNoStocks) {
+  EXPECT_TRUE(ReadGlabelsTemplates(dir_ / "missing").empty());
+}
+
+// Debian's glabels-data describes the built-in stocks with the same figures.
+TEST(GlabelsData, HoldsTheBuiltInStocksFigureForFigure) {
+  if (!std::filesystem::is_directory(kGlabelsTemplateDir)) GTEST_SKIP() << "no glabels-data";
+  const std::vector<Stock> database = ReadGlabelsTemplates(kGlabelsTemplateDir);
+  for (const Stock& built_in : BuiltInStocks()) {
+    std::optional<Stock> found = FindStock(database, built_in.name);
+    ASSERT_TRUE(found) << built_in.name;
+    EXPECT_NEAR(found->page_width, built_in.page_width, 0.01) << built_in.name;
+    EXPECT_NEAR(found->page_height, built_in.page_height, 0.01) << built_in.name;
+    ASSERT_EQ(found->labels.size(), built_in.labels.size()) << built_in.name;
+    for (std::size_t i = 0; i < built_in.labels.size(); ++i) {
+      EXPECT_NEAR(found->labels[i].x, built_in.labels[i].x, 0.01) << built_in.name << " " << i;
+      EXPECT_NEAR(found->labels[i].y, built_in.labels[i].y, 0.01) << built_in.name << " " << i;
+      EXPECT_NEAR(found->labels[i].width, built_in.labels[i].width, 0.01) << built_in.name;
+      EXPECT_NEAR(found->labels[i].height, built_in.labels[i].height, 0.01) << built_in.name;
+    }
+  }
+}
+
+TEST(Catalogue, FindsNamesWhateverTheirCaseAndDashes) {
+  const std::vector<Stock> stocks = AllStocks("/nonexistent");
+  EXPECT_EQ(stocks.front().name, kTractorName);
+  EXPECT_EQ(FindStock(stocks, "avery 5196")->name, "Avery 5196");
+  EXPECT_EQ(FindStock(stocks, "HAMA-50465")->name, "Hama 50465");
+  EXPECT_FALSE(FindStock(stocks, "Avery 9999"));
+  EXPECT_EQ(NearestNames(stocks, "avery5196", 2),
+            (std::vector<std::string>{"Avery 5196", "Avery 6490"}));
+}
+
+TEST(Catalogue, ListsDisketteLabelsFirst) {
+  std::vector<Stock> stocks = BuiltInStocks();
+  stocks.insert(stocks.begin(), Stock{"Acme 1", "Address", false, 612, 792, {{0, 0, 72, 72}}});
+  const std::string list = ListStocks(stocks);
+  EXPECT_LT(list.find("Hama 50465"), list.find("Acme 1"));
+  EXPECT_NE(list.find("Avery 5196                   US Letter 9 labels of 69.8 x 69.8 mm"),
+            std::string::npos)
+      << list;
+}
+
+TEST(FitContent, ShrinksKeepingProportionsNeverGrowsUnlessAsked) {
+  const Rect label{100, 200, 200, 100};
+  Placement shrink;  // margin 4.5 pt
+  Transform t = FitContent(382, 50, label, shrink);
+  EXPECT_NEAR(t.scale, 0.5, 1e-9);
+  EXPECT_NEAR(t.left, 104.5, 1e-9);
+  EXPECT_NEAR(t.top, 204.5, 1e-9);
+  EXPECT_FALSE(t.clip);
+  EXPECT_NEAR(FitContent(50, 20, label, shrink).scale, 1.0, 1e-9) << "never enlarged";
+
+  Placement grow;
+  grow.fit = Fit::kGrow;
+  EXPECT_NEAR(FitContent(50, 20, label, grow).scale, 191.0 / 50, 1e-9) << "the width limits";
+
+  Placement none;
+  none.fit = Fit::kNone;
+  none.offset_x = 3;
+  none.offset_y = -2;
+  t = FitContent(382, 50, label, none);
+  EXPECT_EQ(t.scale, 1.0);
+  EXPECT_TRUE(t.clip);
+  EXPECT_NEAR(t.left, 107.5, 1e-9);
+  EXPECT_NEAR(t.top, 202.5, 1e-9);
+  EXPECT_EQ(Shifted(label, none), (Rect{103, 198, 200, 100}));
+}
+
+TEST(SheetOptions, ValuesAndTheirMessages) {
+  Placement p;
+  EXPECT_EQ(TakeOffset("1.5mm,-0.5mm", p), "");
+  EXPECT_NEAR(p.offset_x, 1.5 * kMm, 1e-9);
+  EXPECT_NEAR(p.offset_y, -0.5 * kMm, 1e-9);
+  EXPECT_EQ(TakeOffset("0.1in,0in", p), "");
+  EXPECT_NEAR(p.offset_x, 7.2, 1e-9);
+  for (const char* bad : {"1.5mm", "1,2", "3in,0mm", "x,y", "1mm;2mm"}) {
+    EXPECT_NE(TakeOffset(bad, p).find("--offset takes X,Y"), std::string::npos) << bad;
+  }
+  Fit fit = Fit::kShrink;
+  EXPECT_EQ(TakeFit("none", fit), "");
+  EXPECT_EQ(fit, Fit::kNone);
+  EXPECT_EQ(TakeFit("big", fit), "--fit takes shrink, grow or none, not 'big'");
+  int first = 1;
+  EXPECT_EQ(TakeFirst("4", first), "");
+  EXPECT_EQ(first, 4);
+  EXPECT_NE(TakeFirst("0", first), "");
+  const Stock avery = BuiltInStocks()[0];
+  EXPECT_EQ(CheckFirst(avery, 9), "");
+  EXPECT_EQ(CheckFirst(avery, 10), "--first=10: a sheet of Avery 5196 holds 9 labels");
+  EXPECT_EQ(CheckFirst(TractorStock(), 2), "--first goes only with a sheet stock (--stock=NAME)");
+  Stock stock;
+  EXPECT_EQ(TakeStock("Avery 7664", stock), "");
+  EXPECT_EQ(stock.labels.size(), 8u);
+  const std::string unknown = TakeStock("Avery 51966", stock);
+  EXPECT_EQ(unknown.rfind("no stock is named 'Avery 51966'; the nearest are Avery 5196", 0), 0u)
+      << unknown;
+}
+
+}  // namespace
+}  // namespace vep::stock
