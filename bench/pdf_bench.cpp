@@ -55,7 +55,7 @@ void BM_ThousandLabelsToPdf(benchmark::State& state) {
   const std::vector<escp::Page> pages = ThousandLabels();
   const stock::Stock stock =
       *stock::FindStock(stock::AllStocks(stock::kGlabelsTemplateDir), "Avery 5196");
-  const MonoFont font;
+  const MonoFont font("PDF");
   if (pages.size() != 1000) state.SkipWithError("the job is not 1,000 labels");
   for (auto _ : state) {
     benchmark::DoNotOptimize(RenderPdf(pages, stock, {}, 0, font).size());

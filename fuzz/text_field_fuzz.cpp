@@ -11,11 +11,11 @@
 
 #include "label/composition.h"
 #include "label/logo.h"
-#include "label/printer_tables.h"
-#include "label/text_field.h"
 #include "pc/pc.h"
+#include "run/printer_tables.h"
 #include "run/run.h"
 #include "support/printer_stream.h"
+#include "text/text_field.h"
 
 namespace {
 
@@ -54,10 +54,10 @@ struct Machine {
 };
 
 void CheckFields(std::string_view bytes) {
-  label::TextFile file(bytes);
+  text::TextFile file(bytes);
   std::size_t fields = 0;
-  while (std::optional<std::string> field = label::ReadTextField(file)) {
-    if (field->size() > label::kMaxFieldLength) std::abort();
+  while (std::optional<std::string> field = text::ReadTextField(file)) {
+    if (field->size() > text::kMaxFieldLength) std::abort();
     if (field->find_first_of("\r\n") != std::string::npos) std::abort();
     // Each field takes at least one byte of the file, or the reader is stuck.
     if (++fields > file.text().size()) std::abort();
@@ -85,12 +85,12 @@ void CheckLabel(std::string_view bytes, Machine& machine) {
   if (bytes.empty()) return;
   const int layout = static_cast<std::uint8_t>(bytes[0]) % 24;
   Run run(*machine.pc, "");
-  label::LoadPrinterCode(run.tables);
-  label::LoadLayoutTables(run.tables);
+  LoadPrinterCode(run.tables);
+  LoadLayoutTables(run.tables);
   run.settings.PrinterType = layout < 12 ? kFx : kLq;
   run.settings.LabelSize = layout % 12 / 3 + 1;
   run.settings.LabelStyle = layout % 3 + 1;
-  run.settings.PageLengthByte = label::PageLengthFor(run.settings.LabelSize);
+  run.settings.PageLengthByte = PageLengthFor(run.settings.LabelSize);
   label::SelectLayout(run);
   run.label.title = "FUZZ";
 

@@ -17,7 +17,7 @@
 
 #include "app/options.h"
 #include "app/program.h"
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
@@ -29,9 +29,9 @@ using test::Dir;
 using test::File;
 using test::FixtureImage;
 
-const std::string kPaperOutDetectOff(label::kPrinterCode[label::PaperOutDetectOff]);
-const std::string kLabelEnd = std::string(label::kPrinterCode[label::FormFeed]) + "\r\n";
-const std::string kLineSpacing12(label::kPrinterCode[label::LineSpacing12]);
+const std::string kPaperOutDetectOff(kPrinterCode[PaperOutDetectOff]);
+const std::string kLabelEnd = std::string(kPrinterCode[FormFeed]) + "\r\n";
+const std::string kLineSpacing12(kPrinterCode[LineSpacing12]);
 
 const pc::Date kToday{1988, 3, 15};  // the test PC's date
 
@@ -124,7 +124,7 @@ std::string Interactive(const std::string& disk, const std::string& home, const 
   t.keys.Enter();
   t.keys.Enter().Enter().Enter().Enter().Enter();  // title, Y, library Y, code, Y
   const int layout_row = 4 * (c.lq ? 1 : 0) + c.size;
-  for (int i = 0; i < label::kNoteLineCount[layout_row][c.style]; ++i) t.keys.Enter();
+  for (int i = 0; i < kNoteLineCount[layout_row][c.style]; ++i) t.keys.Enter();
   t.keys.Type(std::to_string(c.copies));
   if (c.copies < 10) t.keys.Enter();
   t.keys.Type(c.master ? "y" : "n").Enter();  // the printer is ready
@@ -334,7 +334,7 @@ TEST_F(BatchTest, FourJobsPrintByteForByteWhatOneJobPrints) {
   EXPECT_EQ(one.status, 1);
   EXPECT_EQ(LabelJobs(one.printed).size(), 6u);
   // The program quits after the last disk, whatever it held: the printer's reset.
-  const std::string reset(label::kPrinterCode[label::ResetPrinter]);
+  const std::string reset(kPrinterCode[ResetPrinter]);
   EXPECT_TRUE(one.printed.ends_with(reset));
   for (int jobs : {2, 4}) {
     const BatchResult many = with_jobs(jobs);

@@ -55,6 +55,14 @@ TEST_F(Command, VersionGivesCopyrightAndLicence) {
   EXPECT_EQ(Vep("--version").out, version.out);
 }
 
+TEST_F(Command, StockListPrintsTheStocksDisketteLabelsFirst) {
+  const Outcome list = Vep("--stock=list");
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out.rfind("tractor ", 0), 0u) << list.out;
+  EXPECT_LT(list.out.find("Avery 5196"), list.out.find("Hama 50465")) << list.out;
+  EXPECT_EQ(list.err, "");
+}
+
 TEST_F(Command, AWordThatIsNoOptionIsRefusedBeforeAnythingRuns) {
   for (const char* args : {"-x", "--colour", "--drive-a", "-h-"}) {
     const Outcome run = Vep(args);

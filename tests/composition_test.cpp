@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "label/label_blocks.h"
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 #include "support/printer_codes.h"
 #include "support/printer_stream.h"
 #include "support/prints_as.h"

@@ -14,7 +14,7 @@ LogoLines Read(std::string_view bytes) {
   LogoLines lines;
   lines.fill("stale");
   lines[0] = "";  // never used
-  TextFile file(bytes);
+  text::TextFile file(bytes);
   ReadLogoLines(file, lines);
   return lines;
 }

@@ -7,7 +7,7 @@ namespace {
 
 NoteLines Read(std::string_view bytes) {
   NoteLines notes{};
-  label::TextFile file(bytes);
+  text::TextFile file(bytes);
   ReadNoteFields(file, notes);
   return notes;
 }
@@ -41,7 +41,7 @@ TEST(ReadNoteFields, TenthLineAndNoMoreThanEleven) {
 TEST(ReadNoteFields, AFailedReadKeepsWhatTheItemHeld) {
   NoteLines notes{};
   notes[2] = "kept";
-  label::TextFile file("only\r\n");
+  text::TextFile file("only\r\n");
   ReadNoteFields(file, notes);
   EXPECT_EQ(notes[1], "only");
   EXPECT_EQ(notes[2], "kept");

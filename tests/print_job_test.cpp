@@ -26,7 +26,7 @@ class PrintJobTest : public ::testing::Test {
     app::LoadTables(r.run);
     r.run.settings.LabelSize = 2;
     r.run.settings.LabelStyle = 5;
-    r.run.settings.PageLengthByte = label::PageLengthFor(r.run.settings.LabelSize);
+    r.run.settings.PageLengthByte = PageLengthFor(r.run.settings.LabelSize);
     label::SelectLayout(r.run);
     for (auto& row : r.run.file_rows) row = std::string(42, 'f');
     r.run.label.title = "MY DISK           ";
@@ -93,8 +93,8 @@ TEST_F(PrintJobTest, ThePromptSendsPaperOutOffThenTextModeBeforeTheLabels) {
 TEST_F(PrintJobTest, EachLineFeedKeyPressFeedsBeforeTheFirstLabel) {
   r.keys().Type("1").Enter().Type("n").F(8).F(8).F(8).Type("x");
   label::RunPrintJob(r.run);
-  const std::string feed = Code(label::LineSpacing2) + "\r\n" + test::PrinterSetUp(16, 2) +
-                           Code(label::LineSpacing8) + "\r\n";
+  const std::string feed = Code(LineSpacing2) + "\r\n" + test::PrinterSetUp(16, 2) +
+                           Code(LineSpacing8) + "\r\n";
   EXPECT_EQ(r.t.printed.substr(2, 3 * feed.size()), feed + feed + feed);
   EXPECT_FALSE(r.run.pc.traps().IsEnabled(kLineFeedKey));
 }

@@ -1,11 +1,11 @@
-#include "ui/print_using.h"
+#include "text/print_using.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-namespace vep::ui {
+namespace vep::text {
 namespace {
 
 struct Case {
@@ -50,4 +50,4 @@ TEST(PrintUsing, StopsBeforeAFieldWithoutAValue) {
 }
 
 }  // namespace
-}  // namespace vep::ui
+}  // namespace vep::text

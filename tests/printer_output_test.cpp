@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 #include "support/printer_codes.h"
 #include "support/test_pc.h"
 

@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 #include "support/printer_codes.h"
 #include "support/prints_as.h"
 #include "support/test_pc.h"

@@ -1,4 +1,4 @@
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,6 @@
 
 namespace vep {
 namespace {
-
-using namespace label;
 
 TEST(PrinterCode, EntriesByteForByte) {
   for (int index = 1; index <= kPrinterCodes; ++index) {

@@ -109,7 +109,7 @@ std::vector<escp::Page> Interpret(const std::string& stream,
 
 class SheetPdf : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { font_ = new MonoFont(); }
+  static void SetUpTestSuite() { font_ = new MonoFont("PDF"); }
   static void TearDownTestSuite() { delete font_; }
 
   std::string Write(const std::vector<escp::Page>& pages, const stock::Stock& stock,

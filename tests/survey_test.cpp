@@ -11,9 +11,9 @@
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 #include "support/test_run.h"
+#include "text/print_using.h"
 #include "ui/colours.h"
 #include "ui/get_vol.h"
-#include "ui/print_using.h"
 
 namespace vep {
 namespace {
@@ -444,7 +444,7 @@ TEST_F(SurveyTest, SpaceFiguresInTheirNumberPatterns) {
     EXPECT_EQ(t().Text(16, 11, 29), c.total);
     const double free = FreeBytesByMdir(path);
     EXPECT_EQ(run().summary.bytes_free, free) << c.kilobytes;
-    EXPECT_EQ(t().Text(15, 11, 28), ui::PrintUsing(" ##,###,### Disk Bytes Free ", {free}));
+    EXPECT_EQ(t().Text(15, 11, 28), text::PrintUsing(" ##,###,### Disk Bytes Free ", {free}));
   }
 }
 

@@ -1,4 +1,4 @@
-#include "label/text_field.h"
+#include "text/text_field.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace vep::label {
+namespace vep::text {
 namespace {
 
 // Every field the file gives, up to the read that fails.
@@ -143,4 +143,4 @@ TEST(TextFile, UnicodeTextIsReadAsCodePage437) {
 }
 
 }  // namespace
-}  // namespace vep::label
+}  // namespace vep::text

@@ -11,11 +11,11 @@
 #include "app/catalogue.h"
 #include "app/disk_messages.h"
 #include "app/printer_choice.h"
-#include "label/printer_tables.h"
 #include "pc/open_image.h"
 #include "pc/open_volume.h"
 #include "pc/terminal_restore.h"
 #include "run/disk_data.h"
+#include "run/printer_tables.h"
 
 namespace vep::app {
 
@@ -70,7 +70,7 @@ int Jobs(const Options& options) {
 // How many of a disk's files a label of the choices shows.
 int FilesOnLabel(const BatchChoices& choices, int files) {
   const int layout_row = 4 * (choices.lq ? 1 : 0) + choices.size;
-  const int rows = label::kFileRowCount[static_cast<std::size_t>(layout_row)]
+  const int rows = kFileRowCount[static_cast<std::size_t>(layout_row)]
                                        [static_cast<std::size_t>(choices.style)];
   const int listed = std::min(files, kFileListSlots);
   if (choices.unstacked) return std::min(listed, 3 * rows);
@@ -97,7 +97,7 @@ std::string DiskLine(const std::string& disk, const DiskOutcome& outcome,
   std::string line = name + ": " + Counted(static_cast<std::uint64_t>(outcome.files), "file");
   const int on_label = FilesOnLabel(choices, outcome.files);
   const int layout_row = 4 * (choices.lq ? 1 : 0) + choices.size;
-  const bool prints_files = label::kFileRowCount[static_cast<std::size_t>(layout_row)]
+  const bool prints_files = kFileRowCount[static_cast<std::size_t>(layout_row)]
                                                 [static_cast<std::size_t>(choices.style)] > 0;
   if (prints_files && on_label < outcome.files) {
     line += ", " + std::to_string(on_label) + " on the label";

@@ -6,10 +6,10 @@
 #include "app/batch.h"
 #include "app/options.h"
 #include "app/printer_choice.h"
-#include "app/standard_output.h"
 #include "app/survey_only.h"
 #include "app/terminal_session.h"
-#include "app/version.h"
+#include "common/standard_output.h"
+#include "common/version.h"
 #include "pc/open_volume.h"
 #include "pc/quote.h"
 #include "pc/terminal.h"
@@ -27,6 +27,7 @@ int Refuse(const std::string& message) {
 
 int main(int argc, char** argv) {
   using namespace vep::app;
+  using namespace vep::common;
   const OptionsResult parsed =
       ParseOptions(std::vector<std::string>(argv + 1, argv + argc), std::getenv("VEP_PRINTER"));
   if (!parsed.options) return Refuse(parsed.error + "\nTry 'vep --help' for more information.");
@@ -34,10 +35,10 @@ int main(int argc, char** argv) {
   if (options.help || options.version) {
     std::cout << (options.help ? UsageText() : VersionText("vep"));
     return FinishStandardOutput("vep", 0);
-    if (options.list_stocks) {
-      std::cout << vep::stock::StockListText();
-      return FinishStandardOutput("vep", 0);
-    }
+  }
+  if (options.list_stocks) {
+    std::cout << vep::stock::StockListText();
+    return FinishStandardOutput("vep", 0);
   }
   for (const auto& [drive, path] : {std::pair{"A:", options.drive_a}, {"B:", options.drive_b}}) {
     if (!path.empty() && !pc::PathExists(path)) {

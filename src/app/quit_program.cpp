@@ -95,7 +95,7 @@ void QuitProgram(Run& run) {
 
   run.screen().Color(31, 0);
   ui::PrintLineAt(run, 23, 27, " ** Turn Your Printer ON! ** ");
-  label::SendCode(run, label::ResetPrinter);
+  label::SendCode(run, ResetPrinter);
   for (int hz = 5000; hz >= 125; hz -= 125) ui::PromptTone(run, hz, 0.02);
 
   run.screen().Color(7, 0);

@@ -6,7 +6,7 @@
 #include "app/title_panel.h"
 #include "label/logo.h"
 #include "label/printer_output.h"
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 
 namespace vep::app {
 
@@ -38,7 +38,7 @@ ScreenMode DetectDisplay(Run& run) {
 
 void LoadTables(Run& run) {
   Tables& t = run.tables;
-  label::LoadPrinterCode(t);
+  LoadPrinterCode(t);
   Fill(t.SizeNames,
        {" 2 in. Flat Label", " 2 in. Wraparound", " 2 7/8 Wraparound", " 3 in. Wraparound"});
   Fill(t.DriveMenuItems, {" Disk in Drive  A:  ", " Disk in Drive  B:  ", " Program Information",
@@ -46,7 +46,7 @@ void LoadTables(Run& run) {
   for (std::size_t i = 0; i < kStyleNames.size(); ++i) t.StyleNames[i + 1] = kStyleNames[i];
   Fill(t.ColourNames,
        {"  Black ", "  Red   ", "  Blue  ", "  Violet", "  Yellow", "  Orange", "  Green "});
-  label::LoadLayoutTables(t);
+  LoadLayoutTables(t);
 }
 
 void StartUp(Run& run) {
@@ -64,7 +64,7 @@ void StartUp(Run& run) {
   run.screen().Locate(12, 30);
   run.screen().Color(31, 1);
   run.screen().PrintLine("Turn Your Printer ON");
-  label::SendCode(run, label::SkipPerforationOff);
+  label::SendCode(run, SkipPerforationOff);
   run.screen().Cls();
 
   label::LoadLogo(run);

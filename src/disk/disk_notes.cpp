@@ -15,7 +15,7 @@ void ReadDiskNotes(Run& run) {
   ui::PromptBeep(run);
   // A file that will not open leaves every item empty.
   if (std::optional<std::string> bytes = run.pc.dos().ReadFile("THISDISK.TXT")) {
-    label::TextFile file(*bytes);
+    text::TextFile file(*bytes);
     ReadNoteFields(file, run.notes);
   }
 }

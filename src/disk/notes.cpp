@@ -2,9 +2,9 @@
 
 namespace vep::disk {
 
-void ReadNoteFields(label::TextFile& file, NoteLines& notes) {
+void ReadNoteFields(text::TextFile& file, NoteLines& notes) {
   for (int i = 1; i <= kNoteLines; ++i) {
-    std::optional<std::string> field = label::ReadTextField(file);
+    std::optional<std::string> field = text::ReadTextField(file);
     if (field) notes[static_cast<std::size_t>(i)] = field->substr(0, kNoteWidth);
   }
 }

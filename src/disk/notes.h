@@ -1,8 +1,8 @@
 #pragma once
 
-#include "label/text_field.h"
 #include "run/disk_data.h"
 #include "run/run.h"
+#include "text/text_field.h"
 
 namespace vep::disk {
 
@@ -10,7 +10,7 @@ inline constexpr std::size_t kNoteWidth = 42;
 
 // Note lines 1 to 11 from the fields of a notes file, each cut to 42
 // characters. A line whose read fails keeps what it held.
-void ReadNoteFields(label::TextFile& file, NoteLines& notes);
+void ReadNoteFields(text::TextFile& file, NoteLines& notes);
 
 // Reads THISDISK.TXT of the current directory into the note lines, telling
 // the survey's screen whether there were notes.

@@ -6,8 +6,8 @@
 #include "disk/disk_walk.h"
 #include "disk/dos_services.h"
 #include "disk/notes.h"
+#include "text/print_using.h"
 #include "ui/colours.h"
-#include "ui/print_using.h"
 #include "ui/sound_prompts.h"
 #include "ui/toolkit.h"
 
@@ -147,10 +147,10 @@ void TakeSpace(DiskSummary& summary, const DiskSpaceFigures& space) {
 
 Totals TotalsText(const DiskSummary& summary) {
   return Totals{
-      ui::PrintUsing("#,### File(s) Found", {double(summary.file_count)}),
-      ui::PrintUsing("### Directories Found", {double(summary.directory_count)}),
-      ui::PrintUsing(" ##,###,### Disk Bytes Free ", {double(summary.bytes_free)}),
-      ui::PrintUsing(" ##,###,### Total Disk Space ", {double(summary.total_bytes)}),
+      text::PrintUsing("#,### File(s) Found", {double(summary.file_count)}),
+      text::PrintUsing("### Directories Found", {double(summary.directory_count)}),
+      text::PrintUsing(" ##,###,### Disk Bytes Free ", {double(summary.bytes_free)}),
+      text::PrintUsing(" ##,###,### Total Disk Space ", {double(summary.total_bytes)}),
   };
 }
 

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "label/printer_output.h"
-#include "label/printer_tables.h"
-#include "ui/print_using.h"
+#include "run/printer_tables.h"
+#include "text/print_using.h"
 
 namespace vep::label {
 
@@ -118,9 +118,9 @@ std::array<std::string, 2> SummaryLines(Run& run) {
   std::string code = run.label.library_code;
   code.resize(kCodeWidth, ' ');
   return {
-      code + ui::PrintUsing(kFilesPicture, {double(disk.file_count), double(disk.total_bytes)}),
+      code + text::PrintUsing(kFilesPicture, {double(disk.file_count), double(disk.total_bytes)}),
       DateText(run.pc.clock().Today()) +
-          ui::PrintUsing(kDirsPicture, {double(disk.directory_count), double(disk.bytes_free)}),
+          text::PrintUsing(kDirsPicture, {double(disk.directory_count), double(disk.bytes_free)}),
   };
 }
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 
 namespace vep::label {
 

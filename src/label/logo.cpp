@@ -10,9 +10,9 @@ namespace vep::label {
 extern const unsigned char kBuiltInLogoBytes[];
 extern const std::size_t kBuiltInLogoSize;
 
-void ReadLogoLines(TextFile& file, LogoLines& lines) {
+void ReadLogoLines(text::TextFile& file, LogoLines& lines) {
   for (int i = 1; i <= kLogoLines; ++i) {
-    lines[static_cast<std::size_t>(i)] = ReadTextField(file).value_or("");
+    lines[static_cast<std::size_t>(i)] = text::ReadTextField(file).value_or("");
   }
 }
 
@@ -21,7 +21,7 @@ std::string_view BuiltInLogo() {
 }
 
 void LoadLogoFrom(Run& run, std::optional<std::string_view> file_bytes) {
-  TextFile file(file_bytes.value_or(BuiltInLogo()));
+  text::TextFile file(file_bytes.value_or(BuiltInLogo()));
   ReadLogoLines(file, run.logo);
 }
 

@@ -3,15 +3,15 @@
 #include <optional>
 #include <string_view>
 
-#include "label/text_field.h"
 #include "run/label_data.h"
 #include "run/run.h"
+#include "text/text_field.h"
 
 namespace vep::label {
 
 // Logo lines 1 to 22 from the fields of a logo file; a line whose read fails
 // is left empty.
-void ReadLogoLines(TextFile& file, LogoLines& lines);
+void ReadLogoLines(text::TextFile& file, LogoLines& lines);
 
 // The bytes of the logo file that comes with the program, built into it.
 std::string_view BuiltInLogo();

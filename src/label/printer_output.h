@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 #include "run/run.h"
 
 namespace vep::label {

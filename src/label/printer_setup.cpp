@@ -3,7 +3,7 @@
 #include <string>
 
 #include "label/printer_output.h"
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 
 namespace vep::label {
 

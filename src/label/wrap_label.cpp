@@ -1,7 +1,7 @@
 #include "label/composition.h"
 #include "label/label_blocks.h"
 #include "label/printer_output.h"
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 
 namespace vep::label {
 

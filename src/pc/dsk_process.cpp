@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,7 @@ class DskProcess {
 
   DskOpened Open(int fd, const char* type, std::uint32_t sectors,
                  std::vector<std::uint8_t>& first) {
+    const std::lock_guard lock(mutex_);
     DskOpened answer;
     if (!Started()) return answer;
     Request request;
@@ -252,6 +254,7 @@ class DskProcess {
 
   DskRead Read(std::uint64_t handle, std::uint64_t first, std::uint32_t count, void* buffer,
                std::size_t bytes) {
+    const std::lock_guard lock(mutex_);
     if (socket_ < 0 || (handle >> 32) != start_) return DskRead::kGone;
     Request request;
     request.op = kRead;
@@ -262,6 +265,7 @@ class DskProcess {
   }
 
   void Close(std::uint64_t handle) {
+    const std::lock_guard lock(mutex_);
     if (socket_ < 0 || (handle >> 32) != start_) return;
     Request request;
     request.op = kClose;
@@ -333,6 +337,8 @@ class DskProcess {
     }
   }
 
+  // One request and its answer at a time: the batch's parts share the process.
+  std::mutex mutex_;
   int socket_ = -1;
   pid_t child_ = -1;
   std::uint32_t start_ = 0;

@@ -159,7 +159,8 @@ class SharedSource : public ImageSource {
 };
 
 // The last image unpacked. Every time the program selects a drive it opens
-// the diskette afresh; unpacking it each time would be slow.
+// the diskette afresh; unpacking it each time would be slow. One per thread,
+// since the batch's parts run side by side.
 struct Unpacked {
   std::string path;
   std::string member;
@@ -169,7 +170,7 @@ struct Unpacked {
 
 Opened Unpack(const std::string& path, const std::string& member,
               const std::function<Opened()>& unpack) {
-  static Unpacked last;
+  thread_local Unpacked last;
   const auto stamp = StampOf(path);
   if (!stamp || !last.source || last.path != path || last.member != member ||
       last.stamp != *stamp) {

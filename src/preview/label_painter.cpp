@@ -121,9 +121,9 @@ bool AddShape(Fills& fills, const escp::Glyph& g) {
   }
 }
 
-void SetInk(cairo_t* cr, int colour, double alpha) {
+void SetInk(const CairoLibrary& c, cairo_t* cr, int colour, double alpha) {
   const Rgb ink = RibbonColour(colour);
-  cairo_set_source_rgba(cr, ink.r / 255.0, ink.g / 255.0, ink.b / 255.0, alpha);
+  c.cairo_set_source_rgba(cr, ink.r / 255.0, ink.g / 255.0, ink.b / 255.0, alpha);
 }
 
 // A run of characters of one mode side by side on one line, shown as one text.
@@ -140,16 +140,17 @@ struct Run {
 
 void ShowRun(cairo_t* cr, const MonoFont& font, const Run& run) {
   if (run.first == nullptr || run.text.find_first_not_of(' ') == std::string::npos) return;
+  const CairoLibrary& c = font.cairo();
   const escp::Glyph& g = *run.first;
   const double w = Points(g.width);
   const double h = Points(g.height);
-  cairo_set_font_face(cr, font.face(g.double_strike));
+  c.cairo_set_font_face(cr, font.face(g.double_strike));
   cairo_matrix_t matrix;
-  cairo_matrix_init_scale(&matrix, w / font.advance(), h / font.height());
-  cairo_set_font_matrix(cr, &matrix);
-  SetInk(cr, g.colour, 1.0);
-  cairo_move_to(cr, Points(g.x), Points(g.y) + h * font.ascent() / font.height());
-  cairo_show_text(cr, run.text.c_str());
+  c.cairo_matrix_init_scale(&matrix, w / font.advance(), h / font.height());
+  c.cairo_set_font_matrix(cr, &matrix);
+  SetInk(c, cr, g.colour, 1.0);
+  c.cairo_move_to(cr, Points(g.x), Points(g.y) + h * font.ascent() / font.height());
+  c.cairo_show_text(cr, run.text.c_str());
 }
 
 }  // namespace
@@ -166,13 +167,14 @@ PrintExtent ExtentOf(const escp::Page& page) {
 
 void PaintPrint(cairo_t* cr, const MonoFont& font, const escp::Page& page,
                 const stock::Transform& transform, const stock::Rect& label) {
-  cairo_save(cr);
+  const CairoLibrary& c = font.cairo();
+  c.cairo_save(cr);
   if (transform.clip) {
-    cairo_rectangle(cr, label.x, label.y, label.width, label.height);
-    cairo_clip(cr);
+    c.cairo_rectangle(cr, label.x, label.y, label.width, label.height);
+    c.cairo_clip(cr);
   }
-  cairo_translate(cr, transform.left, transform.top);
-  cairo_scale(cr, transform.scale, transform.scale);
+  c.cairo_translate(cr, transform.left, transform.top);
+  c.cairo_scale(cr, transform.scale, transform.scale);
   Fills fills;
   Run run;
   for (const escp::Glyph& g : page.glyphs) {
@@ -190,11 +192,11 @@ void PaintPrint(cairo_t* cr, const MonoFont& font, const escp::Page& page,
   }
   ShowRun(cr, font, run);
   for (const auto& [key, boxes] : fills) {
-    for (const Box& b : boxes.all()) cairo_rectangle(cr, b.x, b.y, b.w, b.h);
-    SetInk(cr, std::get<0>(key), std::get<1>(key));
-    cairo_fill(cr);
+    for (const Box& b : boxes.all()) c.cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+    SetInk(c, cr, std::get<0>(key), std::get<1>(key));
+    c.cairo_fill(cr);
   }
-  cairo_restore(cr);
+  c.cairo_restore(cr);
 }
 
 }  // namespace vep::preview

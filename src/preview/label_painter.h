@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cairo.h>
-
 #include "escp/page.h"
 #include "preview/mono_font.h"
 #include "stock/placement.h"

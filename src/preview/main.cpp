@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/standard_output.h"
-#include "app/version.h"
+#include "common/standard_output.h"
+#include "common/version.h"
 #include "escp/page_printer.h"
 #include "escp/stream_probe.h"
 #include "pc/quote.h"
@@ -220,7 +220,7 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (options.version) {
-    std::cout << app::VersionText("vep-preview");
+    std::cout << common::VersionText("vep-preview");
     return 0;
   }
   std::error_code error;
@@ -258,5 +258,5 @@ int Main(int argc, char** argv) {
 }  // namespace vep::preview
 
 int main(int argc, char** argv) {
-  return vep::app::FinishStandardOutput("vep-preview", vep::preview::Main(argc, argv));
+  return vep::common::FinishStandardOutput("vep-preview", vep::preview::Main(argc, argv));
 }

@@ -1,6 +1,5 @@
 #include "preview/pdf_pages.h"
 
-#include <cairo-pdf.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -54,33 +53,35 @@ class File : public PdfOutput {
 
 std::string RenderPdf(const std::vector<escp::Page>& pages, const stock::Stock& stock,
                       const stock::Placement& placement, int first_slot, const MonoFont& font) {
+  const CairoLibrary& c = font.cairo();
   const std::vector<PlacedLabel> placed = PlaceLabels(pages, stock, placement, first_slot);
   std::string pdf;
   if (placed.empty()) return pdf;
-  cairo_surface_t* surface = cairo_pdf_surface_create_for_stream(
+  cairo_surface_t* surface = c.cairo_pdf_surface_create_for_stream(
       AppendPdf, &pdf, placed.front().sheet_width, placed.front().sheet_height);
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Diskette labels");
-  cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vep");
-  cairo_t* cr = cairo_create(surface);
+  c.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_TITLE, "Diskette labels");
+  c.cairo_pdf_surface_set_metadata(surface, CAIRO_PDF_METADATA_CREATOR, "vep");
+  cairo_t* cr = c.cairo_create(surface);
   int sheet = -1;
   for (const PlacedLabel& p : placed) {
     if (p.sheet != sheet) {
-      if (sheet >= 0) cairo_show_page(cr);
-      if (!stock.sheet()) cairo_pdf_surface_set_size(surface, p.sheet_width, p.sheet_height);
+      if (sheet >= 0) c.cairo_show_page(cr);
+      if (!stock.sheet()) c.cairo_pdf_surface_set_size(surface, p.sheet_width, p.sheet_height);
       sheet = p.sheet;
-      if (placement.outlines) StrokeOutlines(cr, SheetOutlines(p, stock, placement));
+      if (placement.outlines) StrokeOutlines(c, cr, SheetOutlines(p, stock, placement));
     }
     PaintPrint(cr, font, *p.page, p.transform, p.label);
   }
-  cairo_show_page(cr);
-  const cairo_status_t status = cairo_status(cr);
-  cairo_destroy(cr);
-  cairo_surface_finish(surface);
-  const cairo_status_t finished = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
+  c.cairo_show_page(cr);
+  const cairo_status_t status = c.cairo_status(cr);
+  c.cairo_destroy(cr);
+  c.cairo_surface_finish(surface);
+  const cairo_status_t finished = c.cairo_surface_status(surface);
+  c.cairo_surface_destroy(surface);
   if (status != CAIRO_STATUS_SUCCESS || finished != CAIRO_STATUS_SUCCESS) {
-    throw PreviewError(std::string("cannot draw the PDF: ") +
-                       cairo_status_to_string(status != CAIRO_STATUS_SUCCESS ? status : finished));
+    throw PreviewError(
+        std::string("cannot draw the PDF: ") +
+        c.cairo_status_to_string(status != CAIRO_STATUS_SUCCESS ? status : finished));
   }
   return pdf;
 }
@@ -91,6 +92,7 @@ PdfPages::PdfPages(stock::Stock stock, stock::Placement placement,
       placement_(placement),
       output_(std::move(output)),
       renew_(renew),
+      font_("PDF"),
       first_slot_(placement_.first - 1) {}
 
 void PdfPages::Draw(const escp::Page& page) {

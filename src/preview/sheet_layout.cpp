@@ -45,13 +45,13 @@ std::vector<stock::Rect> SheetOutlines(const PlacedLabel& label, const stock::St
   return rects;
 }
 
-void StrokeOutlines(cairo_t* cr, const std::vector<stock::Rect>& rects) {
-  cairo_save(cr);
-  cairo_set_source_rgb(cr, 0.55, 0.55, 0.6);
-  cairo_set_line_width(cr, 0.5);
-  for (const stock::Rect& r : rects) cairo_rectangle(cr, r.x, r.y, r.width, r.height);
-  cairo_stroke(cr);
-  cairo_restore(cr);
+void StrokeOutlines(const CairoLibrary& c, cairo_t* cr, const std::vector<stock::Rect>& rects) {
+  c.cairo_save(cr);
+  c.cairo_set_source_rgb(cr, 0.55, 0.55, 0.6);
+  c.cairo_set_line_width(cr, 0.5);
+  for (const stock::Rect& r : rects) c.cairo_rectangle(cr, r.x, r.y, r.width, r.height);
+  c.cairo_stroke(cr);
+  c.cairo_restore(cr);
 }
 
 }  // namespace vep::preview

@@ -1,10 +1,9 @@
 #pragma once
 
-#include <cairo.h>
-
 #include <vector>
 
 #include "escp/page.h"
+#include "preview/cairo_library.h"
 #include "stock/placement.h"
 #include "stock/stock.h"
 
@@ -33,6 +32,6 @@ std::vector<stock::Rect> SheetOutlines(const PlacedLabel& label, const stock::St
                                        const stock::Placement& placement);
 
 // Strokes the outlines of labels, thin and grey.
-void StrokeOutlines(cairo_t* cr, const std::vector<stock::Rect>& rects);
+void StrokeOutlines(const CairoLibrary& c, cairo_t* cr, const std::vector<stock::Rect>& rects);
 
 }  // namespace vep::preview

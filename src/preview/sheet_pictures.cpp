@@ -1,7 +1,5 @@
 #include "preview/sheet_pictures.h"
 
-#include <cairo.h>
-
 #include <cmath>
 #include <utility>
 
@@ -15,12 +13,12 @@ namespace vep::preview {
 namespace {
 
 // The opaque pixels of a cairo image as RGB.
-Image ToImage(cairo_surface_t* surface) {
-  cairo_surface_flush(surface);
-  const int width = cairo_image_surface_get_width(surface);
-  const int height = cairo_image_surface_get_height(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
-  const unsigned char* data = cairo_image_surface_get_data(surface);
+Image ToImage(const CairoLibrary& c, cairo_surface_t* surface) {
+  c.cairo_surface_flush(surface);
+  const int width = c.cairo_image_surface_get_width(surface);
+  const int height = c.cairo_image_surface_get_height(surface);
+  const int stride = c.cairo_image_surface_get_stride(surface);
+  const unsigned char* data = c.cairo_image_surface_get_data(surface);
   Image image(width, height, {});
   for (int y = 0; y < height; ++y) {
     const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<long>(y) * stride);
@@ -42,6 +40,7 @@ SheetPictures::SheetPictures(std::string dir, int dpi, stock::Stock stock,
       dpi_(dpi),
       stock_(std::move(stock)),
       placement_(placement),
+      font_("sheet pictures"),
       folder_(dir_),
       first_slot_(placement_.first - 1) {}
 
@@ -57,25 +56,26 @@ void SheetPictures::Close() {
 }
 
 void SheetPictures::WriteSheet() {
+  const CairoLibrary& c = font_.cairo();
   const double scale = dpi_ / stock::kPointsPerInch;
-  cairo_surface_t* surface = cairo_image_surface_create(
+  cairo_surface_t* surface = c.cairo_image_surface_create(
       CAIRO_FORMAT_RGB24, static_cast<int>(std::lround(stock_.page_width * scale)),
       static_cast<int>(std::lround(stock_.page_height * scale)));
-  cairo_t* cr = cairo_create(surface);
-  cairo_set_source_rgb(cr, 1, 1, 1);
-  cairo_paint(cr);
-  cairo_scale(cr, scale, scale);
+  cairo_t* cr = c.cairo_create(surface);
+  c.cairo_set_source_rgb(cr, 1, 1, 1);
+  c.cairo_paint(cr);
+  c.cairo_scale(cr, scale, scale);
   const std::vector<PlacedLabel> placed = PlaceLabels(sheet_, stock_, placement_, first_slot_);
-  if (placement_.outlines) StrokeOutlines(cr, SheetOutlines(placed.front(), stock_, placement_));
+  if (placement_.outlines) StrokeOutlines(c, cr, SheetOutlines(placed.front(), stock_, placement_));
   for (const PlacedLabel& p : placed) PaintPrint(cr, font_, *p.page, p.transform, p.label);
-  cairo_destroy(cr);
-  Image image = ToImage(surface);
-  const cairo_status_t status = cairo_surface_status(surface);
-  cairo_surface_destroy(surface);
+  c.cairo_destroy(cr);
+  Image image = ToImage(c, surface);
+  const cairo_status_t status = c.cairo_surface_status(surface);
+  c.cairo_surface_destroy(surface);
   sheet_.clear();
   first_slot_ = 0;
   if (status != CAIRO_STATUS_SUCCESS) {
-    throw PreviewError(std::string("cannot draw the sheet: ") + cairo_status_to_string(status));
+    throw PreviewError(std::string("cannot draw the sheet: ") + c.cairo_status_to_string(status));
   }
   folder_.Add(image, dpi_);
 }

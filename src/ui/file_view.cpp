@@ -1,4 +1,4 @@
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 #include "ui/colours.h"
 #include "ui/help_screens.h"
 #include "ui/toolkit.h"
@@ -19,7 +19,7 @@ void ShowFileView(Run& run) {
       {4, 12, "Notes and Files_______"},
       {5, 15, "Files only_________"},
   };
-  const int row = label::LayoutRow(run.settings.PrinterType, run.settings.LabelSize);
+  const int row = LayoutRow(run.settings.PrinterType, run.settings.LabelSize);
   for (const Mark& m : kMarks) {
     int at = run.tables.FileRowCount[static_cast<std::size_t>(row)][static_cast<std::size_t>(m.style)];
     if (at >= 1 && at <= 25) PrintAt(run, at, m.col, m.text);

@@ -7,8 +7,6 @@
 
 namespace vep::test {
 
-using namespace label;
-
 const std::string& Code(PrinterCodeIndex code) {
   static const std::array<std::string, kPrinterCodes + 1> codes = [] {
     const std::pair<PrinterCodeIndex, std::string> entries[] = {

@@ -2,14 +2,14 @@
 
 #include <string>
 
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 
 // The printer's control sequences as its manual gives them, stated here once
 // for every test: the program's own table is checked against them, and the
 // streams the tests expect are written with them.
 namespace vep::test {
 
-const std::string& Code(label::PrinterCodeIndex code);
+const std::string& Code(PrinterCodeIndex code);
 
 extern const std::string kSkipPerforationOff;
 extern const std::string kResetPrinter;

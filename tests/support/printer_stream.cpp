@@ -2,13 +2,11 @@
 
 #include <cstdint>
 
-#include "label/printer_tables.h"
 #include "pc/cp437.h"
+#include "run/printer_tables.h"
 #include "run/settings.h"
 
 namespace vep::test {
-
-using label::kPrinterCode;
 
 namespace {
 
@@ -18,7 +16,7 @@ std::string_view CodeBytes(int code) { return kPrinterCode[static_cast<std::size
 
 int CodeAt(std::string_view stream, std::size_t at) {
   int best = 0;
-  for (int i = 1; i <= label::kPrinterCodes; ++i) {
+  for (int i = 1; i <= kPrinterCodes; ++i) {
     if (stream.substr(at).starts_with(CodeBytes(i)) &&
         (best == 0 || CodeBytes(i).size() >= CodeBytes(best).size())) {
       best = i;
@@ -28,7 +26,7 @@ int CodeAt(std::string_view stream, std::size_t at) {
 }
 
 bool TakesANumber(int code) {
-  return code == label::SelectColour || code == label::PageLengthLines;
+  return code == SelectColour || code == PageLengthLines;
 }
 
 std::vector<std::string> Describe(std::string_view stream) {
@@ -58,7 +56,7 @@ std::vector<std::string> Describe(std::string_view stream) {
       continue;
     }
     end_text();
-    std::string piece(label::kPrinterCodeName[static_cast<std::size_t>(code)]);
+    std::string piece(kPrinterCodeName[static_cast<std::size_t>(code)]);
     i += CodeBytes(code).size();
     if (TakesANumber(code) && i < stream.size()) {
       piece += " " + std::to_string(static_cast<std::uint8_t>(stream[i++]));
@@ -87,7 +85,7 @@ int Depth(std::string_view stream) {
   int depth = 0;
   for (std::size_t i = 0; i < stream.size();) {
     const int code = CodeAt(stream, i);
-    if (code == label::FormFeed) return depth;
+    if (code == FormFeed) return depth;
     if (code != 0) {
       const std::string_view bytes = CodeBytes(code);
       if (bytes.size() == 3 && bytes[1] == '3') spacing = static_cast<std::uint8_t>(bytes[2]);

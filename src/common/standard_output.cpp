@@ -1,11 +1,11 @@
-#include "app/standard_output.h"
+#include "common/standard_output.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
 
-namespace vep::app {
+namespace vep::common {
 
 int FinishStandardOutput(const char* program, int status) {
   errno = 0;
@@ -19,4 +19,4 @@ int FinishStandardOutput(const char* program, int status) {
   return status != 0 ? status : 1;
 }
 
-}  // namespace vep::app
+}  // namespace vep::common

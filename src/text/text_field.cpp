@@ -1,10 +1,10 @@
-#include "label/text_field.h"
+#include "text/text_field.h"
 
 #include <algorithm>
 
 #include "pc/cp437.h"
 
-namespace vep::label {
+namespace vep::text {
 
 namespace {
 
@@ -120,4 +120,4 @@ std::optional<std::string> ReadTextField(TextFile& file) {
   return ReadPlain(file);
 }
 
-}  // namespace vep::label
+}  // namespace vep::text

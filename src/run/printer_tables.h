@@ -7,7 +7,7 @@
 
 #include "run/tables.h"
 
-namespace vep::label {
+namespace vep {
 
 // The Epson ESC/P control sequences of PrinterCode, in its order: each entry's
 // name and bytes, stated once for the index, the bytes and the names below.
@@ -135,4 +135,4 @@ constexpr std::uint8_t PageLengthFor(int label_size) {
 void LoadPrinterCode(Tables& tables);
 void LoadLayoutTables(Tables& tables);
 
-}  // namespace vep::label
+}  // namespace vep

@@ -1,6 +1,6 @@
-#include "app/version.h"
+#include "common/version.h"
 
-namespace vep::app {
+namespace vep::common {
 
 std::string VersionText(const std::string& program) {
   return program +
@@ -12,4 +12,4 @@ std::string VersionText(const std::string& program) {
          "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
-}  // namespace vep::app
+}  // namespace vep::common

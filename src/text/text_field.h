@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vep::label {
+namespace vep::text {
 
 // A text file opened for sequential reading, held in memory. Its text is in
 // code page 437 and stops at the first Ctrl-Z, where DOS ends a text file.
@@ -44,4 +44,4 @@ inline constexpr std::size_t kMaxFieldLength = 255;
 // off is still returned, so an unterminated last line is not lost. Nothing when nothing is left.
 std::optional<std::string> ReadTextField(TextFile& file);
 
-}  // namespace vep::label
+}  // namespace vep::text

@@ -1,6 +1,6 @@
-#include "label/printer_tables.h"
+#include "run/printer_tables.h"
 
-namespace vep::label {
+namespace vep {
 
 void LoadPrinterCode(Tables& tables) {
   for (std::size_t i = 0; i < kPrinterCode.size(); ++i) {
@@ -15,4 +15,4 @@ void LoadLayoutTables(Tables& tables) {
   tables.SpacerLineCount = kSpacerLineCount;
 }
 
-}  // namespace vep::label
+}  // namespace vep

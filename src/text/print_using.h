@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace vep::ui {
+namespace vep::text {
 
 // BASIC's PRINT USING for whole numbers. A field is a run of "#" (a digit
 // position) and "," (one more position, and commas between groups of three
@@ -17,4 +17,4 @@ namespace vep::ui {
 std::string PrintUsing(std::string_view picture, std::span<const double> values);
 std::string PrintUsing(std::string_view picture, std::initializer_list<double> values);
 
-}  // namespace vep::ui
+}  // namespace vep::text

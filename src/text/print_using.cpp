@@ -1,9 +1,9 @@
-#include "ui/print_using.h"
+#include "text/print_using.h"
 
 #include <cmath>
 #include <cstdio>
 
-namespace vep::ui {
+namespace vep::text {
 
 namespace {
 
@@ -69,4 +69,4 @@ std::string PrintUsing(std::string_view picture, std::initializer_list<double> v
   return PrintUsing(picture, std::span<const double>(values.begin(), values.size()));
 }
 
-}  // namespace vep::ui
+}  // namespace vep::text

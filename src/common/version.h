@@ -2,9 +2,9 @@
 
 #include <string>
 
-namespace vep::app {
+namespace vep::common {
 
 // What --version shows: the program and its version, the copyright and the licence.
 std::string VersionText(const std::string& program);
 
-}  // namespace vep::app
+}  // namespace vep::common

@@ -1,0 +1,64 @@
+#include "preview/cairo_library.h"
+
+#include <dlfcn.h>
+
+#include <optional>
+
+namespace vep::preview {
+
+namespace {
+
+struct Loaded {
+  std::optional<CairoLibrary> library;
+  std::string error;
+};
+
+// Opens a library, naming the package that holds it when it is not there.
+void* Open(const char* soname, const char* package, std::string& error) {
+  void* handle = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) error = package;
+  return handle;
+}
+
+Loaded Load() {
+  std::string error;
+  void* cairo = Open("libcairo.so.2", "libcairo (Debian package libcairo2)", error);
+  if (cairo == nullptr) return {std::nullopt, error};
+  void* fontconfig =
+      Open("libfontconfig.so.1", "fontconfig (Debian package libfontconfig1)", error);
+  if (fontconfig == nullptr) {
+    ::dlclose(cairo);
+    return {std::nullopt, error};
+  }
+  CairoLibrary library;
+  std::string missing;
+#define VEP_CAIRO_SYMBOL(handle, name)                                             \
+  library.name = reinterpret_cast<decltype(library.name)>(::dlsym(handle, #name)); \
+  if (library.name == nullptr) missing += std::string(missing.empty() ? "" : ", ") + #name;
+#define VEP_CAIRO_FROM_CAIRO(name) VEP_CAIRO_SYMBOL(cairo, name)
+#define VEP_CAIRO_FROM_FONTCONFIG(name) VEP_CAIRO_SYMBOL(fontconfig, name)
+  VEP_CAIRO_FUNCTIONS(VEP_CAIRO_FROM_CAIRO)
+  VEP_FONTCONFIG_FUNCTIONS(VEP_CAIRO_FROM_FONTCONFIG)
+#undef VEP_CAIRO_FROM_FONTCONFIG
+#undef VEP_CAIRO_FROM_CAIRO
+#undef VEP_CAIRO_SYMBOL
+  if (!missing.empty()) {
+    ::dlclose(fontconfig);
+    ::dlclose(cairo);
+    return {std::nullopt, "libcairo and fontconfig with " + missing};
+  }
+  return {library, ""};  // kept loaded for the rest of the run
+}
+
+}  // namespace
+
+const CairoLibrary* LoadCairoLibrary(std::string& error) {
+  static const Loaded loaded = Load();
+  if (!loaded.library) {
+    error = loaded.error;
+    return nullptr;
+  }
+  return &*loaded.library;
+}
+
+}  // namespace vep::preview
