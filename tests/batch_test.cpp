@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -85,9 +86,20 @@ std::vector<std::string> BatchArgs(const Choices& c, const std::vector<std::stri
 
 struct BatchResult {
   int status = -1;
-  std::string progress;
+  std::string progress;     // the lines of the disks and any report, without:
+  std::string labels_line;  // the closing "vep: N labels printed to ..."
   std::string printed;
 };
+
+// Takes the line that says how many labels went where out of progress.
+std::string TakeLabelsLine(std::string& progress) {
+  static const std::regex kLine("vep: [0-9]+ labels? printed to [^\n]*\n");
+  std::smatch found;
+  if (!std::regex_search(progress, found, kLine)) return "";
+  std::string line = found.str();
+  progress.erase(static_cast<std::size_t>(found.position()), line.size());
+  return line;
+}
 
 // A batch of the words given on a printer that takes its bytes, or refuses
 // them from a count on.
@@ -102,6 +114,7 @@ BatchResult RunBatchOf(const std::vector<std::string>& args, const std::string& 
   result.status =
       app::RunBatch(*parsed.options, std::move(printer), progress, app::BatchMachine{kToday, home});
   result.progress = progress.str();
+  result.labels_line = TakeLabelsLine(result.progress);
   return result;
 }
 
@@ -192,6 +205,7 @@ TEST_F(BatchTest, EachDiskGetsTheLabelTheInteractiveProgramPrints) {
     EXPECT_EQ(batch.status, 0);
     EXPECT_EQ(batch.progress, labelled_ + ": 3 files, 1 label\n" + unlabelled_ +
                                   ": 2 files, 1 label\n" + folder_ + ": 2 files, 1 label\n");
+    EXPECT_EQ(batch.labels_line, "vep: 3 labels printed to capture\n");
     const auto jobs = LabelJobs(batch.printed);
     ASSERT_EQ(jobs.size(), 3u);
     for (std::size_t k = 0; k < jobs.size(); ++k) {
@@ -291,7 +305,8 @@ TEST_F(BatchTest, TheCommandNeedsNoTerminal) {
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_EQ(test::FileBytes(home_ + "/progress.txt"), labelled_ + ": 3 files, 1 label\n");
+  EXPECT_EQ(test::FileBytes(home_ + "/progress.txt"),
+            labelled_ + ": 3 files, 1 label\nvep: 1 label printed to labels.prn\n");
   EXPECT_EQ(LabelCount(LabelJobs(test::FileBytes(home_ + "/labels.prn")).at(0)), 1u);
 
   const int refused = std::system(
@@ -528,10 +543,14 @@ TEST_F(BatchTest, AnEndSignalStillPrintsWhatWasGatheredAndReportsEveryDisk) {
   ASSERT_EQ(ended, pid) << "the batch did not end";
 
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
-  std::istringstream lines(test::FileBytes(progress));
+  std::string told = test::FileBytes(progress);
+  EXPECT_NE(TakeLabelsLine(told), "") << told;
+  std::istringstream lines(told);
   std::vector<std::string> said;
-  for (std::string line; std::getline(lines, line);) said.push_back(line);
-  ASSERT_EQ(said.size(), static_cast<std::size_t>(kDisks)) << test::FileBytes(progress);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.starts_with("vep: ")) said.push_back(line);
+  }
+  ASSERT_EQ(said.size(), static_cast<std::size_t>(kDisks)) << told;
   const std::string done = labelled_ + ": 3 files, 1 label";
   const auto labelled = std::count(said.begin(), said.end(), done);
   EXPECT_GE(labelled, 1);

@@ -69,7 +69,8 @@ TEST(CairoLibrary, AMissingLibraryIsReportedAtStart) {
             "vep: drawing PDF needs libcairo (Debian package libcairo2)\nexit 2\n");
   EXPECT_EQ(without_cairo("'--stock=Avery 5160' --printer=png:sheets"),
             "vep: drawing sheet pictures needs libcairo (Debian package libcairo2)\nexit 2\n");
-  EXPECT_EQ(without_cairo("--printer=png:labels"), "disk: 1 file, 1 label\nexit 0\n");
+  EXPECT_EQ(without_cairo("--printer=png:labels"),
+            "disk: 1 file, 1 label\nvep: 1 label printed to labels\nexit 0\n");
   EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(dir.path()) / "out.pdf"));
 }
 

@@ -10,6 +10,7 @@
 #include "app/batch_part.h"
 #include "app/catalogue.h"
 #include "app/disk_messages.h"
+#include "app/labels_report.h"
 #include "app/printer_choice.h"
 #include "pc/open_image.h"
 #include "pc/open_volume.h"
@@ -130,6 +131,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   const std::vector<BatchPart> parts = Parts(options, machine, disks, jobs);
   std::vector<PartOutcome> outcomes(parts.size());
   std::uint64_t dropped = 0;
+  std::uint64_t labels = 0;
   pc::PrinterStatus last_failure = pc::PrinterStatus::kAccepted;
   // Runs in the order of the parts, once each part's bytes have gone out.
   auto done = [&](int p, const std::vector<std::uint64_t>& refused) {
@@ -140,6 +142,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
       if (static_cast<std::size_t>(d) < refused.size())
         disk.dropped += refused[static_cast<std::size_t>(d)];
       dropped += disk.dropped;
+      labels += static_cast<std::uint64_t>(disk.labels);
       progress << DiskLine(disks[static_cast<std::size_t>(d)], disk, options.choices);
       catalogue << disk.catalogue;
       if (!disk.reached || !disk.why.empty() || disk.found_nothing || disk.labels == 0 ||
@@ -170,6 +173,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   for (std::thread& t : threads) t.join();
 
   printer->Close();
+  progress << "vep: " << LabelsReport(labels, printer->Name()) << "\n";
   const std::string lost = PrinterReport(dropped, last_failure, *printer);
   if (!lost.empty()) progress << "vep: " << lost << "\n";
   if (catalogue.is_open()) {

@@ -4,10 +4,13 @@
 
 namespace vep::app {
 
-std::string LabelsReport(const pc::PrinterPort& port) {
-  const std::uint64_t labels = port.LabelsPrinted();
+std::string LabelsReport(std::uint64_t labels, const std::string& printer) {
   return std::to_string(labels) + (labels == 1 ? " label" : " labels") + " printed to " +
-         pc::QuoteName(port.sink().Name());
+         pc::QuoteName(printer);
+}
+
+std::string LabelsReport(const pc::PrinterPort& port) {
+  return LabelsReport(port.LabelsPrinted(), port.sink().Name());
 }
 
 }  // namespace vep::app
