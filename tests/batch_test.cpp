@@ -11,7 +11,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -93,12 +92,19 @@ struct BatchResult {
 
 // Takes the line that says how many labels went where out of progress.
 std::string TakeLabelsLine(std::string& progress) {
-  static const std::regex kLine("vep: [0-9]+ labels? printed to [^\n]*\n");
-  std::smatch found;
-  if (!std::regex_search(progress, found, kLine)) return "";
-  std::string line = found.str();
-  progress.erase(static_cast<std::size_t>(found.position()), line.size());
-  return line;
+  for (std::size_t at = 0; at < progress.size();) {
+    const std::size_t end = progress.find('\n', at);
+    if (end == std::string::npos) break;
+    const std::string line = progress.substr(at, end + 1 - at);
+    const std::size_t digits = line.find_first_not_of("0123456789", 5);
+    if (line.starts_with("vep: ") && digits > 5 && line.find(" printed to ") != std::string::npos &&
+        (line.compare(digits, 7, " label ") == 0 || line.compare(digits, 8, " labels ") == 0)) {
+      progress.erase(at, line.size());
+      return line;
+    }
+    at = end + 1;
+  }
+  return "";
 }
 
 // A batch of the words given on a printer that takes its bytes, or refuses
