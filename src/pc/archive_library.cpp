@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "pc/dl_symbols.h"
+
 namespace pc {
 
 namespace {
@@ -22,9 +24,7 @@ Loaded Load() {
   if (handle == nullptr) return {std::nullopt, missing_library};
   ArchiveLibrary a;
   std::string missing;
-#define VEP_ARCHIVE_SYMBOL(name)                                       \
-  a.name = reinterpret_cast<decltype(a.name)>(::dlsym(handle, #name)); \
-  if (a.name == nullptr) missing += std::string(missing.empty() ? "" : ", ") + #name;
+#define VEP_ARCHIVE_SYMBOL(name) ResolveSymbol(handle, #name, a.name, missing);
   VEP_ARCHIVE_FUNCTIONS(VEP_ARCHIVE_SYMBOL)
 #undef VEP_ARCHIVE_SYMBOL
   if (!missing.empty()) {

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "pc/dl_symbols.h"
+
 namespace pc {
 
 namespace {
@@ -20,9 +22,7 @@ Loaded Load() {
   if (handle == nullptr) return {std::nullopt, std::string("cannot load CUPS: ") + ::dlerror()};
   CupsLibrary cups;
   std::string missing;
-#define VEP_CUPS_SYMBOL(name)                                                \
-  cups.name = reinterpret_cast<decltype(cups.name)>(::dlsym(handle, #name)); \
-  if (cups.name == nullptr) missing += std::string(missing.empty() ? "" : ", ") + #name;
+#define VEP_CUPS_SYMBOL(name) ResolveSymbol(handle, #name, cups.name, missing);
   VEP_CUPS_FUNCTIONS(VEP_CUPS_SYMBOL)
 #undef VEP_CUPS_SYMBOL
   if (!missing.empty()) {

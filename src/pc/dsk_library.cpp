@@ -3,6 +3,9 @@
 #include <dlfcn.h>
 
 #include <optional>
+#include <string>
+
+#include "pc/dl_symbols.h"
 
 namespace pc {
 
@@ -12,13 +15,11 @@ std::optional<DskLibrary> Load() {
   void* handle = ::dlopen("libdsk.so.4", RTLD_NOW | RTLD_LOCAL);
   if (handle == nullptr) return std::nullopt;
   DskLibrary dsk;
-  bool complete = true;
-#define VEP_DSK_SYMBOL(name)                                               \
-  dsk.name = reinterpret_cast<decltype(dsk.name)>(::dlsym(handle, #name)); \
-  complete = complete && dsk.name != nullptr;
+  std::string missing;
+#define VEP_DSK_SYMBOL(name) ResolveSymbol(handle, #name, dsk.name, missing);
   VEP_DSK_FUNCTIONS(VEP_DSK_SYMBOL)
 #undef VEP_DSK_SYMBOL
-  if (!complete) {
+  if (!missing.empty()) {
     ::dlclose(handle);
     return std::nullopt;
   }

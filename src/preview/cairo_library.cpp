@@ -4,6 +4,8 @@
 
 #include <optional>
 
+#include "pc/dl_symbols.h"
+
 namespace vep::preview {
 
 namespace {
@@ -32,9 +34,7 @@ Loaded Load() {
   }
   CairoLibrary library;
   std::string missing;
-#define VEP_CAIRO_SYMBOL(handle, name)                                             \
-  library.name = reinterpret_cast<decltype(library.name)>(::dlsym(handle, #name)); \
-  if (library.name == nullptr) missing += std::string(missing.empty() ? "" : ", ") + #name;
+#define VEP_CAIRO_SYMBOL(handle, name) pc::ResolveSymbol(handle, #name, library.name, missing);
 #define VEP_CAIRO_FROM_CAIRO(name) VEP_CAIRO_SYMBOL(cairo, name)
 #define VEP_CAIRO_FROM_FONTCONFIG(name) VEP_CAIRO_SYMBOL(fontconfig, name)
   VEP_CAIRO_FUNCTIONS(VEP_CAIRO_FROM_CAIRO)
