@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 
 #include "support/fixture_image.h"
@@ -25,14 +23,7 @@ TEST(CupsLibrary, LoadsEveryFunctionOnceAndForAll) {
 
 // libcups pulls in two dozen libraries that a run printing to a file never needs.
 TEST(CupsLibrary, TheProgramDoesNotLinkIt) {
-  struct PipeClose {
-    void operator()(FILE* f) const { pclose(f); }
-  };
-  std::unique_ptr<FILE, PipeClose> ldd(popen(("ldd " + test::Quote(VEP_BINARY)).c_str(), "r"));
-  ASSERT_NE(ldd, nullptr);
-  std::string libraries;
-  char buf[4096];
-  while (std::size_t n = std::fread(buf, 1, sizeof buf, ldd.get())) libraries.append(buf, n);
+  const std::string libraries = test::RunTool("ldd " + test::Quote(VEP_BINARY));
   EXPECT_NE(libraries.find("libc.so"), std::string::npos) << libraries;
   EXPECT_EQ(libraries.find("libcups"), std::string::npos) << libraries;
 }
