@@ -28,6 +28,8 @@ class SmokeTest : public ::testing::Test {
                                   options +
                                   ")\nstatus=$?\nstty -g > after.tty\necho \"vep exited "
                                   "$status\"\n");
+    // Typed before the shell's first prompt, the command would echo ahead of it.
+    ASSERT_TRUE(tmux.WaitFor("$")) << tmux.Screen();
     tmux.Type("sh run.sh");
     tmux.Keys("Enter");
   }
