@@ -233,10 +233,12 @@ TEST(Terminal, AWaitEndsWhenInputArrivesAndThePumpReadsItAtOnce) {
   if (std::chrono::steady_clock::now() - first < pc::Terminal::kReadInterval) {
     EXPECT_TRUE(keys.empty());
   }
-  // ...but one after a wait that saw input does.
-  keys.clear();
-  ASSERT_TRUE(terminal.Await(60));
-  terminal.Pump(keys);
+  // ...but one after a wait that saw input does. (A machine slow enough to
+  // pass the interval has read the key already.)
+  if (keys.empty()) {
+    ASSERT_TRUE(terminal.Await(60));
+    terminal.Pump(keys);
+  }
   EXPECT_EQ(keys, std::vector<Key>{Key::Char('a')});
 }
 
