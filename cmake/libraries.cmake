@@ -66,7 +66,7 @@ target_link_libraries(vep_escp PUBLIC vep_pc)
 
 # Sheet stocks, the gLabels database read with pugixml.
 vep_folder_library(vep_stock stock)
-target_link_libraries(vep_stock PUBLIC PkgConfig::PUGIXML)
+target_link_libraries(vep_stock PUBLIC vep_pugixml)
 
 vep_folder_library(vep_preview preview)
 # cairo and fontconfig are loaded when a PDF or a sheet is drawn
