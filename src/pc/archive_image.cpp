@@ -35,8 +35,8 @@ std::string ReadData(ArchiveReader& reader, std::vector<std::uint8_t>& bytes,
 // Calls visit for every file member; why the archive could not be read, if
 // it could not.
 template <typename Visit>
-std::string EachFile(const std::string& path, Visit visit) {
-  auto reader = ArchiveReader::Open(path);
+std::string EachFile(const std::string& path, ArchiveReading reading, Visit visit) {
+  auto reader = ArchiveReader::Open(path, reading);
   if (!reader) return reader.Reason();
   while (reader->Next()) visit(*reader);
   return reader->Error();
@@ -82,7 +82,7 @@ OpenResult<ArchiveMember> ReadOnlyDiskette(const std::string& path,
   std::unique_ptr<ArchiveMember> found;
   std::string failure;  // of the last member that could not be read
   int images = 0;
-  const std::string stopped = EachFile(path, [&](ArchiveReader& reader) {
+  const std::string stopped = EachFile(path, ArchiveReading::kMembers, [&](ArchiveReader& reader) {
     std::vector<std::uint8_t> bytes;
     if (std::string why = ReadData(reader, bytes); !why.empty()) {
       failure = std::move(why);
@@ -105,7 +105,7 @@ OpenResult<ArchiveMember> ReadOnlyDiskette(const std::string& path,
 std::vector<std::string> ArchiveDiskettes(const std::string& path,
                                           const IsDisketteImage& is_diskette) {
   std::vector<std::string> names;
-  EachFile(path, [&](ArchiveReader& reader) {
+  EachFile(path, ArchiveReading::kHeads, [&](ArchiveReader& reader) {
     // The head tells, with the size where the archive gives it.
     const std::optional<std::uint64_t> sized = reader.Current().size;
     std::vector<std::uint8_t> bytes;

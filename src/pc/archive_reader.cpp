@@ -9,7 +9,10 @@ namespace pc {
 
 namespace {
 
+// Bytes read from the file at a time. A member's reads are served a block
+// ahead at most: more costs inflating what may not be read, less costs calls.
 constexpr std::size_t kBlockBytes = 1 << 12;
+constexpr std::size_t kHeadBlockBytes = 1 << 10;
 
 bool SameTime(const timespec& a, const timespec& b) {
   return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
@@ -21,7 +24,7 @@ std::string CannotReadArchive(const char* reason) {
   return std::string("cannot read the archive") + (reason ? ": " + std::string(reason) : "");
 }
 
-OpenResult<ArchiveReader> ArchiveReader::Open(const std::string& path) {
+OpenResult<ArchiveReader> ArchiveReader::Open(const std::string& path, ArchiveReading reading) {
   std::string error;
   const ArchiveLibrary* la = LoadArchiveLibrary(error);
   if (la == nullptr) return OpenResult<ArchiveReader>::Failure(error);
@@ -31,7 +34,7 @@ OpenResult<ArchiveReader> ArchiveReader::Open(const std::string& path) {
     if (fd >= 0) ::close(fd);
     return OpenResult<ArchiveReader>::Failure(CannotReadArchive(nullptr));
   }
-  std::unique_ptr<ArchiveReader> reader(new ArchiveReader(*la, fd, stamp));
+  std::unique_ptr<ArchiveReader> reader(new ArchiveReader(*la, fd, stamp, reading));
   if (!reader->Start()) return OpenResult<ArchiveReader>::Failure(CannotReadArchive(nullptr));
   return reader;
 }
@@ -61,7 +64,11 @@ bool ArchiveReader::Start() {
   la_.archive_read_support_filter_all(archive_);
   la_.archive_read_support_format_all(archive_);
   la_.archive_read_support_format_raw(archive_);
-  if (la_.archive_read_open_fd(archive_, fd_, kBlockBytes) != ARCHIVE_OK) {
+  const bool heads = reading_ == ArchiveReading::kHeads;
+  // An option libarchive does not know is only not taken.
+  if (heads) la_.archive_read_set_options(archive_, "zip:ignorecrc32");
+  if (la_.archive_read_open_fd(archive_, fd_, heads ? kHeadBlockBytes : kBlockBytes) !=
+      ARCHIVE_OK) {
     Close();
     error_ = CannotReadArchive(nullptr);
     return false;

@@ -15,6 +15,12 @@ namespace pc {
 
 struct ArchiveLibrary;
 
+// What a reader is for: members read for their bytes, or only the first bytes
+// of each, to judge it by. Those reads never reach a member's end, where its
+// checksum is checked, so the checksum is not computed; and the file is read
+// in small blocks, since libarchive inflates all the block it holds.
+enum class ArchiveReading { kMembers, kHeads };
+
 // One archive (zip, 7z, tar, gzip, bzip2, xz, zstd, ...) open for reading,
 // walking forward through its file members; a lone compressed file
 // (disk.img.gz) is one member. Members are passed by the archive's own skip,
@@ -30,7 +36,8 @@ class ArchiveReader {
     std::optional<std::uint64_t> size;  // where the archive gives it
   };
 
-  static OpenResult<ArchiveReader> Open(const std::string& path);
+  static OpenResult<ArchiveReader> Open(const std::string& path,
+                                        ArchiveReading reading = ArchiveReading::kMembers);
   ~ArchiveReader();
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
@@ -59,8 +66,8 @@ class ArchiveReader {
   bool Reads(const std::string& path) const;
 
  private:
-  ArchiveReader(const ArchiveLibrary& la, int fd, const struct stat& stamp)
-      : la_(la), fd_(fd), stamp_(stamp) {}
+  ArchiveReader(const ArchiveLibrary& la, int fd, const struct stat& stamp, ArchiveReading reading)
+      : la_(la), fd_(fd), stamp_(stamp), reading_(reading) {}
   // Opens the archive from its start; false with Error() when it cannot.
   bool Start();
   void Close();
@@ -68,6 +75,7 @@ class ArchiveReader {
   const ArchiveLibrary& la_;
   int fd_;
   struct stat stamp_;
+  ArchiveReading reading_;
   archive* archive_ = nullptr;
   bool on_member_ = false;
   bool ended_ = false;
