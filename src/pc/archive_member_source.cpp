@@ -36,7 +36,7 @@ bool ArchiveMemberSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t
 }
 
 bool ArchiveMemberSource::Fail(std::string why) const {
-  why_ = std::move(why);
+  why_ = why.empty() ? CannotReadArchive(nullptr) : std::move(why);
   return false;
 }
 
