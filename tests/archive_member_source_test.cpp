@@ -9,6 +9,8 @@
 
 #include "pc/little_endian.h"
 #include "pc/open_image.h"
+#include "pc/open_volume.h"
+#include "pc/short_name.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 
@@ -98,6 +100,16 @@ TEST_F(ArchiveMemberSourceTest, MembersReadInAnyOrderGiveTheirOwnBytes) {
   auto again = pc::OpenImage(dir_ / "two.zip#a.img");
   ASSERT_TRUE(again) << again.Reason();
   EXPECT_EQ(BytesAt(*again, kEnd), a.substr(kEnd, 512));
+}
+
+TEST_F(ArchiveMemberSourceTest, AnImageDiskMemberNamedIsUnpackedWhole) {
+  const std::string b = test::FileBytes(Diskette("b.img", 2));
+  test::BuildImage(test::FixtureImage({File("README.TXT", "hello")}).Size(720), dir_.path(),
+                   "a.img");
+  Run("dsktrans -otype imd a.img a.imd >/dev/null && zip -q two.zip b.img a.imd");
+  auto volume = pc::OpenVolume(dir_ / "two.zip#a.imd");
+  ASSERT_TRUE(volume) << volume.Reason();
+  EXPECT_EQ(volume->Read({}, *pc::ToShortName("README.TXT"), 100), "hello");
 }
 
 // A member that inflates to other than its header says: the bytes before
