@@ -11,7 +11,7 @@ namespace {
 
 // Bytes read from the file at a time. A member's reads are served a block
 // ahead at most: more costs inflating what may not be read, less costs calls.
-constexpr std::size_t kBlockBytes = 1 << 12;
+constexpr std::size_t kBlockBytes = 1 << 14;
 constexpr std::size_t kHeadBlockBytes = 1 << 10;
 
 bool SameTime(const timespec& a, const timespec& b) {
