@@ -22,6 +22,24 @@ void Message(Run& run, int row, int col, std::string_view text) {
 
 int ListedFiles(const Run& run) { return std::min(run.summary.file_count, kFileListSlots); }
 
+constexpr std::size_t kCellWidth = 15;
+using Cell = std::array<char, kCellWidth>;
+
+// NameCell without an allocation.
+Cell MakeCell(std::string_view entry, std::uint8_t separator) {
+  Cell cell;
+  cell.fill(' ');
+  std::copy_n(entry.begin(), std::min<std::size_t>(entry.size(), 13), cell.begin());
+  for (std::size_t k = 1; k <= 9; ++k) {
+    if (cell[k - 1] != '.') continue;
+    // The dot and the four characters after it go to the ninth place, blanks before them.
+    std::copy_backward(cell.begin() + k - 1, cell.begin() + k + 4, cell.begin() + 13);
+    std::fill(cell.begin() + k - 1, cell.begin() + 8, ' ');
+  }
+  cell[13] = static_cast<char>(separator);
+  return cell;
+}
+
 // The survey as the program shows it: messages and tones at each step, the
 // file list, the file rows, the notes and the totals. It tells run's watcher
 // of each step before any wait for a key that the step makes.
@@ -155,13 +173,8 @@ Totals TotalsText(const DiskSummary& summary) {
 }
 
 std::string NameCell(const std::string& entry, std::uint8_t separator) {
-  std::string text = entry.substr(0, 13);
-  text.resize(13, ' ');
-  for (std::size_t k = 1; k <= 9; ++k) {
-    if (text[k - 1] != '.') continue;
-    text = text.substr(0, k - 1) + std::string(9 - k, ' ') + text.substr(k - 1, 5);
-  }
-  return text + static_cast<char>(separator) + ' ';
+  const Cell cell = MakeCell(entry, separator);
+  return std::string(cell.data(), cell.size());
 }
 
 void ListFile(Run& run, const SurveyResult& result, const SurveyedFile& file) {
@@ -176,19 +189,19 @@ void SortFileList(Run& run) { ui::Sort(run.file_list, 0, ListedFiles(run)); }
 
 void ArrangeRows(Run& run) {
   const int n = ListedFiles(run);
+  const std::uint8_t separator = run.settings.SeparatorChar;
   // The cells past the last file are all the blank cell: made once.
-  const std::string blank = NameCell("", run.settings.SeparatorChar);
-  std::array<std::string, kFileListSlots + 1> cells;
-  for (int i = 1; i <= n; ++i) {
-    cells[static_cast<std::size_t>(i)] =
-        NameCell(run.file_list[static_cast<std::size_t>(i)], run.settings.SeparatorChar);
-  }
-  auto cell = [&](int i) -> const std::string& {
-    return i <= n ? cells[static_cast<std::size_t>(i)] : blank;
-  };
+  const Cell blank = MakeCell("", separator);
+  // Each file's cell goes into one row only, so it is made where it goes.
+  std::array<char, 2 * kCellWidth + 12> text;
   auto row = [&](std::string& out, int a, int b, int c) {
-    out.clear();
-    out.append(cell(a)).append(cell(b)).append(cell(c), 0, 12);
+    char* at = text.data();
+    for (const int i : {a, b, c}) {
+      const Cell cell =
+          i <= n ? MakeCell(run.file_list[static_cast<std::size_t>(i)], separator) : blank;
+      at = std::copy_n(cell.begin(), std::min<std::ptrdiff_t>(text.end() - at, kCellWidth), at);
+    }
+    out.assign(text.data(), text.size());
   };
   const int rows = (n + 2) / 3;
   for (int k = 1; k <= kFileRows; ++k) {
