@@ -89,6 +89,8 @@ std::string SurveyReport(Run& run) {
     report += TrimRight(*line);
     report += '\n';
   }
+  // Room for every row, each character at most three bytes of UTF-8.
+  report.reserve(report.size() + kFileRows * (3 * run.file_rows[1].size() + 1));
   for (int k = 1; k <= kFileRows; ++k) {
     const std::string& row = run.file_rows[static_cast<std::size_t>(k)];
     if (!HoldsName(row, run.settings.SeparatorChar)) continue;

@@ -64,7 +64,8 @@ std::string MakeFileEntry(std::string_view name, std::uint32_t size, std::uint16
   std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 12), entry.begin());
   // A blank and the digits, cut to nine characters, end at column 22.
   std::array<char, 16> size_text{' '};
-  const auto digits = std::to_chars(size_text.data() + 1, size_text.data() + size_text.size(), size);
+  const auto digits =
+      std::to_chars(size_text.data() + 1, size_text.data() + size_text.size(), size);
   const std::size_t length =
       std::min<std::size_t>(static_cast<std::size_t>(digits.ptr - size_text.data()), 9);
   std::copy_n(size_text.begin(), length, entry.begin() + 22 - static_cast<std::ptrdiff_t>(length));
@@ -125,6 +126,7 @@ DirectoryEntries ReadDirectory(Run& run, const std::string& pattern) {
   const auto matches = run.pc.dos().FindAll(pattern, kFilesAndDirectories);
   if (!matches) return read;
   read.listing = matches->entries;
+  read.files.reserve(read.listing->size());
   for (const pc::DirEntry& entry : *read.listing) {
     if (!matches->Takes(entry)) continue;
     if ((entry.attributes & kDirectory) == 0) {

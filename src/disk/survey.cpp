@@ -25,16 +25,22 @@ int ListedFiles(const Run& run) { return std::min(run.summary.file_count, kFileL
 constexpr std::size_t kCellWidth = 15;
 using Cell = std::array<char, kCellWidth>;
 
-// NameCell without an allocation.
+// NameCell without an allocation. Once a dot has moved to the ninth place,
+// the places before it are blank: only the first dot of the nine moves.
 Cell MakeCell(std::string_view entry, std::uint8_t separator) {
   Cell cell;
   cell.fill(' ');
-  std::copy_n(entry.begin(), std::min<std::size_t>(entry.size(), 13), cell.begin());
-  for (std::size_t k = 1; k <= 9; ++k) {
-    if (cell[k - 1] != '.') continue;
-    // The dot and the four characters after it go to the ninth place, blanks before them.
-    std::copy_backward(cell.begin() + k - 1, cell.begin() + k + 4, cell.begin() + 13);
-    std::fill(cell.begin() + k - 1, cell.begin() + 8, ' ');
+  // A file list entry is longer than the cell: one copy of known size.
+  if (entry.size() >= 13) {
+    std::copy_n(entry.begin(), 13, cell.begin());
+  } else {
+    std::copy(entry.begin(), entry.end(), cell.begin());
+  }
+  const auto dot = std::find(cell.begin(), cell.begin() + 9, '.');
+  if (dot != cell.begin() + 9) {
+    // The dot and the four characters after it, then blanks before them.
+    std::copy_backward(dot, dot + 5, cell.begin() + 13);
+    std::fill(dot, cell.begin() + 8, ' ');
   }
   cell[13] = static_cast<char>(separator);
   return cell;

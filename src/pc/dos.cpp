@@ -95,12 +95,13 @@ Found GetFound(const TransferArea& area) {
 
 NameText FoundName(const DirEntry& entry) {
   NameText name = DisplayText(entry.name);
-  name.size = std::min(name.size, name.View().find('\0'));
+  name.size = static_cast<std::size_t>(
+      std::find(name.chars.begin(), name.chars.begin() + name.size, '\0') - name.chars.begin());
   return name;
 }
 
 bool SearchMatches::Takes(const DirEntry& entry) const {
-  return Wanted(entry, attributes) && NameMatches(pattern, entry.name);
+  return Wanted(entry, attributes) && (any_name || NameMatches(pattern, entry.name));
 }
 
 int Dos::DriveOfLetter(char letter) {
@@ -180,7 +181,8 @@ std::optional<SearchMatches> Dos::FindAll(std::string_view pattern, std::uint8_t
   Listing entries =
       HasWildcards(*name) ? volume->List(where->dir) : volume->ListNamed(where->dir, *name);
   if (!entries) return std::nullopt;
-  return SearchMatches{where->drive, *name, attributes, std::move(entries)};
+  const bool any_name = std::all_of(name->begin(), name->end(), [](char c) { return c == '?'; });
+  return SearchMatches{where->drive, *name, attributes, std::move(entries), any_name};
 }
 
 bool Dos::FindFirst(std::string_view pattern, std::uint8_t attributes) {

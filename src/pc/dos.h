@@ -44,7 +44,8 @@ struct SearchMatches {
   int drive = 0;
   ShortName pattern{};
   std::uint8_t attributes = 0;
-  Listing entries;  // never null
+  Listing entries;        // never null
+  bool any_name = false;  // the pattern is all "?": only the attributes decide
 
   // Whether find first or find next would report the entry.
   bool Takes(const DirEntry& entry) const;

@@ -55,7 +55,8 @@ bool Addressable(const ShortName& name) {
 }
 
 NameText DisplayText(const ShortName& name) {
-  // The length of a part without the blanks that pad it.
+  // Both parts are copied whole, which costs less than copying only what
+  // stays; the size says what does.
   auto trimmed = [&](std::size_t from, std::size_t width) {
     while (width > 0 && name[from + width - 1] == ' ') --width;
     return width;
@@ -63,12 +64,12 @@ NameText DisplayText(const ShortName& name) {
   const std::size_t base = trimmed(0, 8);
   const std::size_t extension = trimmed(8, 3);
   NameText text;
-  std::copy_n(name.data(), base, text.chars.data());
+  std::copy_n(name.data(), 8, text.chars.data());
   text.size = base;
   if (extension > 0) {
-    text.chars[text.size++] = '.';
-    std::copy_n(name.data() + 8, extension, text.chars.data() + text.size);
-    text.size += extension;
+    text.chars[base] = '.';
+    std::copy_n(name.data() + 8, 3, text.chars.data() + base + 1);
+    text.size = base + 1 + extension;
   }
   return text;
 }

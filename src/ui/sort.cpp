@@ -13,6 +13,10 @@ namespace {
 // order to the rest of the texts.
 std::uint64_t Prefix(const std::string& text) {
   std::uint64_t key = 0;
+  if (text.size() >= 8) {
+    for (std::size_t i = 0; i < 8; ++i) key = key << 8 | static_cast<std::uint8_t>(text[i]);
+    return key;
+  }
   for (std::size_t i = 0; i < 8; ++i) {
     key = key << 8 | (i < text.size() ? static_cast<std::uint8_t>(text[i]) : 0u);
   }
@@ -35,9 +39,12 @@ void Sort(std::span<std::string> elements, int first, int count) {
   std::vector<Keyed> keyed;
   keyed.reserve(range.size());
   for (std::string& text : range) keyed.push_back({Prefix(text), &text});
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+  auto before = [](const Keyed& a, const Keyed& b) {
     return a.prefix != b.prefix ? a.prefix < b.prefix : *a.text < *b.text;
-  });
+  };
+  // A directory is often written in order: then one look at each pair is all.
+  if (std::is_sorted(keyed.begin(), keyed.end(), before)) return;
+  std::sort(keyed.begin(), keyed.end(), before);
   std::vector<std::string> sorted;
   sorted.reserve(range.size());
   for (const Keyed& k : keyed) sorted.push_back(std::move(*k.text));
