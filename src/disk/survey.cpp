@@ -199,14 +199,15 @@ void ArrangeRows(Run& run) {
   // The cells past the last file are all the blank cell: made once.
   const Cell blank = MakeCell("", separator);
   // Each file's cell goes into one row only, so it is made where it goes.
+  auto cell = [&](int i) {
+    return i <= n ? MakeCell(run.file_list[static_cast<std::size_t>(i)], separator) : blank;
+  };
+  // Two whole cells and twelve characters of the third.
   std::array<char, 2 * kCellWidth + 12> text;
   auto row = [&](std::string& out, int a, int b, int c) {
-    char* at = text.data();
-    for (const int i : {a, b, c}) {
-      const Cell cell =
-          i <= n ? MakeCell(run.file_list[static_cast<std::size_t>(i)], separator) : blank;
-      at = std::copy_n(cell.begin(), std::min<std::ptrdiff_t>(text.end() - at, kCellWidth), at);
-    }
+    std::copy_n(cell(a).begin(), kCellWidth, text.begin());
+    std::copy_n(cell(b).begin(), kCellWidth, text.begin() + kCellWidth);
+    std::copy_n(cell(c).begin(), 12, text.begin() + 2 * kCellWidth);
     out.assign(text.data(), text.size());
   };
   const int rows = (n + 2) / 3;

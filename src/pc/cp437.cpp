@@ -93,11 +93,15 @@ char32_t Cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
 
 void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
   // Room for three bytes a character, each glyph written whole, then the
-  // text cut to what was written.
+  // text cut to what was written. Printable ASCII is its own glyph.
   const std::size_t start = out.size();
   out.resize(start + 3 * cp437.size());
   char* at = out.data() + start;
   for (const char c : cp437) {
+    if (c >= 0x20 && c < 0x7F) {
+      *at++ = c;
+      continue;
+    }
     const Utf8Glyph& glyph = kUtf8Glyphs[static_cast<std::uint8_t>(c)];
     std::copy_n(glyph.bytes.begin(), 3, at);
     at += glyph.length;
