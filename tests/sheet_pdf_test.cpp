@@ -20,6 +20,7 @@
 #include "stock/glabels_templates.h"
 #include "stock/sheet_options.h"
 #include "support/fixture_image.h"
+#include "support/glabels_data.h"
 #include "support/pdf_reading.h"
 #include "support/temp_dir.h"
 
@@ -200,7 +201,10 @@ TEST_F(SheetPdf, WidePrintIsShrunkToFitOrClipped) {
 }
 
 TEST_F(SheetPdf, AGlabelsTemplateAndTheBuiltInStockGiveTheSamePdf) {
-  if (!std::filesystem::is_directory(stock::kGlabelsTemplateDir)) GTEST_SKIP() << "no glabels-data";
+  if (std::string why = test::MissingTemplates(stock::kGlabelsTemplateDir, {"Worldlabel WL-225"});
+      !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   const std::optional<stock::Stock> from_database = stock::FindStock(
       stock::ReadGlabelsTemplates(stock::kGlabelsTemplateDir), "Worldlabel WL-225");
   ASSERT_TRUE(from_database);
