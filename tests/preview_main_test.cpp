@@ -152,8 +152,8 @@ TEST_F(PreviewProgram, ThePrinterIsReadFromTheStreamWhenItHoldsLqCodes) {
 // 70 x 71.9, the first at 17, 5, pitch 104.5 across and 72 down).
 TEST_F(PreviewProgram, LaysAStreamOutOnASheetStock) {
   const fs::path pdf = dir_ / "sheet.pdf";
-  Outcome run = Preview("--stock='Avery 7664' --first=3 --pdf=" + pdf.string() + " " +
-                        stream_.string());
+  Outcome run =
+      Preview("--stock='Avery 7664' --first=3 --pdf=" + pdf.string() + " " + stream_.string());
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "");
   EXPECT_EQ(vep::test::Pages(pdf), 1);

@@ -62,8 +62,8 @@ int Pages(const std::string& pdf) {
 
 GreyPicture GreyPage(const std::string& pdf, int dpi, const std::string& dir) {
   const std::string stem = dir + "/grey";
-  Output("pdftoppm -gray -singlefile -f 1 -l 1 -r " + std::to_string(dpi) + " " + Quote(pdf) +
-         " " + Quote(stem));
+  Output("pdftoppm -gray -singlefile -f 1 -l 1 -r " + std::to_string(dpi) + " " + Quote(pdf) + " " +
+         Quote(stem));
   const std::string bytes = FileBytes(stem + ".pgm");
   std::filesystem::remove(stem + ".pgm");
   // P5, width, height, maxval, one blank, then a byte a pixel.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,7 @@ namespace vep::test {
 // size, pdftotext -bbox for where each word lies, pdftoppm for pixels.
 
 struct Word {
-  int page = 0;  // from 0
+  int page = 0;           // from 0
   double x0, y0, x1, y1;  // in points from the page's top left
   std::string text;
 };
