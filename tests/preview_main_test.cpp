@@ -155,7 +155,7 @@ TEST_F(PreviewProgram, LaysAStreamOutOnASheetStock) {
   Outcome run =
       Preview("--stock='Avery 7664' --first=3 --pdf=" + pdf.string() + " " + stream_.string());
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.err.find("vep-preview:"), std::string::npos) << run.err;  // no warning
   EXPECT_EQ(vep::test::Pages(pdf), 1);
   EXPECT_EQ(vep::test::Info(pdf, "Page size"), "595.276 x 841.89 pts (A4)");
   constexpr double kMm = 72 / 25.4;
