@@ -63,6 +63,20 @@ TEST_F(Command, StockListPrintsTheStocksDisketteLabelsFirst) {
   EXPECT_EQ(list.err, "");
 }
 
+// Avery 5196's other names are built in; a gLabels database that has them
+// too, if installed, gives them no second line.
+TEST_F(Command, StockListNamesTheOtherNamesOfAvery5196OnceEach) {
+  const Outcome list = Vep("--stock=list");
+  EXPECT_EQ(list.status, 0) << list.err;
+  for (const std::string name :
+       {"Worldlabel WL-225", "SheetLabels SL121", "Meritline 177-009-001"}) {
+    const std::size_t at = list.out.find("\n" + name + " ");
+    ASSERT_NE(at, std::string::npos) << name << "\n" << list.out;
+    EXPECT_EQ(list.out.find("\n" + name + " ", at + 1), std::string::npos) << name;
+    EXPECT_LT(at, list.out.find("Hama 50465")) << "with the diskette labels built in";
+  }
+}
+
 TEST_F(Command, AWordThatIsNoOptionIsRefusedBeforeAnythingRuns) {
   for (const char* args : {"-x", "--colour", "--drive-a", "-h-"}) {
     const Outcome run = Vep(args);

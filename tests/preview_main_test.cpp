@@ -8,6 +8,9 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include "support/pdf_reading.h"
 
 namespace fs = std::filesystem;
 
@@ -142,6 +145,31 @@ TEST_F(PreviewProgram, ThePrinterIsReadFromTheStreamWhenItHoldsLqCodes) {
         << c.options << c.colour << "\n"
         << Slurp(dir_ / "info");
   }
+}
+
+// The stream's two labels on an Avery 7664 sheet from label 3 on: one A4
+// page, each label's words in its rectangle (from the stock's figures, in mm:
+// 70 x 71.9, the first at 17, 5, pitch 104.5 across and 72 down).
+TEST_F(PreviewProgram, LaysAStreamOutOnASheetStock) {
+  const fs::path pdf = dir_ / "sheet.pdf";
+  Outcome run =
+      Preview("--stock='Avery 7664' --first=3 --pdf=" + pdf.string() + " " + stream_.string());
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err.find("vep-preview:"), std::string::npos) << run.err;  // no warning
+  EXPECT_EQ(vep::test::Pages(pdf), 1);
+  EXPECT_EQ(vep::test::Info(pdf, "Page size"), "595.276 x 841.89 pts (A4)");
+  constexpr double kMm = 72 / 25.4;
+  auto inside = [](const vep::test::Word& w, int label) {
+    const double x = (17 + (label - 1) % 2 * 104.5) * kMm;
+    const double y = (5 + (label - 1) / 2 * 72) * kMm;
+    return w.x0 >= x && w.y0 >= y && w.x1 <= x + 70 * kMm && w.y1 <= y + 71.9 * kMm;
+  };
+  const std::vector<vep::test::Word> words = vep::test::Words(pdf);
+  ASSERT_EQ(words.size(), 2u);
+  EXPECT_EQ(words[0].text, "One");
+  EXPECT_TRUE(inside(words[0], 3)) << words[0].x0 << "," << words[0].y0;
+  EXPECT_EQ(words[1].text, "Two");
+  EXPECT_TRUE(inside(words[1], 4)) << words[1].x0 << "," << words[1].y0;
 }
 
 TEST_F(PreviewProgram, Help) {

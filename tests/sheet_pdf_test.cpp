@@ -1,5 +1,4 @@
-// Labels drawn as PDF, read back with poppler: pdfinfo for the pages and
-// their size, pdftotext -bbox for where each word lies, pdftoppm for pixels.
+// Labels drawn as PDF, read back with poppler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,64 +20,21 @@
 #include "stock/glabels_templates.h"
 #include "stock/sheet_options.h"
 #include "support/fixture_image.h"
+#include "support/glabels_data.h"
+#include "support/pdf_reading.h"
 #include "support/temp_dir.h"
 
 namespace vep::preview {
 namespace {
 
+using test::GreyPage;
+using test::GreyPicture;
+using test::Info;
+using test::Output;
+using test::Pages;
 using test::Quote;
-
-std::string Output(const std::string& command) {
-  std::string out;
-  std::unique_ptr<FILE, int (*)(FILE*)> pipe(::popen(command.c_str(), "r"), ::pclose);
-  if (!pipe) return out;
-  char buffer[4096];
-  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) out.append(buffer, n);
-  return out;
-}
-
-struct Word {
-  int page = 0;  // from 0
-  double x0, y0, x1, y1;
-  std::string text;
-};
-
-std::string Attribute(const std::string& line, const std::string& name) {
-  const std::size_t at = line.find(name + "=\"");
-  if (at == std::string::npos) return "";
-  const std::size_t start = at + name.size() + 2;
-  return line.substr(start, line.find('"', start) - start);
-}
-
-std::vector<Word> Words(const std::string& pdf) {
-  std::vector<Word> words;
-  std::istringstream in(Output("pdftotext -bbox " + Quote(pdf) + " - 2>/dev/null"));
-  int page = -1;
-  for (std::string line; std::getline(in, line);) {
-    if (line.find("<page ") != std::string::npos) ++page;
-    if (line.find("<word ") == std::string::npos) continue;
-    const std::size_t open = line.find('>') + 1;
-    words.push_back({page, std::stod(Attribute(line, "xMin")), std::stod(Attribute(line, "yMin")),
-                     std::stod(Attribute(line, "xMax")), std::stod(Attribute(line, "yMax")),
-                     line.substr(open, line.find("</word>") - open)});
-  }
-  return words;
-}
-
-std::string Info(const std::string& pdf, const std::string& field) {
-  std::istringstream in(Output("pdfinfo " + Quote(pdf) + " 2>/dev/null"));
-  for (std::string line; std::getline(in, line);) {
-    if (line.rfind(field + ":", 0) == 0) {
-      return line.substr(line.find_first_not_of(' ', field.size() + 1));
-    }
-  }
-  return "";
-}
-
-int Pages(const std::string& pdf) {
-  const std::string pages = Info(pdf, "Pages");
-  return pages.empty() ? -1 : std::stoi(pages);
-}
+using test::Word;
+using test::Words;
 
 // A label stream of 2 in. pages, label k printing the word "Lk" in condensed
 // type, then a line of the file list.
@@ -245,7 +201,10 @@ TEST_F(SheetPdf, WidePrintIsShrunkToFitOrClipped) {
 }
 
 TEST_F(SheetPdf, AGlabelsTemplateAndTheBuiltInStockGiveTheSamePdf) {
-  if (!std::filesystem::is_directory(stock::kGlabelsTemplateDir)) GTEST_SKIP() << "no glabels-data";
+  if (std::string why = test::MissingTemplates(stock::kGlabelsTemplateDir, {"Worldlabel WL-225"});
+      !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   const std::optional<stock::Stock> from_database = stock::FindStock(
       stock::ReadGlabelsTemplates(stock::kGlabelsTemplateDir), "Worldlabel WL-225");
   ASSERT_TRUE(from_database);
@@ -304,30 +263,89 @@ TEST_F(SheetPdf, RulesJoinWithoutGaps) {
       "C\x10\x0F" +
       std::string(42, '\xC4') + "\r\n\x0C");
   const std::string pdf = Write(pages, stock::TractorStock(), {});
-  const std::string pgm = dir_ / "rule";
-  Output("pdftoppm -gray -r 300 " + Quote(pdf) + " " + Quote(pgm));
-  std::string bytes;
-  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
-    if (entry.path().extension() == ".pgm") bytes = test::FileBytes(entry.path().string());
-  }
-  std::istringstream header(bytes);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  header >> magic >> w >> h >> max;
-  const std::size_t start = static_cast<std::size_t>(header.tellg()) + 1;
-  ASSERT_EQ(bytes.size(), start + static_cast<std::size_t>(w) * h);
+  const GreyPicture picture = GreyPage(pdf, 300, dir_.path());
+  ASSERT_GT(picture.width, 0);
   int best_row = -1, best_run = 0;
-  for (int y = 0; y < h; ++y) {
+  for (int y = 0; y < picture.height; ++y) {
     int run = 0;
-    for (int x = 0; x < w; ++x) {
-      run = static_cast<unsigned char>(bytes[start + static_cast<std::size_t>(y) * w + x]) < 128
-                ? run + 1
-                : 0;
+    for (int x = 0; x < picture.width; ++x) {
+      run = picture.at(x, y) < 128 ? run + 1 : 0;
       if (run > best_run) best_run = run, best_row = y;
     }
   }
   // 42 condensed columns of 63/1080 in. at 300 dpi.
   EXPECT_NEAR(best_run, 42 * 63 * 300 / 1080, 3) << "row " << best_row;
+}
+
+// --outlines strokes every rectangle of the sheet, used or not, where the
+// offset puts it, and nothing else: the pictures with and without differ
+// only along the rectangles' edges, and every edge is inked only with them.
+TEST_F(SheetPdf, OutlinesInkTheLabelRectanglesAndNothingElse) {
+  const stock::Stock stock = Stock("Avery 7664");
+  const std::vector<escp::Page> pages = Interpret(Labels(3));
+  stock::Placement plain;
+  ASSERT_EQ(stock::TakeOffset("1mm,2mm", plain), "");
+  stock::Placement outlined = plain;
+  outlined.outlines = true;
+  constexpr int kDpi = 288;  // the 0.5 pt line is 2 pixels wide
+  constexpr double kScale = kDpi / 72.0;
+  const GreyPicture without = GreyPage(Write(pages, stock, plain, "plain.pdf"), kDpi, dir_.path());
+  const GreyPicture with = GreyPage(Write(pages, stock, outlined, "lined.pdf"), kDpi, dir_.path());
+  ASSERT_GT(without.width, 0);
+  ASSERT_EQ(with.width, without.width);
+  ASSERT_EQ(with.height, without.height);
+  std::vector<stock::Rect> edges;  // in pixels
+  for (const stock::Rect& r : stock.labels) {
+    const stock::Rect s = stock::Shifted(r, plain);
+    edges.push_back({s.x * kScale, s.y * kScale, s.width * kScale, s.height * kScale});
+  }
+  constexpr double kNear = 2;
+  auto on_an_edge = [&](double x, double y) {
+    for (const stock::Rect& e : edges) {
+      const bool across = x > e.x - kNear && x < e.x + e.width + kNear;
+      const bool down = y > e.y - kNear && y < e.y + e.height + kNear;
+      const bool at_side = std::abs(x - e.x) < kNear || std::abs(x - e.x - e.width) < kNear;
+      const bool at_end = std::abs(y - e.y) < kNear || std::abs(y - e.y - e.height) < kNear;
+      if (across && down && (at_side || at_end)) return true;
+    }
+    return false;
+  };
+  int changed = 0, astray = 0;
+  for (int y = 0; y < with.height; ++y) {
+    for (int x = 0; x < with.width; ++x) {
+      if (with.at(x, y) == without.at(x, y)) continue;
+      ++changed;
+      if (!on_an_edge(x + 0.5, y + 0.5)) ++astray;
+    }
+  }
+  EXPECT_EQ(astray, 0) << "of " << changed << " pixels changed";
+  // Every 8th pixel along each edge: the darkest pixel across the edge.
+  auto darkest = [](const GreyPicture& p, double x, double y, bool vertical) {
+    int ink = 255;
+    for (int d = -2; d <= 2; ++d) {
+      const int px = static_cast<int>(x) + (vertical ? d : 0);
+      const int py = static_cast<int>(y) + (vertical ? 0 : d);
+      ink = std::min<int>(ink, p.at(px, py));
+    }
+    return ink;
+  };
+  int samples = 0, faint = 0, inked_before = 0;
+  auto sample = [&](double x, double y, bool vertical) {
+    ++samples;
+    faint += darkest(with, x, y, vertical) >= 160;
+    inked_before += darkest(without, x, y, vertical) != 255;
+  };
+  for (const stock::Rect& e : edges) {
+    for (double t = 4; t < e.height - 4; t += 8) {
+      for (double x : {e.x, e.x + e.width}) sample(x, e.y + t, true);
+    }
+    for (double t = 4; t < e.width - 4; t += 8) {
+      for (double y : {e.y, e.y + e.height}) sample(e.x + t, y, false);
+    }
+  }
+  EXPECT_GT(samples, 8 * 4 * 50);
+  EXPECT_EQ(faint, 0) << "of " << samples << " points on the edges";
+  EXPECT_EQ(inked_before, 0) << "of " << samples << " points on the edges";
 }
 
 struct NoBoundary : pc::Boundary {

@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "support/fixture_image.h"
@@ -135,9 +136,19 @@ TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   EXPECT_TRUE(printed.ends_with(kResetPrinter));
 }
 
+// A way to end the program while it waits at a question, and the exit
+// status it leaves.
+struct Ending {
+  const char* name;
+  void (*end)(TmuxSession& tmux, int pid);
+  int status;
+};
+
+class SheetPdfEnding : public SmokeTest, public ::testing::WithParamInterface<Ending> {};
+
 // Labels on a sheet stock go into a PDF that is complete after every print
-// job: the program killed by SIGTERM later leaves it whole.
-TEST_F(SmokeTest, APdfOfSheetsIsWholeAfterSigterm) {
+// job: however the program ends later, it leaves the PDF whole.
+TEST_P(SheetPdfEnding, APdfOfSheetsIsWholeAfter) {
   const std::string image =
       BuildImage(FixtureImage({File("PROGRAM.EXE", "p")}).Label("SHEETS"), dir.path());
   Start("--stock='Avery 5196' --printer=pdf:labels.pdf --drive-a=" + Quote(image),
@@ -156,17 +167,35 @@ TEST_F(SmokeTest, APdfOfSheetsIsWholeAfterSigterm) {
   At("Hit ANY KEY to continue", "x");
   At("Would you like to print more Labels for this disk ?", "");
   if (HasFatalFailure()) return;
-  const int pid = std::stoi(FileBytes(dir / "vep.pid"));
-  ASSERT_EQ(::kill(pid, SIGTERM), 0);
+  GetParam().end(tmux, std::stoi(FileBytes(dir / "vep.pid")));
+  if (HasFatalFailure()) return;
   ASSERT_TRUE(tmux.WaitFor("vep exited")) << tmux.Screen();
-  EXPECT_NE(tmux.Screen().find("vep exited 143"), std::string::npos) << tmux.Screen();
+  EXPECT_NE(tmux.Screen().find("vep exited " + std::to_string(GetParam().status)),
+            std::string::npos)
+      << tmux.Screen();
   const std::string info = dir / "info.txt";
   std::system(("pdfinfo " + Quote(dir / "labels.pdf") + " > " + Quote(info) + " 2>&1").c_str());
   EXPECT_NE(FileBytes(info).find("Pages:           2"), std::string::npos)
       << "eleven labels on two sheets of nine\n"
       << FileBytes(info);
+  EXPECT_FALSE(std::filesystem::exists(dir / "labels.pdf.part"));
   EXPECT_EQ(FileBytes(dir / "labels.prn"), "") << "no byte for a dot-matrix printer";
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    SmokeTest, SheetPdfEnding,
+    ::testing::Values(
+        Ending{"Sigterm", [](TmuxSession&, int pid) { ASSERT_EQ(::kill(pid, SIGTERM), 0); },
+               128 + SIGTERM},
+        Ending{"CtrlC", [](TmuxSession& tmux, int) { tmux.Keys("C-c"); }, 128 + SIGINT},
+        Ending{"F10",
+               [](TmuxSession& tmux, int) {
+                 tmux.Keys("F10");
+                 ASSERT_TRUE(tmux.WaitFor("PRESS any key to go to DOS")) << tmux.Screen();
+                 tmux.Keys("x");
+               },
+               0}),
+    [](const ::testing::TestParamInfo<Ending>& param) { return std::string(param.param.name); });
 
 // The sound library is loaded when a tone sounds, not with the program.
 TEST(Program, StartsWithoutTheSoundLibrary) {

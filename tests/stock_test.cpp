@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
-#include <filesystem>
+#include <iterator>
+#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "stock/glabels_templates.h"
 #include "stock/placement.h"
 #include "stock/sheet_options.h"
+#include "support/glabels_data.h"
 #include "support/temp_dir.h"
 
 namespace vep::stock {
@@ -103,7 +107,11 @@ TEST_F(GlabelsTemplates, NoDatabaseNoStocks) {
 
 // Debian's glabels-data describes the built-in stocks with the same figures.
 TEST(GlabelsData, HoldsTheBuiltInStocksFigureForFigure) {
-  if (!std::filesystem::is_directory(kGlabelsTemplateDir)) GTEST_SKIP() << "no glabels-data";
+  std::vector<std::string> names;
+  for (const Stock& s : BuiltInStocks()) names.push_back(s.name);
+  if (std::string why = test::MissingTemplates(kGlabelsTemplateDir, names); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
   const std::vector<Stock> database = ReadGlabelsTemplates(kGlabelsTemplateDir);
   for (const Stock& built_in : BuiltInStocks()) {
     std::optional<Stock> found = FindStock(database, built_in.name);
@@ -128,6 +136,89 @@ TEST(Catalogue, FindsNamesWhateverTheirCaseAndDashes) {
   EXPECT_FALSE(FindStock(stocks, "Avery 9999"));
   EXPECT_EQ(NearestNames(stocks, "avery5196", 2),
             (std::vector<std::string>{"Avery 5196", "Avery 6490"}));
+}
+
+const char* const kOtherNamesOfAvery5196[] = {"Worldlabel WL-225", "SheetLabels SL121",
+                                              "Meritline 177-009-001"};
+
+// The lines of a stock list that begin with the name.
+int LinesNaming(const std::string& list, const std::string& name) {
+  int lines = 0;
+  for (std::size_t at = 0; (at = list.find("\n" + name + " ", at)) != std::string::npos; ++at) {
+    ++lines;
+  }
+  return lines;
+}
+
+// Avery 5196 as sold under other names is a built-in stock by each of them.
+TEST(Catalogue, TheOtherNamesOfAvery5196NeedNoDatabase) {
+  const std::vector<Stock> stocks = AllStocks("/nonexistent");
+  const std::optional<Stock> avery = FindStock(stocks, "Avery 5196");
+  ASSERT_TRUE(avery);
+  const std::string list = ListStocks(stocks);
+  for (const char* name : kOtherNamesOfAvery5196) {
+    const std::optional<Stock> other = FindStock(stocks, name);
+    ASSERT_TRUE(other) << name;
+    EXPECT_EQ(other->name, name);
+    EXPECT_TRUE(other->diskette) << name;
+    EXPECT_EQ(other->page_width, avery->page_width) << name;
+    EXPECT_EQ(other->page_height, avery->page_height) << name;
+    EXPECT_EQ(other->labels, avery->labels) << name;
+    EXPECT_EQ(LinesNaming(list, name), 1) << list;
+  }
+}
+
+// A database that has a built-in name too, as glabels-data has these, adds
+// no second stock of it: the built-in one keeps the name.
+TEST_F(GlabelsTemplates, ANameBuiltInIsListedOnceWhateverTheDatabaseHolds) {
+  Write(
+      "paper-sizes.xml",
+      R"(<Glabels-paper-sizes><Paper-size id="US-Letter" width="8.5in" height="11in"/></Glabels-paper-sizes>)");
+  Write("worldlabel-us-templates.xml", R"(<Glabels-templates>
+  <Template brand="Worldlabel" part="WL-225" size="US-Letter" _description="Diskette Labels">
+    <Label-rectangle id="0" width="2in" height="2in"><Layout nx="2" ny="2" x0="1in" y0="1in" dx="3in" dy="3in"/></Label-rectangle>
+  </Template>
+  <Template brand="Worldlabel" part="WL-999" equiv="WL-225"/>
+  <Template brand="Avery" part="5196" size="US-Letter" _description="Diskette Labels">
+    <Label-rectangle id="0" width="1in" height="1in"><Layout nx="1" ny="1" x0="0" y0="0"/></Label-rectangle>
+  </Template>
+</Glabels-templates>)");
+  const std::vector<Stock> stocks = AllStocks(dir_.path());
+  EXPECT_EQ(stocks.size(), 1 + BuiltInStocks().size() + 1) << "the tractor, then Worldlabel WL-999";
+  ASSERT_TRUE(FindStock(stocks, "Worldlabel WL-999"));
+  EXPECT_EQ(FindStock(stocks, "Worldlabel WL-999")->labels.size(), 4u);
+  const std::string list = ListStocks(stocks);
+  for (const char* name : {"Worldlabel WL-225", "Avery 5196", "Worldlabel WL-999"}) {
+    EXPECT_EQ(LinesNaming(list, name), 1) << name << "\n" << list;
+  }
+  EXPECT_EQ(FindStock(stocks, "Worldlabel WL-225")->labels, BuiltInStocks()[0].labels);
+}
+
+// With glabels-data, which has the other names of Avery 5196 as templates of
+// their own, every stock has a name of its own.
+TEST(GlabelsData, NamesEveryStockOnce) {
+  const std::vector<std::string> others(std::begin(kOtherNamesOfAvery5196),
+                                        std::end(kOtherNamesOfAvery5196));
+  if (std::string why = test::MissingTemplates(kGlabelsTemplateDir, others); !why.empty()) {
+    GTEST_SKIP() << why;
+  }
+  const std::vector<Stock> stocks = AllStocks(kGlabelsTemplateDir);
+  EXPECT_GT(stocks.size(), 100u) << "the database's templates are read";
+  std::map<std::string, int> names;  // as FindStock compares them
+  for (const Stock& s : stocks) {
+    std::string key;
+    for (unsigned char c : s.name) {
+      key += c == '-' || c == '_' ? ' ' : static_cast<char>(std::tolower(c));
+    }
+    EXPECT_EQ(++names[key], 1) << s.name;
+  }
+  const std::string list = ListStocks(stocks);
+  for (const std::string& name : others) {
+    EXPECT_EQ(LinesNaming(list, name), 1) << name;
+    const std::optional<Stock> found = FindStock(stocks, name);
+    ASSERT_TRUE(found) << name;
+    EXPECT_EQ(found->description, "Diskette labels, as Avery 5196") << name;
+  }
 }
 
 TEST(Catalogue, ListsDisketteLabelsFirst) {

@@ -36,10 +36,17 @@ std::vector<Rect> Grid(int nx, int ny, double x0, double y0, double dx, double d
 }
 
 std::vector<Stock> BuiltInStocks() {
+  const std::vector<Rect> avery_5196 =
+      Grid(3, 3, 0.125 * kIn, 0.5 * kIn, 2.75 * kIn, 3 * kIn, 2.75 * kIn, 2.75 * kIn);
   return {
-      // Also sold as Worldlabel WL-225, SheetLabels SL121, Meritline 177-009-001.
-      Sheet("Avery 5196", "Diskette labels", kLetterWidth, kLetterHeight,
-            Grid(3, 3, 0.125 * kIn, 0.5 * kIn, 2.75 * kIn, 3 * kIn, 2.75 * kIn, 2.75 * kIn)),
+      Sheet("Avery 5196", "Diskette labels", kLetterWidth, kLetterHeight, avery_5196),
+      // The same sheet sold under other names.
+      Sheet("Worldlabel WL-225", "Diskette labels, as Avery 5196", kLetterWidth, kLetterHeight,
+            avery_5196),
+      Sheet("SheetLabels SL121", "Diskette labels, as Avery 5196", kLetterWidth, kLetterHeight,
+            avery_5196),
+      Sheet("Meritline 177-009-001", "Diskette labels, as Avery 5196", kLetterWidth, kLetterHeight,
+            avery_5196),
       Sheet("Avery 6490", "Diskette labels", kLetterWidth, kLetterHeight,
             Grid(3, 5, 0.125 * kIn, 0.5 * kIn, 2.78125 * kIn, 2 * kIn, 2.6875 * kIn, 2 * kIn)),
       Sheet("Avery 7664", "Diskette labels", kA4Width, kA4Height,
