@@ -185,6 +185,89 @@ TEST_F(FolderVolumeTest, ANameLookedForByItselfIsWhatTheListingShows) {
   }
 }
 
+// In a large folder a name is looked for in every case it could be written
+// in, which must find what the listing shows however the folder holds it.
+struct LargeFolderCase {
+  const char* name;
+  std::vector<std::pair<const char*, char>> entries;  // host name; f(ile), d(ir), p(ipe), l(ink)
+  const char* asked;
+};
+
+class LargeFolderLookUpTest : public ::testing::TestWithParam<LargeFolderCase> {};
+
+TEST_P(LargeFolderLookUpTest, FindsWhatTheListingShows) {
+  test::TempDir dir;
+  // Enough entries that looking at every case of the names asked costs less
+  // than listing, on every host file system.
+  for (int i = 0; i < 3000; ++i) {
+    ::close(::open((dir / ("FILL" + std::to_string(i))).c_str(), O_CREAT | O_WRONLY, 0644));
+  }
+  std::string previous;
+  for (const auto& [host, kind] : GetParam().entries) {
+    const std::string path = dir / host;
+    if (kind == 'f') test::WriteFile(path, host);
+    if (kind == 'd') fs::create_directory(path);
+    if (kind == 'p') {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    }
+    if (kind == 'l') fs::create_hard_link(previous, path);
+    previous = path;
+  }
+  const pc::ShortName name = Name(GetParam().asked);
+  const auto whole = pc::FolderVolume::Open(dir.path());
+  const auto listing = whole->List({});
+  ASSERT_TRUE(listing);
+  const pc::DirEntry* listed = Find(*listing, GetParam().asked);
+  const auto named = pc::FolderVolume::Open(dir.path())->ListNamed({}, name);
+  ASSERT_TRUE(named);
+  const pc::DirEntry* found = Find(*named, GetParam().asked);
+  ASSERT_EQ(found != nullptr, listed != nullptr);
+  if (listed) {
+    EXPECT_EQ(found->attributes, listed->attributes);
+    EXPECT_EQ(found->size, listed->size);
+    EXPECT_EQ(found->date, listed->date);
+    EXPECT_EQ(found->time, listed->time);
+  }
+  EXPECT_EQ(pc::FolderVolume::Open(dir.path())->Read({}, name, 100), whole->Read({}, name, 100));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LargeFolderLookUpTest,
+    ::testing::Values(
+        LargeFolderCase{"UpperCase", {{"MYLOGO.TXT", 'f'}}, "MYLOGO.TXT"},
+        LargeFolderCase{"LowerCase", {{"mylogo.txt", 'f'}}, "MYLOGO.TXT"},
+        LargeFolderCase{"MixedCase", {{"MyLogo.Txt", 'f'}}, "mylogo.txt"},
+        LargeFolderCase{"Missing", {{"MYLOGO.TX", 'f'}, {"MYLOGOS.TXT", 'f'}}, "MYLOGO.TXT"},
+        LargeFolderCase{
+            "TwoCasesTheFirstListedWins", {{"ab.c", 'f'}, {"AB.C", 'f'}, {"Ab.c", 'f'}}, "AB.C"},
+        LargeFolderCase{"APipeIsPassedOver", {{"AB.C", 'p'}, {"ab.c", 'f'}}, "AB.C"},
+        LargeFolderCase{"TwoNamesOfOneFile", {{"AB.C", 'f'}, {"ab.c", 'l'}}, "AB.C"},
+        LargeFolderCase{"ADirectoryIsFoundButNotRead", {{"Docs", 'd'}}, "DOCS"},
+        LargeFolderCase{"NoHostNameHasIt", {{"a+b", 'f'}}, "A+B"}),
+    [](const ::testing::TestParamInfo<LargeFolderCase>& param) { return param.param.name; });
+
+// Directories whose names clash, by case or with an alias, are each entered
+// by the name the listing gives them.
+TEST_F(FolderVolumeTest, EveryDirectoryIsEnteredByItsOwnName) {
+  for (const char* host : {"docs", "DOCS", "Long Folder Name", "LONGFO~1", "Long Folder Too"}) {
+    Make(std::string(host) + "/ID.TXT", host);
+  }
+  auto volume = Open();
+  ASSERT_TRUE(volume);
+  std::set<std::string> reached;
+  for (const std::string& name : Names(volume->List({}))) {
+    const auto id = volume->Read({Name(name)}, Name("ID.TXT"), 100);
+    ASSERT_TRUE(id) << name;
+    reached.insert(*id);
+    // An upper-case name that no other name takes keeps it.
+    if (name == "LONGFO~1") {
+      EXPECT_EQ(*id, "LONGFO~1");
+    }
+  }
+  EXPECT_EQ(reached, (std::set<std::string>{"docs", "DOCS", "Long Folder Name", "LONGFO~1",
+                                            "Long Folder Too"}));
+}
+
 // A walk counts a directory's entries and then lists them: both see the
 // folder as it was read first. Opened again, as selecting its drive does, the
 // folder shows what changed.

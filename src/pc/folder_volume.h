@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <memory>
 #include <set>
@@ -52,34 +53,59 @@ class FolderVolume : public Volume {
 
  private:
   using FileId = std::pair<dev_t, ino_t>;
-  // A host directory on the way down from the root.
-  struct HostDir {
+  // A file descriptor, closed with its owner.
+  class Fd {
+   public:
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    Fd& operator=(Fd&& other) noexcept {
+      std::swap(fd_, other.fd_);
+      return *this;
+    }
+    ~Fd() {
+      if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+
+   private:
+    int fd_;
+  };
+  // A subdirectory that can be entered: which host entry, how reached, and
+  // its time words for its "." and "..".
+  struct Subdirectory {
+    std::uint32_t index = 0;
+    bool link = false;
+    FileId id{};
+    std::uint16_t time = 0;
+    std::uint16_t date = 0;
+  };
+  // One host directory as read, open while it is kept: what List gives, the
+  // host names that are not their entries' short names, and the
+  // subdirectories by name.
+  struct Directory {
+    Fd fd;
     std::string path;
     bool via_link = false;        // reached through a symbolic link
     std::vector<FileId> lineage;  // itself and every directory above it
-  };
-  // A subdirectory that can be entered: which host entry, and how reached.
-  struct Subdirectory {
-    std::size_t index = 0;
-    bool link = false;
-    FileId id{};
-  };
-  // One host directory as read: what List gives, the host names of its
-  // entries, and the subdirectories by name.
-  struct Directory {
-    HostDir host;
+    ShortName name{};             // in the directory above
     Listing listing;
     std::size_t first = 0;  // the listing's first host entry, after label or dots
-    HostNames names;
+    // The host names of the entries they belong to, ascending; every other
+    // entry's host name is its short name as DOS shows it.
+    HostNames kept_names;
+    std::vector<std::uint32_t> kept_index;
     std::unordered_map<ShortName, Subdirectory, ShortNameHash> subdirectories;
 
-    std::string HostPath(std::size_t index) const {
-      return host.path + "/" + std::string(names[index]);
-    }
+    std::string HostName(std::size_t index) const;
   };
 
-  FolderVolume(std::string root, FileId root_id, std::optional<ShortName> label)
-      : root_(std::move(root)), root_id_(root_id), label_(label) {}
+  FolderVolume(std::string root, Fd root_fd, FileId root_id, off_t root_size,
+               std::optional<ShortName> label)
+      : root_(std::move(root)),
+        root_fd_(std::move(root_fd)),
+        root_id_(root_id),
+        root_size_(root_size),
+        label_(label) {}
   bool Inside(const std::string& real_path) const;
   // A host entry as DOS sees it; nothing for what DOS would not list.
   struct HostEntry {
@@ -87,24 +113,39 @@ class FolderVolume : public Volume {
     bool link = false;
     FileId id{};
   };
-  std::optional<HostEntry> Look(int dir_fd, const HostDir& host, const char* name) const;
-  std::optional<Directory> Load(HostDir host, bool root);
-  // The host name and entry of a valid short name in the root, read by itself;
-  // nothing when the root must be listed to tell.
+  std::optional<HostEntry> Look(const Directory& dir, const char* name);
+  std::pair<std::uint16_t, std::uint16_t> TimeDate(time_t when);
+  // Reads the directory open in dir, its entries after head (the label of the
+  // root, the dots of a subdirectory).
+  void Load(Directory& dir, std::vector<DirEntry> head);
+  // The final short names, unique in the directory, once all are read.
+  void GiveShortNames(Directory& dir, std::vector<DirEntry>& entries) const;
+  Directory RootShell() const;
+  std::optional<Directory> LoadRoot();
+  std::optional<Directory> LoadBelow(const Directory& parent, const Subdirectory& sub);
+  // The host name and entry of a valid short name in the root, found without
+  // listing it; nothing when the root must be listed to tell.
   struct Named {
     std::string host_name;
     std::optional<DirEntry> entry;  // nothing: no such entry
   };
-  std::optional<Named> LookUpInRoot(const ShortName& name) const;
+  std::optional<Named> LookUpInRoot(const ShortName& name);
+  std::optional<Named> LookUpByCase(const Directory& root, std::string_view shown);
+  Named LookUpByScan(const Directory& root, const ShortName& name, std::string_view shown);
   // The directory dir, read unless it is on the path kept.
   const Directory* Resolve(const VolumePath& dir);
 
   std::string root_;  // real path
+  Fd root_fd_;
   FileId root_id_;
+  off_t root_size_;
   std::optional<ShortName> label_;
   std::vector<Directory> kept_;  // the root, then one directory a level down the last path
-  std::set<FileId> counted_;     // the directories whose files are in files_
+  std::optional<std::pair<ShortName, Named>> looked_up_;  // in the root not listed yet
+  std::set<FileId> counted_;  // the directories whose files are in files_
   FolderFiles files_;
+  std::vector<char> buffer_;  // for the host's directory entries
+  std::pair<time_t, std::pair<std::uint16_t, std::uint16_t>> last_time_{-1, {}};
 };
 
 // Disk space of a folder as DOS reports it for a freshly formatted diskette
