@@ -117,6 +117,21 @@ TEST_F(FolderVolumeTest, AttributesSizesAndDatesAreAsDosKeepsThem) {
   EXPECT_EQ(Find(root, "SUB")->attributes, pc::attr::kDirectory);
 }
 
+// Files that share their time share its words, whatever the time, the
+// second before 1970 too.
+TEST_F(FolderVolumeTest, FilesOfTheSameTimeHaveTheSameWords) {
+  for (const std::time_t when : {std::time_t{-1}, test::LocalTime(2003, 1, 1, 13, 45, 30)}) {
+    SetMtime(Make("a.txt"), when);
+    SetMtime(Make("b.txt"), when);
+    const auto root = *Open()->List({});
+    const auto expected = pc::DosTimeDate(when);
+    for (const char* name : {"A.TXT", "B.TXT"}) {
+      EXPECT_EQ(Find(root, name)->time, expected.first) << name << " " << when;
+      EXPECT_EQ(Find(root, name)->date, expected.second) << name << " " << when;
+    }
+  }
+}
+
 TEST_F(FolderVolumeTest, LinksAreFollowedOnlyWithinTheFolderAndNeverInALoop) {
   test::TempDir outside;
   test::WriteFile(outside / "secret.txt", "secret");

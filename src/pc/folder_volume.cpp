@@ -170,8 +170,8 @@ std::string FolderVolume::Directory::HostName(std::size_t index) const {
 
 std::pair<std::uint16_t, std::uint16_t> FolderVolume::TimeDate(time_t when) {
   // Files written together share their second, and local time is dear.
-  if (when != last_time_.first) last_time_ = {when, DosTimeDate(when)};
-  return last_time_.second;
+  if (!last_time_ || last_time_->first != when) last_time_.emplace(when, DosTimeDate(when));
+  return last_time_->second;
 }
 
 std::optional<FolderVolume::HostEntry> FolderVolume::Look(const Directory& dir, const char* name) {

@@ -41,8 +41,9 @@ class FolderVolume : public Volume {
   static std::unique_ptr<FolderVolume> Open(const std::string& path);
 
   Listing List(const VolumePath& dir) override;
-  // In a root not read yet, a name that is no alias is looked for by itself,
-  // so a file is read from a large folder without listing it.
+  // In a root not read yet, a name that is no alias is looked for by itself
+  // (in a large root, in each of its cases), so a file is read from a large
+  // folder without listing it.
   Listing ListNamed(const VolumePath& dir, const ShortName& name) override;
   std::optional<std::string> Read(const VolumePath& dir, const ShortName& file,
                                   std::size_t max_bytes) override;
@@ -145,7 +146,7 @@ class FolderVolume : public Volume {
   std::set<FileId> counted_;  // the directories whose files are in files_
   FolderFiles files_;
   std::vector<char> buffer_;  // for the host's directory entries
-  std::pair<time_t, std::pair<std::uint16_t, std::uint16_t>> last_time_{-1, {}};
+  std::optional<std::pair<time_t, std::pair<std::uint16_t, std::uint16_t>>> last_time_;
 };
 
 // Disk space of a folder as DOS reports it for a freshly formatted diskette
