@@ -283,6 +283,21 @@ TEST_F(FolderVolumeTest, EveryDirectoryIsEnteredByItsOwnName) {
                                             "Long Folder Too"}));
 }
 
+// Many volumes are open at once in a batch of many jobs: a volume holds no
+// descriptor between calls, however deep the directories it keeps.
+TEST_F(FolderVolumeTest, NoDescriptorIsHeldBetweenCalls) {
+  auto open_descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+  };
+  Make("a/b/c/d/e.txt", "e");
+  const auto before = open_descriptors();
+  auto volume = Open();
+  ASSERT_TRUE(volume);
+  ASSERT_TRUE(volume->List({Name("A"), Name("B"), Name("C"), Name("D")}));
+  EXPECT_EQ(volume->Read({Name("A"), Name("B"), Name("C"), Name("D")}, Name("E.TXT"), 10), "e");
+  EXPECT_EQ(open_descriptors(), before);
+}
+
 // A walk counts a directory's entries and then lists them: both see the
 // folder as it was read first. Opened again, as selecting its drive does, the
 // folder shows what changed.

@@ -40,6 +40,21 @@ DirEntry DotEntry(const char* name, std::uint16_t time, std::uint16_t date) {
   return e;
 }
 
+// A file descriptor, closed at the end of its scope.
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 // What the host's directory entries are read in, a few hundred at a time.
 constexpr std::size_t kEntryBufferBytes = 32768;
 
@@ -67,8 +82,8 @@ bool HasLowerCase(const char* name) {
   return false;
 }
 
-// How a directory is opened: to read its entries, never waiting on a fifo
-// swapped in for it.
+// How a directory is opened, only while it is read: a batch of many jobs
+// holds no descriptors for the directories kept.
 constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
 
 // Whether listing a directory costs less than looking at every way of writing
@@ -140,18 +155,16 @@ std::pair<std::uint16_t, std::uint16_t> DosTimeDate(time_t when) {
 
 std::unique_ptr<FolderVolume> FolderVolume::Open(const std::string& path) {
   const auto root = RealPath(path);
-  if (!root) return nullptr;
-  Fd fd(::open(root->c_str(), kDirectoryFlags));
   struct stat st {};
-  if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0 ||
-      ::faccessat(fd.get(), ".", R_OK | X_OK, 0) != 0) {
+  if (!root || ::stat(root->c_str(), &st) != 0 || !S_ISDIR(st.st_mode) ||
+      ::access(root->c_str(), R_OK | X_OK) != 0) {
     return nullptr;
   }
   auto label = HostVolumeLabel(*root);
   const std::string own_name = root->substr(root->rfind('/') + 1);
   if (!label && !own_name.empty()) label = DosLabel(own_name);
   return std::unique_ptr<FolderVolume>(
-      new FolderVolume(*root, std::move(fd), {st.st_dev, st.st_ino}, st.st_size, label));
+      new FolderVolume(*root, {st.st_dev, st.st_ino}, st.st_size, label));
 }
 
 bool FolderVolume::Inside(const std::string& real_path) const {
@@ -174,9 +187,10 @@ std::pair<std::uint16_t, std::uint16_t> FolderVolume::TimeDate(time_t when) {
   return last_time_->second;
 }
 
-std::optional<FolderVolume::HostEntry> FolderVolume::Look(const Directory& dir, const char* name) {
+std::optional<FolderVolume::HostEntry> FolderVolume::Look(int dir_fd, const Directory& dir,
+                                                          const char* name) {
   struct stat st {};
-  if (::fstatat(dir.fd.get(), name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+  if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   HostEntry found;
   if (S_ISLNK(st.st_mode)) {
     const auto target = RealPath(dir.path + "/" + name);
@@ -195,7 +209,7 @@ std::optional<FolderVolume::HostEntry> FolderVolume::Look(const Directory& dir, 
   // above, and a directory this program could not read is left out.
   if (!S_ISDIR(st.st_mode) || (found.link && dir.via_link) ||
       std::find(dir.lineage.begin(), dir.lineage.end(), found.id) != dir.lineage.end() ||
-      ::faccessat(dir.fd.get(), name, R_OK | X_OK, 0) != 0) {
+      ::faccessat(dir_fd, name, R_OK | X_OK, 0) != 0) {
     return std::nullopt;
   }
   e.attributes = attr::kDirectory;
@@ -203,15 +217,13 @@ std::optional<FolderVolume::HostEntry> FolderVolume::Look(const Directory& dir, 
 }
 
 FolderVolume::Directory FolderVolume::RootShell() const {
-  // Opened afresh, so that each reading starts at the first entry.
   Directory root;
-  root.fd = Fd(::openat(root_fd_.get(), ".", kDirectoryFlags));
   root.path = root_;
   root.lineage = {root_id_};
   return root;
 }
 
-std::optional<FolderVolume::Named> FolderVolume::LookUpByCase(const Directory& root,
+std::optional<FolderVolume::Named> FolderVolume::LookUpByCase(int root_fd, const Directory& root,
                                                               std::string_view shown) {
   std::vector<std::size_t> letters;
   for (std::size_t i = 0; i < shown.size(); ++i) {
@@ -226,7 +238,7 @@ std::optional<FolderVolume::Named> FolderVolume::LookUpByCase(const Directory& r
       const char upper = shown[letters[k]];
       variant[letters[k]] = (lower >> k & 1) ? static_cast<char>(upper - 'A' + 'a') : upper;
     }
-    const auto found = Look(root, variant.c_str());
+    const auto found = Look(root_fd, root, variant.c_str());
     if (!found) continue;
     // Two entries of the name: only the listing tells which comes first.
     if (only && only->id != found->id) return std::nullopt;
@@ -239,8 +251,8 @@ std::optional<FolderVolume::Named> FolderVolume::LookUpByCase(const Directory& r
   return named;
 }
 
-FolderVolume::Named FolderVolume::LookUpByScan(const Directory& root, const ShortName& name,
-                                               std::string_view shown) {
+FolderVolume::Named FolderVolume::LookUpByScan(int root_fd, const Directory& root,
+                                               const ShortName& name, std::string_view shown) {
   // Only a host name that reads as the name, in any case, can have it.
   auto may_be = [&](std::string_view host_name) {
     return host_name.size() == shown.size() &&
@@ -248,9 +260,9 @@ FolderVolume::Named FolderVolume::LookUpByScan(const Directory& root, const Shor
                       [](char a, char b) { return Upper(a) == b; });
   };
   Named named;
-  ForEachHostName(root.fd.get(), buffer_, [&](const char* host_name) {
+  ForEachHostName(root_fd, buffer_, [&](const char* host_name) {
     if (!may_be(host_name) || ValidShortName(host_name) != name) return true;
-    const auto found = Look(root, host_name);
+    const auto found = Look(root_fd, root, host_name);
     if (!found) return true;
     named.host_name = host_name;
     named.entry = found->entry;
@@ -264,13 +276,14 @@ std::optional<FolderVolume::Named> FolderVolume::LookUpInRoot(const ShortName& n
   // An alias holds "~"; a valid name belongs to the first entry that has it.
   if (std::find(name.begin(), name.end(), '~') != name.end()) return std::nullopt;
   const Directory root = RootShell();
-  if (root.fd.get() < 0) return std::nullopt;
+  const Fd fd(::open(root.path.c_str(), kDirectoryFlags));
+  if (fd.get() < 0) return std::nullopt;
   const std::string shown = DisplayName(name);
   Named named;
   // A name no host name can have is nowhere.
   if (ValidShortName(shown) == name) {
-    auto by_case = LookUpByCase(root, shown);
-    named = by_case ? std::move(*by_case) : LookUpByScan(root, name, shown);
+    auto by_case = LookUpByCase(fd.get(), root, shown);
+    named = by_case ? std::move(*by_case) : LookUpByScan(fd.get(), root, name, shown);
   }
   if (named.entry) named.entry->name = name;
   looked_up_.emplace(name, named);
@@ -286,14 +299,16 @@ Listing FolderVolume::ListNamed(const VolumePath& dir, const ShortName& name) {
   return entries;
 }
 
-void FolderVolume::Load(Directory& dir, std::vector<DirEntry> head) {
+bool FolderVolume::Load(Directory& dir, std::vector<DirEntry> head) {
+  const Fd fd(::open(dir.path.c_str(), kDirectoryFlags));
+  if (fd.get() < 0) return false;
   const bool count_files = counted_.insert(dir.lineage.back()).second;
   dir.first = head.size();
   auto entries = std::make_shared<std::vector<DirEntry>>(std::move(head));
   std::vector<Subdirectory> subdirectories;
-  ForEachHostName(dir.fd.get(), buffer_, [&](const char* name) {
+  ForEachHostName(fd.get(), buffer_, [&](const char* name) {
     if (name[0] == '.') return true;
-    const auto host_entry = Look(dir, name);
+    const auto host_entry = Look(fd.get(), dir, name);
     if (!host_entry) return true;
     DirEntry e = host_entry->entry;
     const auto index = static_cast<std::uint32_t>(entries->size() - dir.first);
@@ -318,6 +333,7 @@ void FolderVolume::Load(Directory& dir, std::vector<DirEntry> head) {
     dir.subdirectories.try_emplace((*entries)[dir.first + sub.index].name, sub);
   }
   dir.listing = std::move(entries);
+  return true;
 }
 
 void FolderVolume::GiveShortNames(Directory& dir, std::vector<DirEntry>& entries) const {
@@ -354,18 +370,17 @@ void FolderVolume::GiveShortNames(Directory& dir, std::vector<DirEntry>& entries
 
 std::optional<FolderVolume::Directory> FolderVolume::LoadRoot() {
   Directory root = RootShell();
-  if (root.fd.get() < 0) return std::nullopt;
   std::vector<DirEntry> head;
   if (label_) {
     struct stat self {};
-    if (::fstat(root.fd.get(), &self) != 0) return std::nullopt;
+    if (::stat(root.path.c_str(), &self) != 0) return std::nullopt;
     DirEntry label;
     std::tie(label.time, label.date) = DosTimeDate(self.st_mtime);
     label.name = *label_;
     label.attributes = attr::kVolumeLabel;
     head.push_back(label);
   }
-  Load(root, std::move(head));
+  if (!Load(root, std::move(head))) return std::nullopt;
   return root;
 }
 
@@ -373,14 +388,14 @@ std::optional<FolderVolume::Directory> FolderVolume::LoadBelow(const Directory& 
                                                                const Subdirectory& sub) {
   const std::string name = parent.HostName(sub.index);
   Directory dir;
-  dir.fd = Fd(::openat(parent.fd.get(), name.c_str(), kDirectoryFlags));
-  if (dir.fd.get() < 0) return std::nullopt;
   dir.path = parent.path + "/" + name;
   dir.via_link = parent.via_link || sub.link;
   dir.lineage = parent.lineage;
   dir.lineage.push_back(sub.id);
   dir.name = (*parent.listing)[parent.first + sub.index].name;
-  Load(dir, {DotEntry(".", sub.time, sub.date), DotEntry("..", sub.time, sub.date)});
+  if (!Load(dir, {DotEntry(".", sub.time, sub.date), DotEntry("..", sub.time, sub.date)})) {
+    return std::nullopt;
+  }
   return dir;
 }
 
@@ -411,13 +426,11 @@ Listing FolderVolume::List(const VolumePath& dir) {
 
 std::optional<std::string> FolderVolume::Read(const VolumePath& dir, const ShortName& file,
                                               std::size_t max_bytes) {
-  int dir_fd = -1;
-  std::string host_name;
+  std::string path;
   const auto named = dir.empty() && kept_.empty() ? LookUpInRoot(file) : std::nullopt;
   if (named) {
     if (!named->entry || (named->entry->attributes & attr::kDirectory)) return std::nullopt;
-    dir_fd = root_fd_.get();
-    host_name = named->host_name;
+    path = root_ + "/" + named->host_name;
   } else {
     const Directory* found_dir = Resolve(dir);
     if (!found_dir) return std::nullopt;
@@ -426,12 +439,12 @@ std::optional<std::string> FolderVolume::Read(const VolumePath& dir, const Short
         entries.begin() + static_cast<std::ptrdiff_t>(found_dir->first), entries.end(),
         [&](const DirEntry& e) { return !(e.attributes & attr::kDirectory) && e.name == file; });
     if (found == entries.end()) return std::nullopt;
-    dir_fd = found_dir->fd.get();
-    host_name =
+    path =
+        found_dir->path + "/" +
         found_dir->HostName(static_cast<std::size_t>(found - entries.begin()) - found_dir->first);
   }
   // Non-blocking, so a file swapped for a fifo cannot stall the open.
-  const Fd fd(::openat(dir_fd, host_name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return std::nullopt;
   struct stat st {};
   std::string bytes;

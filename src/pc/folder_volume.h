@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
-#include <unistd.h>
 
 #include <memory>
 #include <set>
@@ -54,23 +53,6 @@ class FolderVolume : public Volume {
 
  private:
   using FileId = std::pair<dev_t, ino_t>;
-  // A file descriptor, closed with its owner.
-  class Fd {
-   public:
-    explicit Fd(int fd = -1) : fd_(fd) {}
-    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Fd& operator=(Fd&& other) noexcept {
-      std::swap(fd_, other.fd_);
-      return *this;
-    }
-    ~Fd() {
-      if (fd_ >= 0) ::close(fd_);
-    }
-    int get() const { return fd_; }
-
-   private:
-    int fd_;
-  };
   // A subdirectory that can be entered: which host entry, how reached, and
   // its time words for its "." and "..".
   struct Subdirectory {
@@ -80,11 +62,9 @@ class FolderVolume : public Volume {
     std::uint16_t time = 0;
     std::uint16_t date = 0;
   };
-  // One host directory as read, open while it is kept: what List gives, the
-  // host names that are not their entries' short names, and the
-  // subdirectories by name.
+  // One host directory as read: what List gives, the host names that are not
+  // their entries' short names, and the subdirectories by name.
   struct Directory {
-    Fd fd;
     std::string path;
     bool via_link = false;        // reached through a symbolic link
     std::vector<FileId> lineage;  // itself and every directory above it
@@ -100,13 +80,8 @@ class FolderVolume : public Volume {
     std::string HostName(std::size_t index) const;
   };
 
-  FolderVolume(std::string root, Fd root_fd, FileId root_id, off_t root_size,
-               std::optional<ShortName> label)
-      : root_(std::move(root)),
-        root_fd_(std::move(root_fd)),
-        root_id_(root_id),
-        root_size_(root_size),
-        label_(label) {}
+  FolderVolume(std::string root, FileId root_id, off_t root_size, std::optional<ShortName> label)
+      : root_(std::move(root)), root_id_(root_id), root_size_(root_size), label_(label) {}
   bool Inside(const std::string& real_path) const;
   // A host entry as DOS sees it; nothing for what DOS would not list.
   struct HostEntry {
@@ -114,11 +89,11 @@ class FolderVolume : public Volume {
     bool link = false;
     FileId id{};
   };
-  std::optional<HostEntry> Look(const Directory& dir, const char* name);
+  std::optional<HostEntry> Look(int dir_fd, const Directory& dir, const char* name);
   std::pair<std::uint16_t, std::uint16_t> TimeDate(time_t when);
-  // Reads the directory open in dir, its entries after head (the label of the
-  // root, the dots of a subdirectory).
-  void Load(Directory& dir, std::vector<DirEntry> head);
+  // Reads the directory at dir.path, its entries after head (the label of
+  // the root, the dots of a subdirectory); false when it cannot be opened.
+  bool Load(Directory& dir, std::vector<DirEntry> head);
   // The final short names, unique in the directory, once all are read.
   void GiveShortNames(Directory& dir, std::vector<DirEntry>& entries) const;
   Directory RootShell() const;
@@ -131,13 +106,13 @@ class FolderVolume : public Volume {
     std::optional<DirEntry> entry;  // nothing: no such entry
   };
   std::optional<Named> LookUpInRoot(const ShortName& name);
-  std::optional<Named> LookUpByCase(const Directory& root, std::string_view shown);
-  Named LookUpByScan(const Directory& root, const ShortName& name, std::string_view shown);
+  std::optional<Named> LookUpByCase(int root_fd, const Directory& root, std::string_view shown);
+  Named LookUpByScan(int root_fd, const Directory& root, const ShortName& name,
+                     std::string_view shown);
   // The directory dir, read unless it is on the path kept.
   const Directory* Resolve(const VolumePath& dir);
 
   std::string root_;  // real path
-  Fd root_fd_;
   FileId root_id_;
   off_t root_size_;
   std::optional<ShortName> label_;
