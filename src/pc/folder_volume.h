@@ -96,6 +96,7 @@ class FolderVolume : public Volume {
   bool Load(Directory& dir, std::vector<DirEntry> head);
   // The final short names, unique in the directory, once all are read.
   void GiveShortNames(Directory& dir, std::vector<DirEntry>& entries) const;
+  // The root as a directory not read yet.
   Directory RootShell() const;
   std::optional<Directory> LoadRoot();
   std::optional<Directory> LoadBelow(const Directory& parent, const Subdirectory& sub);
