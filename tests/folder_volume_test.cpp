@@ -172,6 +172,47 @@ TEST_F(FolderVolumeTest, AFileSwappedForAFifoIsNotWaitedOn) {
   EXPECT_FALSE(volume->Read({}, Name("DATA.TXT"), 100));
 }
 
+// An entry swapped for a link after the listing was read is followed only
+// where a link listed then would be: within the folder.
+TEST_F(FolderVolumeTest, AnEntrySwappedForALinkLeadsNowhereOutside) {
+  test::TempDir outside;
+  test::WriteFile(outside / "data.txt", "secret");
+  test::WriteFile(outside / "inner.txt", "secret");
+  Make("data.txt", "own");
+  Make("sub/inner.txt", "own");
+  Make("other/data.txt", "other");
+  Make("other/inner.txt", "other");
+  struct Swap {
+    const char* entry;     // in the folder
+    std::string target;    // the link put in its place
+    const char* expected;  // read through it; nothing: not read
+  };
+  const Swap swaps[] = {
+      {"data.txt", outside / "data.txt", nullptr},
+      {"sub", outside.path(), nullptr},
+      {"data.txt", "other/data.txt", "other"},
+      {"sub", "other", "other"},
+  };
+  for (const Swap& swap : swaps) {
+    auto volume = Open();
+    ASSERT_TRUE(volume);
+    ASSERT_TRUE(volume->List({}));
+    const fs::path entry = dir_ / swap.entry;
+    fs::rename(entry, dir_ / "kept");
+    fs::create_symlink(swap.target, entry);
+    const bool file = std::string(swap.entry) == "data.txt";
+    const auto read = file ? volume->Read({}, Name("DATA.TXT"), 100)
+                           : volume->Read({Name("SUB")}, Name("INNER.TXT"), 100);
+    if (swap.expected) {
+      EXPECT_EQ(read, swap.expected) << swap.entry << " -> " << swap.target;
+    } else {
+      EXPECT_FALSE(read) << swap.entry << " -> " << swap.target;
+    }
+    fs::remove(entry);
+    fs::rename(dir_ / "kept", entry);
+  }
+}
+
 // A file is read from a large folder without listing it: looked for by
 // itself, a name finds what the whole listing would show.
 TEST_F(FolderVolumeTest, ANameLookedForByItselfIsWhatTheListingShows) {

@@ -167,6 +167,16 @@ std::unique_ptr<FolderVolume> FolderVolume::Open(const std::string& path) {
       new FolderVolume(*root, {st.st_dev, st.st_ino}, st.st_size, label));
 }
 
+int FolderVolume::OpenWithin(const std::string& path, int flags) const {
+  // An entry may have been swapped for a link since it was listed: a link is
+  // followed only to where a link listed then would be.
+  const int fd = ::open(path.c_str(), flags | O_NOFOLLOW);
+  if (fd >= 0 || (errno != ELOOP && errno != ENOTDIR)) return fd;
+  const auto target = RealPath(path);
+  if (!target || !Inside(*target)) return -1;
+  return ::open(target->c_str(), flags | O_NOFOLLOW);
+}
+
 bool FolderVolume::Inside(const std::string& real_path) const {
   if (root_ == "/") return true;
   return real_path == root_ || (real_path.starts_with(root_) && real_path.size() > root_.size() &&
@@ -276,7 +286,7 @@ std::optional<FolderVolume::Named> FolderVolume::LookUpInRoot(const ShortName& n
   // An alias holds "~"; a valid name belongs to the first entry that has it.
   if (std::find(name.begin(), name.end(), '~') != name.end()) return std::nullopt;
   const Directory root = RootShell();
-  const Fd fd(::open(root.path.c_str(), kDirectoryFlags));
+  const Fd fd(OpenWithin(root.path, kDirectoryFlags));
   if (fd.get() < 0) return std::nullopt;
   const std::string shown = DisplayName(name);
   Named named;
@@ -300,7 +310,7 @@ Listing FolderVolume::ListNamed(const VolumePath& dir, const ShortName& name) {
 }
 
 bool FolderVolume::Load(Directory& dir, std::vector<DirEntry> head) {
-  const Fd fd(::open(dir.path.c_str(), kDirectoryFlags));
+  const Fd fd(OpenWithin(dir.path, kDirectoryFlags));
   if (fd.get() < 0) return false;
   const bool count_files = counted_.insert(dir.lineage.back()).second;
   dir.first = head.size();
@@ -444,7 +454,7 @@ std::optional<std::string> FolderVolume::Read(const VolumePath& dir, const Short
         found_dir->HostName(static_cast<std::size_t>(found - entries.begin()) - found_dir->first);
   }
   // Non-blocking, so a file swapped for a fifo cannot stall the open.
-  const Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const Fd fd(OpenWithin(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0) return std::nullopt;
   struct stat st {};
   std::string bytes;

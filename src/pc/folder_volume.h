@@ -83,6 +83,8 @@ class FolderVolume : public Volume {
   FolderVolume(std::string root, FileId root_id, off_t root_size, std::optional<ShortName> label)
       : root_(std::move(root)), root_id_(root_id), root_size_(root_size), label_(label) {}
   bool Inside(const std::string& real_path) const;
+  // Opens a path within the folder; -1 where it now leads outside.
+  int OpenWithin(const std::string& path, int flags) const;
   // A host entry as DOS sees it; nothing for what DOS would not list.
   struct HostEntry {
     DirEntry entry;
