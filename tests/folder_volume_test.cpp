@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "pc/short_alias.h"
 #include "pc/short_name.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
@@ -322,6 +323,29 @@ TEST_F(FolderVolumeTest, EveryDirectoryIsEnteredByItsOwnName) {
   }
   EXPECT_EQ(reached, (std::set<std::string>{"docs", "DOCS", "Long Folder Name", "LONGFO~1",
                                             "Long Folder Too"}));
+}
+
+// Only some host names are kept and given aliases: the names shown are still
+// those that all the host names, in the host's order, would get together.
+TEST_F(FolderVolumeTest, ShortNamesAreThoseOfAllTheHostNamesTogether) {
+  for (const char* host : {"readme.txt", "README.TXT", "ReadMe.Txt", "Long File Name.txt",
+                           "LONGFI~1.TXT", "longfi~2.txt", "LONGFI~3.TXT", "A~1", "a b", "A_B",
+                           "\xc3\xa9t\xc3\xa9.txt", "_T~1.TXT", "_T.TXT", "x.y.z", "X_Y~1.Z"}) {
+    Make(host);
+  }
+  MakeDir("Docs");
+  MakeDir("DOCS~1");
+  pc::HostNames hosts;
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    hosts.Add(entry.path().filename().string());
+  }
+  auto volume = Open();
+  ASSERT_TRUE(volume);
+  std::vector<std::string> expected;
+  for (const pc::ShortName& name : pc::MakeShortNames(hosts)) {
+    expected.push_back(pc::DisplayName(name));
+  }
+  EXPECT_EQ(Names(volume->List({})), expected);
 }
 
 // Many volumes are open at once in a batch of many jobs: a volume holds no
