@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <set>
 
+#include "pc/short_alias.h"
 #include "pc/short_name.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
@@ -117,6 +118,21 @@ TEST_F(FolderVolumeTest, AttributesSizesAndDatesAreAsDosKeepsThem) {
   EXPECT_EQ(Find(root, "SUB")->attributes, pc::attr::kDirectory);
 }
 
+// Files that share their time share its words, whatever the time, the
+// second before 1970 too.
+TEST_F(FolderVolumeTest, FilesOfTheSameTimeHaveTheSameWords) {
+  for (const std::time_t when : {std::time_t{-1}, test::LocalTime(2003, 1, 1, 13, 45, 30)}) {
+    SetMtime(Make("a.txt"), when);
+    SetMtime(Make("b.txt"), when);
+    const auto root = *Open()->List({});
+    const auto expected = pc::DosTimeDate(when);
+    for (const char* name : {"A.TXT", "B.TXT"}) {
+      EXPECT_EQ(Find(root, name)->time, expected.first) << name << " " << when;
+      EXPECT_EQ(Find(root, name)->date, expected.second) << name << " " << when;
+    }
+  }
+}
+
 TEST_F(FolderVolumeTest, LinksAreFollowedOnlyWithinTheFolderAndNeverInALoop) {
   test::TempDir outside;
   test::WriteFile(outside / "secret.txt", "secret");
@@ -157,6 +173,47 @@ TEST_F(FolderVolumeTest, AFileSwappedForAFifoIsNotWaitedOn) {
   EXPECT_FALSE(volume->Read({}, Name("DATA.TXT"), 100));
 }
 
+// An entry swapped for a link after the listing was read is followed only
+// where a link listed then would be: within the folder.
+TEST_F(FolderVolumeTest, AnEntrySwappedForALinkLeadsNowhereOutside) {
+  test::TempDir outside;
+  test::WriteFile(outside / "data.txt", "secret");
+  test::WriteFile(outside / "inner.txt", "secret");
+  Make("data.txt", "own");
+  Make("sub/inner.txt", "own");
+  Make("other/data.txt", "other");
+  Make("other/inner.txt", "other");
+  struct Swap {
+    const char* entry;     // in the folder
+    std::string target;    // the link put in its place
+    const char* expected;  // read through it; nothing: not read
+  };
+  const Swap swaps[] = {
+      {"data.txt", outside / "data.txt", nullptr},
+      {"sub", outside.path(), nullptr},
+      {"data.txt", "other/data.txt", "other"},
+      {"sub", "other", "other"},
+  };
+  for (const Swap& swap : swaps) {
+    auto volume = Open();
+    ASSERT_TRUE(volume);
+    ASSERT_TRUE(volume->List({}));
+    const fs::path entry = dir_ / swap.entry;
+    fs::rename(entry, dir_ / "kept");
+    fs::create_symlink(swap.target, entry);
+    const bool file = std::string(swap.entry) == "data.txt";
+    const auto read = file ? volume->Read({}, Name("DATA.TXT"), 100)
+                           : volume->Read({Name("SUB")}, Name("INNER.TXT"), 100);
+    if (swap.expected) {
+      EXPECT_EQ(read, swap.expected) << swap.entry << " -> " << swap.target;
+    } else {
+      EXPECT_FALSE(read) << swap.entry << " -> " << swap.target;
+    }
+    fs::remove(entry);
+    fs::rename(dir_ / "kept", entry);
+  }
+}
+
 // A file is read from a large folder without listing it: looked for by
 // itself, a name finds what the whole listing would show.
 TEST_F(FolderVolumeTest, ANameLookedForByItselfIsWhatTheListingShows) {
@@ -183,6 +240,127 @@ TEST_F(FolderVolumeTest, ANameLookedForByItselfIsWhatTheListingShows) {
     ASSERT_TRUE(whole->List({}));
     EXPECT_EQ(Open()->Read({}, Name(name), 100), whole->Read({}, Name(name), 100));
   }
+}
+
+// In a large folder a name is looked for in every case it could be written
+// in, which must find what the listing shows however the folder holds it.
+struct LargeFolderCase {
+  const char* name;
+  std::vector<std::pair<const char*, char>> entries;  // host name; f(ile), d(ir), p(ipe), l(ink)
+  const char* asked;
+};
+
+class LargeFolderLookUpTest : public ::testing::TestWithParam<LargeFolderCase> {};
+
+TEST_P(LargeFolderLookUpTest, FindsWhatTheListingShows) {
+  test::TempDir dir;
+  // Enough entries that looking at every case of the names asked costs less
+  // than listing, on every host file system.
+  for (int i = 0; i < 3000; ++i) {
+    ::close(::open((dir / ("FILL" + std::to_string(i))).c_str(), O_CREAT | O_WRONLY, 0644));
+  }
+  std::string previous;
+  for (const auto& [host, kind] : GetParam().entries) {
+    const std::string path = dir / host;
+    if (kind == 'f') test::WriteFile(path, host);
+    if (kind == 'd') fs::create_directory(path);
+    if (kind == 'p') {
+      ASSERT_EQ(::mkfifo(path.c_str(), 0644), 0);
+    }
+    if (kind == 'l') fs::create_hard_link(previous, path);
+    previous = path;
+  }
+  const pc::ShortName name = Name(GetParam().asked);
+  const auto whole = pc::FolderVolume::Open(dir.path());
+  const auto listing = whole->List({});
+  ASSERT_TRUE(listing);
+  const pc::DirEntry* listed = Find(*listing, GetParam().asked);
+  const auto named = pc::FolderVolume::Open(dir.path())->ListNamed({}, name);
+  ASSERT_TRUE(named);
+  const pc::DirEntry* found = Find(*named, GetParam().asked);
+  ASSERT_EQ(found != nullptr, listed != nullptr);
+  if (listed) {
+    EXPECT_EQ(found->attributes, listed->attributes);
+    EXPECT_EQ(found->size, listed->size);
+    EXPECT_EQ(found->date, listed->date);
+    EXPECT_EQ(found->time, listed->time);
+  }
+  EXPECT_EQ(pc::FolderVolume::Open(dir.path())->Read({}, name, 100), whole->Read({}, name, 100));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LargeFolderLookUpTest,
+    ::testing::Values(
+        LargeFolderCase{"UpperCase", {{"MYLOGO.TXT", 'f'}}, "MYLOGO.TXT"},
+        LargeFolderCase{"LowerCase", {{"mylogo.txt", 'f'}}, "MYLOGO.TXT"},
+        LargeFolderCase{"MixedCase", {{"MyLogo.Txt", 'f'}}, "mylogo.txt"},
+        LargeFolderCase{"Missing", {{"MYLOGO.TX", 'f'}, {"MYLOGOS.TXT", 'f'}}, "MYLOGO.TXT"},
+        LargeFolderCase{
+            "TwoCasesTheFirstListedWins", {{"ab.c", 'f'}, {"AB.C", 'f'}, {"Ab.c", 'f'}}, "AB.C"},
+        LargeFolderCase{"APipeIsPassedOver", {{"AB.C", 'p'}, {"ab.c", 'f'}}, "AB.C"},
+        LargeFolderCase{"TwoNamesOfOneFile", {{"AB.C", 'f'}, {"ab.c", 'l'}}, "AB.C"},
+        LargeFolderCase{"ADirectoryIsFoundButNotRead", {{"Docs", 'd'}}, "DOCS"},
+        LargeFolderCase{"NoHostNameHasIt", {{"a+b", 'f'}}, "A+B"}),
+    [](const ::testing::TestParamInfo<LargeFolderCase>& param) { return param.param.name; });
+
+// Directories whose names clash, by case or with an alias, are each entered
+// by the name the listing gives them.
+TEST_F(FolderVolumeTest, EveryDirectoryIsEnteredByItsOwnName) {
+  for (const char* host : {"docs", "DOCS", "Long Folder Name", "LONGFO~1", "Long Folder Too"}) {
+    Make(std::string(host) + "/ID.TXT", host);
+  }
+  auto volume = Open();
+  ASSERT_TRUE(volume);
+  std::set<std::string> reached;
+  for (const std::string& name : Names(volume->List({}))) {
+    const auto id = volume->Read({Name(name)}, Name("ID.TXT"), 100);
+    ASSERT_TRUE(id) << name;
+    reached.insert(*id);
+    // An upper-case name that no other name takes keeps it.
+    if (name == "LONGFO~1") {
+      EXPECT_EQ(*id, "LONGFO~1");
+    }
+  }
+  EXPECT_EQ(reached, (std::set<std::string>{"docs", "DOCS", "Long Folder Name", "LONGFO~1",
+                                            "Long Folder Too"}));
+}
+
+// Only some host names are kept and given aliases: the names shown are still
+// those that all the host names, in the host's order, would get together.
+TEST_F(FolderVolumeTest, ShortNamesAreThoseOfAllTheHostNamesTogether) {
+  for (const char* host : {"readme.txt", "README.TXT", "ReadMe.Txt", "Long File Name.txt",
+                           "LONGFI~1.TXT", "longfi~2.txt", "LONGFI~3.TXT", "A~1", "a b", "A_B",
+                           "\xc3\xa9t\xc3\xa9.txt", "_T~1.TXT", "_T.TXT", "x.y.z", "X_Y~1.Z"}) {
+    Make(host);
+  }
+  MakeDir("Docs");
+  MakeDir("DOCS~1");
+  pc::HostNames hosts;
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    hosts.Add(entry.path().filename().string());
+  }
+  auto volume = Open();
+  ASSERT_TRUE(volume);
+  std::vector<std::string> expected;
+  for (const pc::ShortName& name : pc::MakeShortNames(hosts)) {
+    expected.push_back(pc::DisplayName(name));
+  }
+  EXPECT_EQ(Names(volume->List({})), expected);
+}
+
+// Many volumes are open at once in a batch of many jobs: a volume holds no
+// descriptor between calls, however deep the directories it keeps.
+TEST_F(FolderVolumeTest, NoDescriptorIsHeldBetweenCalls) {
+  auto open_descriptors = [] {
+    return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{});
+  };
+  Make("a/b/c/d/e.txt", "e");
+  const auto before = open_descriptors();
+  auto volume = Open();
+  ASSERT_TRUE(volume);
+  ASSERT_TRUE(volume->List({Name("A"), Name("B"), Name("C"), Name("D")}));
+  EXPECT_EQ(volume->Read({Name("A"), Name("B"), Name("C"), Name("D")}, Name("E.TXT"), 10), "e");
+  EXPECT_EQ(open_descriptors(), before);
 }
 
 // A walk counts a directory's entries and then lists them: both see the

@@ -12,6 +12,8 @@
 
 #include "support/pdf_reading.h"
 
+#include "support/temp_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -25,11 +27,6 @@ struct Outcome {
 class PreviewProgram : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::path(::testing::TempDir()) /
-           ("preview-program-" +
-            std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-    fs::create_directory(dir_);
     stream_ = dir_ / "job.prn";
     // Two labels of a 2 in. page, each ended by a form feed and a line end.
     std::ofstream(stream_, std::ios::binary) << "\x1B@\x1B"
@@ -37,7 +34,6 @@ class PreviewProgram : public ::testing::Test {
                                                 "C\x10\x1B"
                                                 "3\x0C\r\nOne\x0C\r\nTwo\x0C\r\n";
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
   Outcome Preview(const std::string& args) {
     const fs::path out = dir_ / "stdout";
@@ -55,7 +51,9 @@ class PreviewProgram : public ::testing::Test {
     return text.str();
   }
 
-  fs::path dir_;
+  // Its own folder, so that test runs side by side never share one.
+  vep::test::TempDir temp_;
+  fs::path dir_ = temp_.path();
   fs::path stream_;
 };
 

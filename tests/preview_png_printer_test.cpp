@@ -16,6 +16,7 @@
 #include "preview/png_writer.h"
 #include "preview/preview_error.h"
 #include "preview/rasteriser.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -41,19 +42,14 @@ Image DecodePng(const std::vector<std::uint8_t>& bytes) {
 
 class PreviewFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ =
-        fs::path(::testing::TempDir()) /
-        ("preview-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   void Send(pc::PrinterSink& sink, const std::string& bytes) {
     ASSERT_EQ(sink.Write(bytes).taken, bytes.size());
   }
 
-  fs::path dir_;
+  // A folder not made yet, in one of its own, so that test runs side by side
+  // never share one.
+  test::TempDir temp_;
+  fs::path dir_ = fs::path(temp_.path()) / "labels";
 };
 
 TEST_F(PreviewFiles, PngHoldsThePixels) {

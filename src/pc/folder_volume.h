@@ -40,8 +40,9 @@ class FolderVolume : public Volume {
   static std::unique_ptr<FolderVolume> Open(const std::string& path);
 
   Listing List(const VolumePath& dir) override;
-  // In a root not read yet, a name that is no alias is looked for by itself,
-  // so a file is read from a large folder without listing it.
+  // In a root not read yet, a name that is no alias is looked for by itself
+  // (in a large root, in each of its cases), so a file is read from a large
+  // folder without listing it.
   Listing ListNamed(const VolumePath& dir, const ShortName& name) override;
   std::optional<std::string> Read(const VolumePath& dir, const ShortName& file,
                                   std::size_t max_bytes) override;
@@ -52,59 +53,78 @@ class FolderVolume : public Volume {
 
  private:
   using FileId = std::pair<dev_t, ino_t>;
-  // A host directory on the way down from the root.
-  struct HostDir {
+  // A subdirectory that can be entered: which host entry, how reached, and
+  // its time words for its "." and "..".
+  struct Subdirectory {
+    std::uint32_t index = 0;
+    bool link = false;
+    FileId id{};
+    std::uint16_t time = 0;
+    std::uint16_t date = 0;
+  };
+  // One host directory as read: what List gives, the host names that are not
+  // their entries' short names, and the subdirectories by name.
+  struct Directory {
     std::string path;
     bool via_link = false;        // reached through a symbolic link
     std::vector<FileId> lineage;  // itself and every directory above it
-  };
-  // A subdirectory that can be entered: which host entry, and how reached.
-  struct Subdirectory {
-    std::size_t index = 0;
-    bool link = false;
-    FileId id{};
-  };
-  // One host directory as read: what List gives, the host names of its
-  // entries, and the subdirectories by name.
-  struct Directory {
-    HostDir host;
+    ShortName name{};             // in the directory above
     Listing listing;
     std::size_t first = 0;  // the listing's first host entry, after label or dots
-    HostNames names;
+    // The host names of the entries they belong to, ascending; every other
+    // entry's host name is its short name as DOS shows it.
+    HostNames kept_names;
+    std::vector<std::uint32_t> kept_index;
     std::unordered_map<ShortName, Subdirectory, ShortNameHash> subdirectories;
 
-    std::string HostPath(std::size_t index) const {
-      return host.path + "/" + std::string(names[index]);
-    }
+    std::string HostName(std::size_t index) const;
   };
 
-  FolderVolume(std::string root, FileId root_id, std::optional<ShortName> label)
-      : root_(std::move(root)), root_id_(root_id), label_(label) {}
+  FolderVolume(std::string root, FileId root_id, off_t root_size, std::optional<ShortName> label)
+      : root_(std::move(root)), root_id_(root_id), root_size_(root_size), label_(label) {}
   bool Inside(const std::string& real_path) const;
+  // Opens a path within the folder; -1 where it now leads outside.
+  int OpenWithin(const std::string& path, int flags) const;
   // A host entry as DOS sees it; nothing for what DOS would not list.
   struct HostEntry {
     DirEntry entry;
     bool link = false;
     FileId id{};
   };
-  std::optional<HostEntry> Look(int dir_fd, const HostDir& host, const char* name) const;
-  std::optional<Directory> Load(HostDir host, bool root);
-  // The host name and entry of a valid short name in the root, read by itself;
-  // nothing when the root must be listed to tell.
+  std::optional<HostEntry> Look(int dir_fd, const Directory& dir, const char* name);
+  std::pair<std::uint16_t, std::uint16_t> TimeDate(time_t when);
+  // Reads the directory at dir.path, its entries after head (the label of
+  // the root, the dots of a subdirectory); false when it cannot be opened.
+  bool Load(Directory& dir, std::vector<DirEntry> head);
+  // The final short names, unique in the directory, once all are read.
+  void GiveShortNames(Directory& dir, std::vector<DirEntry>& entries) const;
+  // The root as a directory not read yet.
+  Directory RootShell() const;
+  std::optional<Directory> LoadRoot();
+  std::optional<Directory> LoadBelow(const Directory& parent, const Subdirectory& sub);
+  // The host name and entry of a valid short name in the root, found without
+  // listing it; nothing when the root must be listed to tell.
   struct Named {
     std::string host_name;
     std::optional<DirEntry> entry;  // nothing: no such entry
   };
-  std::optional<Named> LookUpInRoot(const ShortName& name) const;
+  std::optional<Named> LookUpInRoot(const ShortName& name);
+  std::optional<Named> LookUpByCase(int root_fd, const Directory& root, std::string_view shown);
+  Named LookUpByScan(int root_fd, const Directory& root, const ShortName& name,
+                     std::string_view shown);
   // The directory dir, read unless it is on the path kept.
   const Directory* Resolve(const VolumePath& dir);
 
   std::string root_;  // real path
   FileId root_id_;
+  off_t root_size_;
   std::optional<ShortName> label_;
   std::vector<Directory> kept_;  // the root, then one directory a level down the last path
-  std::set<FileId> counted_;     // the directories whose files are in files_
+  std::optional<std::pair<ShortName, Named>> looked_up_;  // in the root not listed yet
+  std::set<FileId> counted_;  // the directories whose files are in files_
   FolderFiles files_;
+  std::vector<char> buffer_;  // for the host's directory entries
+  std::optional<std::pair<time_t, std::pair<std::uint16_t, std::uint16_t>>> last_time_;
 };
 
 // Disk space of a folder as DOS reports it for a freshly formatted diskette
