@@ -6,12 +6,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc/dsk_library.h"
@@ -179,7 +182,7 @@ void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, M
         const auto size = static_cast<std::uint32_t>(image.geometry.dg_secsize);
         const auto first = static_cast<std::uint32_t>(
             std::min<std::uint64_t>({request.count, image.sectors, kMaxDskReadBytes / size}));
-        answer = {DskOutcome::kOpened, next, image.sectors, size, first};
+        answer = {DskOutcome::kOpened, DskHandle{0, 0, next}, image.sectors, size, first};
         ReadSectors(*dsk, image, 0, first, block.data() + sizeof answer);
         bytes += std::size_t{first} * size;
         images[next++] = image;
@@ -221,15 +224,9 @@ bool Plausible(const DskOpened& image) {
          image.first_sectors <= image.sectors;
 }
 
-// The reading process, started when first needed; a handle names the
-// process (its start) in its upper half and the image in its lower.
+// One reading process, started when first needed.
 class DskProcess {
  public:
-  static DskProcess& Get() {
-    static DskProcess& process = *new DskProcess;  // lives while images do, to the end
-    return process;
-  }
-
   DskOpened Open(int fd, const char* type, std::uint32_t sectors,
                  std::vector<std::uint8_t>& first) {
     const std::lock_guard lock(mutex_);
@@ -239,37 +236,36 @@ class DskProcess {
     request.op = kOpen;
     request.count = sectors;
     std::strncpy(request.type, type, sizeof request.type - 1);
-    std::vector<std::uint8_t> reply(sizeof answer + kMaxDskReadBytes);
     if (!Send(request, fd)) return answer;
-    const ssize_t n = Receive(reply.data(), reply.size());
+    const ssize_t n = Receive(reply_.data(), reply_.size());
     if (n < static_cast<ssize_t>(sizeof answer)) return answer;
-    std::memcpy(&answer, reply.data(), sizeof answer);
+    std::memcpy(&answer, reply_.data(), sizeof answer);
     const std::size_t bytes = std::size_t{answer.first_sectors} * answer.sector_bytes;
     if (static_cast<std::size_t>(n) != sizeof answer + bytes) return DskOpened{};
     if (answer.outcome == DskOutcome::kOpened && !Plausible(answer)) return DskOpened{};
-    first.assign(reply.begin() + sizeof answer, reply.begin() + static_cast<long>(n));
-    if (answer.outcome == DskOutcome::kOpened) answer.handle |= std::uint64_t{start_} << 32;
+    first.assign(reply_.begin() + sizeof answer, reply_.begin() + static_cast<long>(n));
+    answer.handle.start = start_;
     return answer;
   }
 
-  DskRead Read(std::uint64_t handle, std::uint64_t first, std::uint32_t count, void* buffer,
+  DskRead Read(const DskHandle& handle, std::uint64_t first, std::uint32_t count, void* buffer,
                std::size_t bytes) {
     const std::lock_guard lock(mutex_);
-    if (socket_ < 0 || (handle >> 32) != start_) return DskRead::kGone;
+    if (socket_ < 0 || handle.start != start_) return DskRead::kGone;
     Request request;
     request.op = kRead;
-    request.handle = handle & 0xffffffffu;
+    request.handle = handle.image;
     request.first = first;
     request.count = count;
     return Send(request, -1) && Answer(buffer, bytes) ? DskRead::kDone : DskRead::kFailed;
   }
 
-  void Close(std::uint64_t handle) {
+  void Close(const DskHandle& handle) {
     const std::lock_guard lock(mutex_);
-    if (socket_ < 0 || (handle >> 32) != start_) return;
+    if (socket_ < 0 || handle.start != start_) return;
     Request request;
     request.op = kClose;
-    request.handle = handle & 0xffffffffu;
+    request.handle = handle.image;
     Send(request, -1);
   }
 
@@ -288,6 +284,7 @@ class DskProcess {
     socket_ = ends[0];
     child_ = child;
     ++start_;
+    reply_.resize(sizeof(DskOpened) + kMaxDskReadBytes);
     return true;
   }
 
@@ -337,25 +334,61 @@ class DskProcess {
     }
   }
 
-  // One request and its answer at a time: the batch's parts share the process.
+  // One request and its answer at a time: threads may share the process.
   std::mutex mutex_;
   int socket_ = -1;
   pid_t child_ = -1;
   std::uint32_t start_ = 0;
+  std::vector<std::uint8_t> reply_;  // an opening's answer, kept for the next
+};
+
+// The reading processes, one for each thread that opens images while there
+// are no more such threads than cores: libdsk unpacks an image for as long
+// as the program then reads it, so one process for the batch's parts would
+// make them wait for each other.
+class DskProcesses {
+ public:
+  static DskProcesses& Get() {
+    static DskProcesses& all = *new DskProcesses;  // lives while images do, to the end
+    return all;
+  }
+
+  DskOpened Open(int fd, const char* type, std::uint32_t sectors,
+                 std::vector<std::uint8_t>& first) {
+    thread_local const std::uint32_t mine = next_++ % count_;
+    DskOpened answer = processes_[mine].Open(fd, type, sectors, first);
+    answer.handle.process = mine;
+    return answer;
+  }
+
+  DskRead Read(const DskHandle& handle, std::uint64_t first, std::uint32_t count, void* buffer,
+               std::size_t bytes) {
+    if (handle.process >= count_) return DskRead::kFailed;
+    return processes_[handle.process].Read(handle, first, count, buffer, bytes);
+  }
+
+  void Close(const DskHandle& handle) {
+    if (handle.process < count_) processes_[handle.process].Close(handle);
+  }
+
+ private:
+  const std::uint32_t count_ = std::max(1u, std::thread::hardware_concurrency());
+  const std::unique_ptr<DskProcess[]> processes_ = std::make_unique<DskProcess[]>(count_);
+  std::atomic<std::uint32_t> next_ = 0;
 };
 
 }  // namespace
 
 DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
                            std::vector<std::uint8_t>& first) {
-  return DskProcess::Get().Open(fd, type, sectors, first);
+  return DskProcesses::Get().Open(fd, type, sectors, first);
 }
 
-DskRead ReadInDskProcess(std::uint64_t handle, std::uint64_t first, std::uint32_t count,
+DskRead ReadInDskProcess(const DskHandle& handle, std::uint64_t first, std::uint32_t count,
                          void* buffer, std::size_t bytes) {
-  return DskProcess::Get().Read(handle, first, count, buffer, bytes);
+  return DskProcesses::Get().Read(handle, first, count, buffer, bytes);
 }
 
-void CloseInDskProcess(std::uint64_t handle) { DskProcess::Get().Close(handle); }
+void CloseInDskProcess(const DskHandle& handle) { DskProcesses::Get().Close(handle); }
 
 }  // namespace pc
