@@ -46,6 +46,11 @@ bool Send(int socket, const DskRequest& request, int fd) {
 // reader is needed, and again if it has gone.
 class DskStarter {
  public:
+  void Prepare() {
+    const std::lock_guard lock(mutex_);
+    if (socket_ < 0) Started();
+  }
+
   // The program's end of a new reader's socket; -1 when none can be started.
   int NewReader() {
     const std::lock_guard lock(mutex_);
@@ -201,6 +206,8 @@ class DskProcesses {
     return answer;
   }
 
+  void Prepare() { starter_.Prepare(); }
+
   DskRead Read(const DskHandle& handle, std::uint64_t first, std::uint32_t count, void* buffer,
                std::size_t bytes) {
     if (handle.process >= count_) return DskRead::kFailed;
@@ -219,6 +226,8 @@ class DskProcesses {
 };
 
 }  // namespace
+
+void PrepareDskProcesses() { DskProcesses::Get().Prepare(); }
 
 DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
                            std::vector<std::uint8_t>& first) {
