@@ -1,6 +1,7 @@
 #include "pc/dsk_image.h"
 
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +30,14 @@ class MemoryFile {
       if (n <= 0) return false;
       data += n;
       size -= static_cast<std::size_t>(n);
+    }
+    return fd_ >= 0;
+  }
+  // The first size bytes of the file at from, copied in the kernel.
+  bool CopyFrom(int from, std::uint64_t size) const {
+    off_t at = 0;
+    while (fd_ >= 0 && static_cast<std::uint64_t>(at) < size) {
+      if (::sendfile(fd_, from, &at, static_cast<std::size_t>(size - at)) <= 0) return false;
     }
     return fd_ >= 0;
   }
@@ -126,15 +135,9 @@ class DskImage : public ImageSource {
   mutable bool broken_ = false;
 };
 
-}  // namespace
-
-OpenResult<ImageSource> OpenDskImage(const std::vector<std::uint8_t>& file, const char* type,
-                                     const std::string& format) {
+OpenResult<ImageSource> Open(std::unique_ptr<MemoryFile> in, const char* type,
+                             const std::string& format) {
   using Opened = OpenResult<ImageSource>;
-  auto in = std::make_unique<MemoryFile>();
-  if (!in->Write(file.data(), file.size())) {
-    return Opened::Failure("cannot read the " + format + " image into memory");
-  }
   std::vector<std::uint8_t> first;
   const DskOpened opened = OpenInDskProcess(in->fd(), type, kReadAheadSectors, first);
   switch (opened.outcome) {
@@ -151,6 +154,24 @@ OpenResult<ImageSource> OpenDskImage(const std::vector<std::uint8_t>& file, cons
       break;
   }
   return Opened::Failure("damaged " + format + " image");
+}
+
+}  // namespace
+
+OpenResult<ImageSource> OpenDskImage(const std::vector<std::uint8_t>& file, const char* type,
+                                     const std::string& format) {
+  auto in = std::make_unique<MemoryFile>();
+  if (!in->Write(file.data(), file.size())) {
+    return OpenResult<ImageSource>::Failure("cannot read the " + format + " image into memory");
+  }
+  return Open(std::move(in), type, format);
+}
+
+OpenResult<ImageSource> OpenDskFile(int fd, std::uint64_t size, const char* type,
+                                    const std::string& format) {
+  auto in = std::make_unique<MemoryFile>();
+  if (!in->CopyFrom(fd, size)) return OpenResult<ImageSource>::Failure("cannot read the image");
+  return Open(std::move(in), type, format);
 }
 
 }  // namespace pc
