@@ -1,7 +1,12 @@
 #include "pc/open_image.h"
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -163,6 +168,53 @@ TEST_F(OpenImageTest, ImagesReadOnWhenADamagedOneEndsTheReader) {
   EXPECT_EQ(a->Read({*pc::ToShortName("GAMES")}, *pc::ToShortName("CHESS.EXE"), 1 << 20),
             std::string(3000, 'c'));
   EXPECT_EQ(RootNames(dir_ / "disk.imd"), kRoot);
+}
+
+// The processes that pid's threads started.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  std::error_code error;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "children");
+    for (pid_t child; in >> child;) children.push_back(child);
+  }
+  return children;
+}
+
+// Kills pid and waits until it has closed its files: a zombie, or gone.
+void Kill(pid_t pid) {
+  ::kill(pid, SIGKILL);
+  for (;;) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string field;
+    for (int i = 0; i < 3 && stat >> field; ++i) {
+    }
+    if (!stat || field == "Z") return;
+    ::usleep(1000);
+  }
+}
+
+// The readers may be killed from outside (the OOM killer, a user) between two
+// requests, the process that starts them too: an image open reads on in a new
+// reader, and the next image starts one.
+TEST_F(OpenImageTest, ImagesReadOnWhenTheirReaderAndItsStarterAreKilled) {
+  test::BuildImage(test::FixtureImage({File("BIG.DAT", std::string(500000, 'b'))}).Size(1440),
+                   dir_.path(), "big.img");
+  Run("dsktrans -otype imd disk.img disk.imd >/dev/null && "
+      "dsktrans -otype imd big.img big.imd >/dev/null");
+  auto big = pc::OpenVolume(Watched("big.imd"));
+  ASSERT_TRUE(big) << big.Reason();
+  const std::vector<pid_t> starters = ChildrenOf(::getpid());
+  ASSERT_FALSE(starters.empty()) << "no starter of the readers";
+  for (pid_t starter : starters) {
+    const std::vector<pid_t> readers = ChildrenOf(starter);
+    EXPECT_FALSE(readers.empty()) << "no reader of images";
+    for (pid_t reader : readers) Kill(reader);
+    Kill(starter);
+  }
+  EXPECT_EQ(big->Read({}, *pc::ToShortName("BIG.DAT"), 1 << 20), std::string(500000, 'b'));
+  EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
 }
 
 TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {

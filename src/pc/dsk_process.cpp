@@ -1,11 +1,13 @@
 #include "pc/dsk_process.h"
 
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -62,8 +64,7 @@ class DskStarter {
       ::close(ends[1]);
       if (sent) return ends[0];
       ::close(ends[0]);
-      ::close(socket_);
-      socket_ = -1;
+      Lost();
     }
     return -1;
   }
@@ -80,11 +81,23 @@ class DskStarter {
       return false;
     }
     socket_ = ends[0];
+    child_ = child;
     return true;
+  }
+
+  // Gone (killed, say): its readers read on, and the next reader needs
+  // another starter.
+  void Lost() {
+    ::close(socket_);
+    socket_ = -1;
+    ::kill(child_, SIGKILL);
+    while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+    }
   }
 
   std::mutex mutex_;
   int socket_ = -1;
+  pid_t child_ = -1;
 };
 
 // What the reading process says of an image, as far as the program can
