@@ -213,7 +213,9 @@ TEST_F(OpenImageTest, ImagesReadOnWhenTheirReaderAndItsStarterAreKilled) {
     for (pid_t reader : readers) Kill(reader);
     Kill(starter);
   }
-  EXPECT_EQ(big->Read({}, *pc::ToShortName("BIG.DAT"), 1 << 20), std::string(500000, 'b'));
+  const auto read = big->Read({}, *pc::ToShortName("BIG.DAT"), 1 << 20);
+  ASSERT_TRUE(read) << "the open image no longer reads";
+  EXPECT_TRUE(*read == std::string(500000, 'b'));
   EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
 }
 
