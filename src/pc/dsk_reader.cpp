@@ -27,6 +27,27 @@ constexpr unsigned kSecondsToRead = 5;
 
 constexpr int kSocket = 3;  // a reading process's end, and its only file
 
+// Reads a request, and the file that comes with it (-1 without).
+bool Receive(int socket, DskRequest& request, int& fd) {
+  iovec data{&request, sizeof request};
+  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &data;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  ssize_t n;
+  while ((n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+  }
+  fd = -1;
+  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
+    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
+      std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
+    }
+  }
+  return n == static_cast<ssize_t>(sizeof request);
+}
+
 // libdsk would print progress on long operations; we show nothing.
 void QuietReport(const char*) {}
 void QuietReportEnd() {}
@@ -132,7 +153,7 @@ void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, M
   for (;;) {
     DskRequest request;
     int fd = -1;
-    if (!ReceiveDskRequest(kSocket, request, fd)) ::_exit(0);
+    if (!Receive(kSocket, request, fd)) ::_exit(0);
     ::alarm(kSecondsToRead);
     if (request.op != DskOp::kOpen && fd >= 0) ::close(fd);
     if (request.op == DskOp::kOpen) {
@@ -179,26 +200,6 @@ void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, M
 
 }  // namespace
 
-bool ReceiveDskRequest(int socket, DskRequest& request, int& fd) {
-  iovec data{&request, sizeof request};
-  alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &data;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  ssize_t n;
-  while ((n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
-  }
-  fd = -1;
-  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
-      std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
-    }
-  }
-  return n == static_cast<ssize_t>(sizeof request);
-}
-
 [[noreturn]] void StartDskReaders(int socket) {
   Detach(socket);
   ::signal(SIGCHLD, SIG_IGN);  // a reader that ends is gone at once
@@ -209,7 +210,7 @@ bool ReceiveDskRequest(int socket, DskRequest& request, int& fd) {
   for (;;) {
     DskRequest request;
     int fd = -1;
-    if (!ReceiveDskRequest(kSocket, request, fd)) ::_exit(0);
+    if (!Receive(kSocket, request, fd)) ::_exit(0);
     if (fd < 0) continue;
     // The reader's end closes here, so a failed fork is seen as a reader gone.
     if (::fork() == 0) Serve(fd);

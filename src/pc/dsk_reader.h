@@ -17,9 +17,6 @@ struct DskRequest {
   char type[16] = {};
 };
 
-// Reads a request, and the file that comes with it (-1 without).
-bool ReceiveDskRequest(int socket, DskRequest& request, int& fd);
-
 // Starts a reading process for each request that brings a socket, and ends
 // when the program closes the socket it is given. Forking the readers from
 // this small process of one thread, not from the program, spares the
