@@ -219,6 +219,30 @@ TEST_F(OpenImageTest, ImagesReadOnWhenTheirReaderAndItsStarterAreKilled) {
   EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
 }
 
+// The memory copy libdsk reads of an image closed serves a later image, of
+// another size or format: nothing of the one before may show through.
+TEST_F(OpenImageTest, ImagesOpenedInTurnEachReadTheirOwnDisk) {
+  test::BuildImage(
+      test::FixtureImage({File("BIG.DAT", std::string(500000, 'b'))}).Size(1440).Label("BIG DISK"),
+      dir_.path(), "big.img");
+  Run("dsktrans -otype imd disk.img disk.imd >/dev/null && "
+      "dsktrans -otype edsk disk.img disk.dsk >/dev/null && "
+      "dsktrans -otype imd big.img big.imd >/dev/null");
+  const std::vector<std::string> big = {"BIG.DAT", "BIG DISK"};
+  const std::pair<const char*, const std::vector<std::string>*> turns[] = {
+      {"big.imd", &big},    {"disk.dsk", &kRoot}, {"disk.imd", &kRoot}, {"big.imd", &big},
+      {"disk.imd", &kRoot}, {"disk.dsk", &kRoot}, {"disk.imd", &kRoot}, {"big.imd", &big},
+  };
+  for (const auto& [file, root] : turns) {
+    EXPECT_EQ(RootNames(Watched(file)), *root) << file;
+  }
+  auto volume = pc::OpenVolume(Watched("big.imd"));
+  ASSERT_TRUE(volume) << volume.Reason();
+  const auto read = volume->Read({}, *pc::ToShortName("BIG.DAT"), 1 << 20);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(*read == std::string(500000, 'b'));
+}
+
 TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {
   Run("echo hello > README && zip -q text.zip README");
   Run("head -c 737280 /dev/zero | tr '\\0' '\\345' > cpm.raw && "

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "pc/dsk_process.h"
 
@@ -14,10 +15,13 @@ namespace pc {
 
 namespace {
 
-// A file in memory only, for libdsk to open.
+// A file in memory only, for libdsk to open: the one an image closed on
+// this thread left, or a new one.
 class MemoryFile {
  public:
-  MemoryFile() : fd_(::memfd_create("vep-image", MFD_CLOEXEC)) {}
+  MemoryFile() : fd_(TakeDskFile()) {
+    if (fd_ < 0) fd_ = ::memfd_create("vep-image", MFD_CLOEXEC);
+  }
   ~MemoryFile() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -25,25 +29,31 @@ class MemoryFile {
   MemoryFile& operator=(const MemoryFile&) = delete;
 
   bool Write(const std::uint8_t* data, std::size_t size) const {
-    while (fd_ >= 0 && size > 0) {
-      const ssize_t n = ::write(fd_, data, size);
+    for (std::size_t at = 0; fd_ >= 0 && at < size;) {
+      const ssize_t n = ::pwrite(fd_, data + at, size - at, static_cast<off_t>(at));
       if (n <= 0) return false;
-      data += n;
-      size -= static_cast<std::size_t>(n);
+      at += static_cast<std::size_t>(n);
     }
-    return fd_ >= 0;
+    return Truncate(size);
   }
   // The first size bytes of the file at from, copied in the kernel.
   bool CopyFrom(int from, std::uint64_t size) const {
-    off_t at = 0;
-    while (fd_ >= 0 && static_cast<std::uint64_t>(at) < size) {
+    if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    for (off_t at = 0; static_cast<std::uint64_t>(at) < size;) {
       if (::sendfile(fd_, from, &at, static_cast<std::size_t>(size - at)) <= 0) return false;
     }
-    return fd_ >= 0;
+    return Truncate(size);
   }
   int fd() const { return fd_; }
+  // The file, no longer this one's to close.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
+  // Cuts off what a longer image before left.
+  bool Truncate(std::uint64_t size) const {
+    return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+  }
+
   int fd_;
 };
 
@@ -66,7 +76,10 @@ class DskImage : public ImageSource {
     std::copy(first.begin(), first.end(), bytes_.get());
     std::fill_n(have_.begin(), opened.first_sectors, true);
   }
-  ~DskImage() override { CloseInDskProcess(opened_.handle); }
+  ~DskImage() override {
+    CloseInDskProcess(opened_.handle);
+    KeepDskFile(opened_.handle, file_->Release());
+  }
   DskImage(const DskImage&) = delete;
   DskImage& operator=(const DskImage&) = delete;
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "pc/dsk_reader.h"
@@ -167,6 +168,21 @@ class DskProcess {
     if (!Send(socket_, request, -1)) Lost();
   }
 
+  // Keeps fd when the reader is the one that was told to close the image.
+  void Keep(const DskHandle& closed, int fd) {
+    const std::lock_guard lock(mutex_);
+    if (spare_ < 0 && socket_ >= 0 && closed.start == start_) {
+      spare_ = fd;
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+
+  int Take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(spare_, -1);
+  }
+
  private:
   bool Started(DskStarter& starter) {
     if (socket_ >= 0) return true;
@@ -198,6 +214,7 @@ class DskProcess {
   int socket_ = -1;
   std::uint32_t start_ = 0;
   std::vector<std::uint8_t> reply_;  // an opening's answer, kept for the next
+  int spare_ = -1;                   // the memory file of an image closed
 };
 
 // The reading processes, one for each thread that opens images while there
@@ -213,11 +230,21 @@ class DskProcesses {
 
   DskOpened Open(int fd, const char* type, std::uint32_t sectors,
                  std::vector<std::uint8_t>& first) {
-    thread_local const std::uint32_t mine = next_++ % count_;
+    const std::uint32_t mine = Mine();
     DskOpened answer = processes_[mine].Open(starter_, fd, type, sectors, first);
     answer.handle.process = mine;
     return answer;
   }
+
+  void Keep(const DskHandle& closed, int fd) {
+    if (closed.process == Mine()) {
+      processes_[closed.process].Keep(closed, fd);
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+
+  int Take() { return processes_[Mine()].Take(); }
 
   void Prepare() { starter_.Prepare(); }
 
@@ -232,6 +259,12 @@ class DskProcesses {
   }
 
  private:
+  // The calling thread's process.
+  std::uint32_t Mine() {
+    thread_local const std::uint32_t mine = next_++ % count_;
+    return mine;
+  }
+
   DskStarter starter_;
   const std::uint32_t count_ = std::max(1u, std::thread::hardware_concurrency());
   const std::unique_ptr<DskProcess[]> processes_ = std::make_unique<DskProcess[]>(count_);
@@ -253,5 +286,9 @@ DskRead ReadInDskProcess(const DskHandle& handle, std::uint64_t first, std::uint
 }
 
 void CloseInDskProcess(const DskHandle& handle) { DskProcesses::Get().Close(handle); }
+
+void KeepDskFile(const DskHandle& closed, int fd) { DskProcesses::Get().Keep(closed, fd); }
+
+int TakeDskFile() { return DskProcesses::Get().Take(); }
 
 }  // namespace pc

@@ -58,6 +58,15 @@ DskRead ReadInDskProcess(const DskHandle& handle, std::uint64_t first, std::uint
 // Forgets an opened image.
 void CloseInDskProcess(const DskHandle& handle);
 
+// The memory file of an image just closed, kept for the next image this
+// thread opens: filled again, it spares the kernel making and freeing its
+// pages. Kept only when this thread's reader had the image, so that it has
+// closed the image before it reads the file again; otherwise closed.
+void KeepDskFile(const DskHandle& closed, int fd);
+
+// A kept memory file for this thread's next image; -1 when there is none.
+int TakeDskFile();
+
 // The most sectors one read asks for.
 constexpr std::size_t kMaxDskReadBytes = 1 << 16;
 
