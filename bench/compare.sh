@@ -34,13 +34,15 @@ wanted() {
   return 1
 }
 
-# Seconds one run of a command takes, its output thrown away.
+# Microseconds one run of a command takes, its output thrown away. The
+# shell's own clock: a date process around each run would add its start-up
+# to both sides of every ratio.
 seconds() {
   local start end
-  start=$(date +%s%N)
+  start=${EPOCHREALTIME/./}
   "$@" >/dev/null 2>&1 || true
-  end=$(date +%s%N)
-  echo "$(((end - start) / 1000))"  # microseconds
+  end=${EPOCHREALTIME/./}
+  echo "$((end - start))"
 }
 
 # Microseconds a command reports itself on its last line (for programs timed

@@ -1,5 +1,6 @@
 // What a whole survey costs, without the screen: a full 1.44 MB diskette image
-// of 700 files in 50 directories, and a folder tree of 20,000 files.
+// of 700 files in 50 directories (also with the report --survey prints), and a
+// folder tree of 20,000 files.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
@@ -100,6 +101,22 @@ void Survey(benchmark::State& state, const std::string& drive_a, int files, int 
 
 void BM_SurveyDiskImage(benchmark::State& state) { Survey(state, Fixtures::Get().image, 700, 50); }
 BENCHMARK(BM_SurveyDiskImage)->Unit(benchmark::kMillisecond);
+
+// The survey with the report --survey prints: what the program does apart
+// from its start.
+void BM_SurveyReportDiskImage(benchmark::State& state) {
+  vep::app::HeadlessPc headless(Fixtures::Get().image, "");
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    auto run = std::make_unique<vep::Run>(headless.pc(), "");
+    if (!headless.Survey(*run, 'A')) Fail("the survey found nothing");
+    const std::string report = vep::app::SurveyReport(*run);
+    bytes = report.size();
+    benchmark::DoNotOptimize(report.data());
+  }
+  state.counters["report bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_SurveyReportDiskImage)->Unit(benchmark::kMillisecond);
 
 void BM_SurveyFolderTree(benchmark::State& state) {
   Survey(state, Fixtures::Get().folder, 20'000, 200);

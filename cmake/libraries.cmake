@@ -34,7 +34,7 @@ target_include_directories(vep_pc PRIVATE ${ALSA_INCLUDE_DIRS})
 target_link_libraries(vep_pc PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 
 add_library(vep_terminal STATIC ${VEP_TERMINAL_SOURCES})
-target_link_libraries(vep_terminal PUBLIC vep_pc PkgConfig::NCURSESW)
+target_link_libraries(vep_terminal PUBLIC vep_pc vep_ncurses)
 
 vep_folder_library(vep_text text)
 target_link_libraries(vep_text PUBLIC vep_pc)
@@ -66,14 +66,15 @@ target_link_libraries(vep_escp PUBLIC vep_pc)
 
 # Sheet stocks, the gLabels database read with pugixml.
 vep_folder_library(vep_stock stock)
-target_link_libraries(vep_stock PUBLIC PkgConfig::PUGIXML)
+target_link_libraries(vep_stock PUBLIC vep_pugixml)
 
 vep_folder_library(vep_preview preview)
-# cairo and fontconfig are loaded when a PDF or a sheet is drawn
-# (preview/cairo_library.cpp): their headers only.
-target_include_directories(vep_preview PUBLIC ${CAIRO_INCLUDE_DIRS})
-target_link_libraries(vep_preview PUBLIC vep_escp vep_stock vep_pc PkgConfig::LIBPNG
-                      PkgConfig::ZLIB)
+# cairo with fontconfig, libpng and zlib are loaded when a PDF, a sheet, a
+# picture or a compressed font is first drawn or read (preview/*_library.cpp):
+# their headers only.
+target_include_directories(vep_preview PUBLIC ${CAIRO_INCLUDE_DIRS} ${LIBPNG_INCLUDE_DIRS}
+                                              ${ZLIB_INCLUDE_DIRS})
+target_link_libraries(vep_preview PUBLIC vep_escp vep_stock vep_pc)
 
 vep_folder_library(vep_app app)
 target_link_libraries(vep_app PUBLIC vep_label vep_disk vep_ui vep_run vep_text vep_preview

@@ -31,11 +31,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int fd = ::memfd_create("image", MFD_CLOEXEC);
   if (fd < 0) return 0;
   if (WriteAll(fd, data, size)) {
-    auto volume = pc::OpenVolume("/proc/self/fd/" + std::to_string(fd));
-    if (volume) {
-      volume->List({});
-      volume->Label();
-      volume->Space();
+    const std::string path = "/proc/self/fd/" + std::to_string(fd);
+    // As one image of an archive, too: the member named is inflated as read.
+    for (const std::string& name : {path, path + "#disk.img"}) {
+      auto volume = pc::OpenVolume(name);
+      if (volume) {
+        volume->List({});
+        volume->Label();
+        volume->Space();
+      }
     }
   }
   ::close(fd);

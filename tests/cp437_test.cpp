@@ -39,10 +39,27 @@ TEST(Cp437, AccentedLettersWithoutTheirAccents) {
   }
 }
 
+// The table the reports convert through gives each byte's glyph, encoded as
+// Utf8Encode encodes it, after what the text held already.
+TEST(Cp437, AppendedAsUtf8EveryByteIsItsGlyph) {
+  std::string every;
+  std::string expected = "kept ";
+  for (int b = 0; b < 256; ++b) {
+    every += static_cast<char>(b);
+    expected += pc::Utf8Encode(pc::Cp437ToUnicode(static_cast<std::uint8_t>(b)));
+  }
+  std::string text = "kept ";
+  pc::AppendCp437AsUtf8(text, every);
+  EXPECT_EQ(text, expected);
+  pc::AppendCp437AsUtf8(text, "");
+  EXPECT_EQ(text, expected);
+}
+
 TEST(Utf8, DecodeRejectsMalformedSequences) {
   EXPECT_EQ(pc::Utf8Decode("\xC3\xA9")->code, U'é');
   EXPECT_EQ(pc::Utf8Decode("\xE2\x94\x80x")->length, 3u);
-  for (const char* bad : {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF5\x80\x80\x80", "\x80", "\xE2\x28\xA1"}) {
+  for (const char* bad :
+       {"\xC3", "\xC0\x80", "\xED\xA0\x80", "\xF5\x80\x80\x80", "\x80", "\xE2\x28\xA1"}) {
     EXPECT_FALSE(pc::Utf8Decode(bad).has_value()) << bad;
   }
   EXPECT_EQ(pc::Utf8Encode(U'─'), "\xE2\x94\x80");

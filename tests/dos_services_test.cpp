@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
@@ -38,13 +40,14 @@ class DosServicesTest : public ::testing::Test {
  protected:
   DosServicesTest() {
     a_ = unchanged_.Watch(test::BuildImage(
-        test::FixtureImage({Dir("DOCS"), Dir("DOCS/OLD"), File("THISDISK.TXT", "notes"),
-                            Dir("ARCH", "+a"), File("A.TXT", "aaaa", "", test::LocalTime(2003, 1, 1)),
-                            Dir("GAMES"), File("B.TXT", "bb", "", test::LocalTime(1988, 3, 12)),
-                            File("GAMES/C.TXT")}),
+        test::FixtureImage(
+            {Dir("DOCS"), Dir("DOCS/OLD"), File("THISDISK.TXT", "notes"), Dir("ARCH", "+a"),
+             File("A.TXT", "aaaa", "", test::LocalTime(2003, 1, 1)), Dir("GAMES"),
+             File("B.TXT", "bb", "", test::LocalTime(1988, 3, 12)), File("GAMES/C.TXT")}),
         dir_.path(), "a.img"));
     b_ = unchanged_.Watch(test::BuildImage(
-        test::FixtureImage({File("THISDISK.TXT", "hidden notes", "+h"), File("SYS.COM", "", "+s")}),
+        test::FixtureImage({File("THISDISK.TXT", "hidden notes", "+h"), File("SYS.COM", "", "+s"),
+                            Dir("SECRET", "+h"), Dir("SHOWN")}),
         dir_.path(), "b.img"));
     std::filesystem::create_directory(dir_ / "home");
     t_ = std::make_unique<test::TestPc>(test::TestDrives{a_, b_, dir_ / "home"});
@@ -94,6 +97,50 @@ TEST_F(DosServicesTest, AFolderWithOnlyDotEntriesHasNoSubdirectories) {
   EXPECT_EQ(disk::CountDirectories(run(), "*.*"), 0);
   EXPECT_EQ(disk::CountFiles(run(), "*.*"), 0);
   EXPECT_EQ(disk::CurrentDirectory(run(), ""), "DOCS\\OLD");
+}
+
+// What the walk reads of a directory in one search is what counting and
+// listing it file by file and directory by directory gives.
+TEST_F(DosServicesTest, OneReadOfADirectoryGivesWhatTheCountsAndListsGive) {
+  struct Case {
+    const char* drive;
+    const char* directory;
+    const char* pattern;
+  };
+  const Case cases[] = {{"A", "\\", "*.*"},
+                        {"A", "\\", "*.TXT"},
+                        {"A", "\\", "?A*.*"},
+                        {"A", "\\DOCS", "*.*"},
+                        {"A", "\\DOCS\\OLD", "*.*"},
+                        {"B", "\\", "*.*"},
+                        {"A", "\\", "A:\\GAMES\\*.*"},
+                        {"A", "\\", "Q:*.*"}};
+  for (const Case& c : cases) {
+    disk::SelectDrive(run(), c.drive);
+    ASSERT_TRUE(disk::ChangeDirectory(run(), c.directory));
+    const disk::DirectoryEntries read = disk::ReadDirectory(run(), c.pattern);
+    const std::string where = std::string(c.drive) + ":" + c.directory + " " + c.pattern;
+
+    const int files = disk::CountFiles(run(), c.pattern);
+    std::vector<std::string> listed(static_cast<std::size_t>(files) + 1);
+    listed[0] = c.pattern;
+    disk::ListFiles(run(), listed);
+    std::vector<std::string> entries = {c.pattern};
+    for (const pc::DirEntry* file : read.files) {
+      entries.push_back(disk::MakeFileEntry(pc::FoundName(*file).View(), file->size, file->date));
+    }
+    EXPECT_EQ(entries, listed) << where;
+
+    const int directories = disk::CountDirectories(run(), c.pattern);
+    std::vector<std::string> named(static_cast<std::size_t>(directories) + 1);
+    named[0] = c.pattern;
+    disk::ListDirectories(run(), named);
+    std::vector<std::string> names = {c.pattern};
+    for (const pc::DirEntry* directory : read.subdirectories) {
+      names.emplace_back(pc::FoundName(*directory).View());
+    }
+    EXPECT_EQ(names, named) << where;
+  }
 }
 
 TEST_F(DosServicesTest, FileExistsFindsOrdinaryFilesWithoutRegardToCase) {

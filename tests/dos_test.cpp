@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <string_view>
 
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
@@ -103,6 +105,48 @@ TEST_F(DosTest, PatternsMatchAsDosMatchesThem) {
   EXPECT_TRUE(Found(dos, "\\G*\\*.*", 0x10).empty());
   EXPECT_TRUE(Found(dos, "Q:*.*", 0x10).empty());
   EXPECT_TRUE(Found(dos, "A.B.C", 0x10).empty());
+}
+
+// The searches above taken at once: the same entries in the same order, and
+// nothing where find first fails.
+TEST_F(DosTest, FindAllTakesWhatFindFirstAndFindNextReport) {
+  pc::Dos dos = MakeDos();
+  dos.SelectDrive(pc::Dos::kDriveA);
+  struct Case {
+    const char* pattern;
+    std::uint8_t mask;
+  };
+  const Case cases[] = {{"*.*", 0x00},         {"*.*", 0x10},          {"*.*", 0x16},
+                        {"*.*", 0x08},         {"\\GAMES\\*.*", 0x10}, {"*", 0x00},
+                        {"*.TXT", 0x00},       {"readme.txt", 0x00},   {"?EADME.*", 0x00},
+                        {"/games/c*.*", 0x00}, {"C:*.*", 0x00},        {"NOTHERE.*", 0x00}};
+  for (const Case& c : cases) {
+    const auto matches = dos.FindAll(c.pattern, c.mask);
+    ASSERT_TRUE(matches.has_value()) << c.pattern;
+    std::vector<std::string> names;
+    for (const pc::DirEntry& entry : *matches->entries) {
+      if (matches->Takes(entry)) names.emplace_back(pc::FoundName(entry).View());
+    }
+    EXPECT_EQ(names, Found(dos, c.pattern, c.mask)) << c.pattern << " " << int{c.mask};
+  }
+  for (const char* bad : {"\\NOWHERE\\*.*", "\\G*\\*.*", "Q:*.*", "A.B.C"}) {
+    EXPECT_FALSE(dos.FindAll(bad, 0x10).has_value()) << bad;
+  }
+}
+
+// The name taken at once is the one the search result holds, also for
+// stored names no tool writes: a NUL ends it there.
+TEST(FoundName, IsTheNameTheSearchResultHolds) {
+  using namespace std::string_view_literals;
+  for (const std::string_view stored :
+       {"README  TXT"sv, "NOEXT      "sv, "        TXT"sv, "AB\0D    TXT"sv, "\0          "sv,
+        "..         "sv, "ABCDEFGHIJK"sv, "A B     C D"sv, "NAME    \0XT"sv}) {
+    pc::DirEntry entry;
+    std::copy(stored.begin(), stored.end(), entry.name.begin());
+    pc::TransferArea area{};
+    pc::PutFound(area, entry);
+    EXPECT_EQ(pc::FoundName(entry).View(), pc::GetFound(area).name) << stored;
+  }
 }
 
 TEST_F(DosTest, SearchesInTwoAreasGoOnApart) {

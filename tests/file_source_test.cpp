@@ -29,10 +29,10 @@ TEST(FileSource, EveryReadGivesTheFilesBytesWhereverTheWindowStands) {
   const Span spans[] = {
       {"first sector", 0, 512},
       {"inside the window", 4096, 2048},
-      {"across the window's end", 64 * 1024 - 100, 512},
+      {"across the window's end", 16 * 1024 - 100, 512},
       {"behind the window", 1000, 700},
       {"far ahead", 200 * 1024, 4096},
-      {"larger than half a window", 10, 40 * 1024},
+      {"larger than half a window", 10, 10 * 1024},
       {"the last bytes", size - 300, 300},
       {"one byte", 77777, 1},
   };

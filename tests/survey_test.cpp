@@ -269,6 +269,22 @@ TEST(NameCell, TheDotMovesToTheNinthPlace) {
   EXPECT_EQ(disk::NameCell("", '|'), std::string(13, ' ') + "| ");
 }
 
+// Only the first dot of the first nine places moves; one further on stays.
+TEST(NameCell, OnlyTheFirstDotOfTheFirstNinePlacesMoves) {
+  struct Case {
+    const char* entry;
+    const char* cell;
+  };
+  const Case cases[] = {
+      {"A.B.C", "A       .B.C |"},          {".TXT", "        .TXT |"},
+      {"ABCDEFGHI.J", "ABCDEFGHI.J  |"},    {"AB.CDEFGHIJKLM", "AB      .CDEF|"},
+      {"ABCDEFGH.IJKLM", "ABCDEFGH.IJKL|"}, {"A.", "A       .    |"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(disk::NameCell(c.entry, '|'), std::string(c.cell) + " ") << c.entry;
+  }
+}
+
 class CrowdedDiskTest : public SurveyTest {};
 
 TEST_F(CrowdedDiskTest, From748To750FilesFillAll250Rows) {

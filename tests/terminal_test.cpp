@@ -224,8 +224,9 @@ TEST(Terminal, AWaitEndsWhenInputArrivesAndThePumpReadsItAtOnce) {
   Pty pty;
   pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
   std::vector<Key> keys;
-  terminal.Pump(keys);
+  // Taken before the pump, so the pump's own read is no earlier than this.
   const auto first = std::chrono::steady_clock::now();
+  terminal.Pump(keys);
   pty.Type("a");
   std::this_thread::sleep_for(5ms);  // the key reaches the terminal's side
   terminal.Pump(keys);

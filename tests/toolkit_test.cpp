@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "support/test_run.h"
 
@@ -113,6 +115,27 @@ TEST(Sort, BytesOrderPrefixFirstFromTheFirstElement) {
   std::array<std::string, 3> high = {"x", "\xE9", "z"};  // unsigned bytes
   ui::Sort(high, 0, 2);
   EXPECT_EQ(high[2], "\xE9");
+}
+
+// Texts alike in their first eight bytes, shorter ones, NUL bytes and bytes
+// above 127 sort as the texts compare, wherever they stand.
+TEST(Sort, TextsAlikeInTheirFirstBytesSortAsWholeTexts) {
+  using namespace std::string_literals;
+  const std::vector<std::string> texts = {
+      "ABCDEFGHb",    "ABCDEFGHa",    "ABCDEFGH", "ABCDEFG", "ABCDEFG\0"s,
+      "ABCDEFG\0\0"s, "ABCDEFGH\xE9", "",         "\xFF",    "B",
+      "ABCDEFGHa",    "A\xE9XYZWVU",  "ABCDEFGI"};
+  std::vector<std::string> expected = texts;
+  std::sort(expected.begin(), expected.end());
+  std::vector<std::string> sorted = texts;
+  ui::Sort(sorted, 0, static_cast<int>(sorted.size()) - 1);
+  EXPECT_EQ(sorted, expected);
+  ui::Sort(sorted, 0, static_cast<int>(sorted.size()) - 1);
+  EXPECT_EQ(sorted, expected) << "a sorted list stays as it is";
+
+  std::vector<std::string> tail = {"z", "y", "x", "b", "a"};
+  ui::Sort(tail, 2, 2);
+  EXPECT_EQ(tail, (std::vector<std::string>{"z", "y", "a", "b", "x"}));
 }
 
 class BlockTest : public ::testing::Test {

@@ -66,9 +66,9 @@ std::string JsonText(const std::string& text) {
 
 }  // namespace
 
-std::string Utf8FromCp437(const std::string& cp437) {
+std::string Utf8FromCp437(std::string_view cp437) {
   std::string text;
-  for (char c : cp437) text += pc::Utf8Encode(pc::Cp437ToUnicode(static_cast<std::uint8_t>(c)));
+  pc::AppendCp437AsUtf8(text, cp437);
   return text;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "pc/dos.h"
@@ -9,7 +10,7 @@
 namespace vep::app {
 
 // Text of the PC character set (code page 437) in UTF-8.
-std::string Utf8FromCp437(const std::string& cp437);
+std::string Utf8FromCp437(std::string_view cp437);
 
 // The volume label of drive 'A' or 'B', blanks at its end cut; empty when the
 // disk has none.

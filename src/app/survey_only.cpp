@@ -7,6 +7,7 @@
 #include "app/disk_messages.h"
 #include "disk/disk_walk.h"
 #include "disk/survey.h"
+#include "pc/cp437.h"
 #include "ui/get_vol.h"
 
 namespace vep::app {
@@ -20,9 +21,8 @@ class NoPrinter : public pc::PrinterSink {
   std::string Name() const override { return "no printer"; }
 };
 
-std::string TrimRight(std::string text) {
-  text.erase(text.find_last_not_of(' ') + 1);
-  return text;
+std::string_view TrimRight(std::string_view text) {
+  return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
 // The survey without the screen: the file list, the rows and the summary as
@@ -86,11 +86,16 @@ std::string SurveyReport(Run& run) {
   const disk::Totals totals = disk::TotalsText(run.summary);
   for (const std::string* line :
        {&totals.files, &totals.directories, &totals.bytes_free, &totals.total_bytes}) {
-    report += TrimRight(*line) + '\n';
+    report += TrimRight(*line);
+    report += '\n';
   }
+  // Room for every row, each character at most three bytes of UTF-8.
+  report.reserve(report.size() + kFileRows * (3 * run.file_rows[1].size() + 1));
   for (int k = 1; k <= kFileRows; ++k) {
     const std::string& row = run.file_rows[static_cast<std::size_t>(k)];
-    if (HoldsName(row, run.settings.SeparatorChar)) report += Utf8FromCp437(TrimRight(row)) + '\n';
+    if (!HoldsName(row, run.settings.SeparatorChar)) continue;
+    pc::AppendCp437AsUtf8(report, TrimRight(row));
+    report += '\n';
   }
   return report;
 }

@@ -1,9 +1,6 @@
 #include "disk/disk_walk.h"
 
-#include <vector>
-
 #include "disk/dos_services.h"
-#include "disk/found_files.h"
 
 namespace vep::disk {
 
@@ -36,15 +33,9 @@ class Walk {
   std::string saved_directory_;
   int saved_drive_ = 0;
   std::string path_;  // shared by every level, as the walk reads it
+  SurveyedFile file_;  // the file told of, filled afresh for each
   SurveyResult result_;
 };
-
-// A list for the DOS listing calls: the pattern, then room for count names.
-std::vector<std::string> ListFor(const std::string& pattern, int count) {
-  std::vector<std::string> list(static_cast<std::size_t>(count) + 1);
-  list[0] = pattern;
-  return list;
-}
 
 void Walk::Directory(int level) {
   // The root is level 5 and each step down adds 5, as the program has always
@@ -55,28 +46,29 @@ void Walk::Directory(int level) {
     return;
   }
   path_ = CurrentDirectory(run_, "");
-  const int files = CountFiles(run_, pattern_);
-  bool go_on = true;
-  FindFiles(run_, pattern_, files, [&](SurveyedFile&& file) {
-    file.directory = path_;
+  // One search gives what counting and listing the files, then the
+  // subdirectories, would: the directory is read once.
+  const DirectoryEntries here = ReadDirectory(run_, pattern_);
+  file_.directory = path_;
+  for (const pc::DirEntry* entry : here.files) {
+    file_.name = pc::FoundName(*entry).View();
+    file_.size = entry->size;
+    file_.date = entry->date;
+    file_.time = entry->time;
+    file_.attributes = entry->attributes;
     ++result_.file_count;
-    go_on = observer_.FileFound(result_, file);
-    return go_on;
-  });
-  if (!go_on) throw Stopped{};
+    if (!observer_.FileFound(result_, file_)) throw Stopped{};
+  }
   if (!observer_.FilesListed(result_)) throw Stopped{};
 
-  const int directories = CountDirectories(run_, pattern_);
-  if (directories == 0) return;
-  result_.directory_count += directories;
-  std::vector<std::string> subdirectories = ListFor(pattern_, directories);
-  ListDirectories(run_, subdirectories);
-  const std::string prefix = path_.empty() ? "" : "\\" + path_;
-  for (int i = 1; i <= directories; ++i) {
+  if (here.subdirectories.empty()) return;
+  result_.directory_count += static_cast<int>(here.subdirectories.size());
+  const std::string prefix = path_.empty() ? "\\" : "\\" + path_ + "\\";
+  for (const pc::DirEntry* subdirectory : here.subdirectories) {
     // A directory that cannot be entered (the diskette gone, a folder
     // removed meanwhile) is skipped: walking on where we stand would count this
     // directory's files and subdirectories a second time.
-    if (ChangeDirectory(run_, prefix + "\\" + subdirectories[static_cast<std::size_t>(i)])) {
+    if (ChangeDirectory(run_, prefix + std::string(pc::FoundName(*subdirectory).View()))) {
       Directory(level + 5);
     }
   }

@@ -1,6 +1,8 @@
 #include "disk/dos_services.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 
 namespace vep::disk {
 
@@ -28,9 +30,8 @@ class InstalledArea {
 
 // Any directory but a hidden or system one: the read-only and archive bits
 // that copying tools set do not hide it.
-bool IsCountedDirectory(const pc::Found& found) {
-  return (found.attributes & (kDirectory | kHiddenOrSystem)) == kDirectory &&
-         !found.name.starts_with('.');
+bool IsCountedDirectory(std::uint8_t attributes, std::string_view name) {
+  return (attributes & (kDirectory | kHiddenOrSystem)) == kDirectory && !name.starts_with('.');
 }
 
 // Runs a search, calling take for every entry found. Each search reads a
@@ -57,21 +58,27 @@ int DriveNumber(const std::string& letter) {
 
 }  // namespace
 
-std::string MakeFileEntry(const std::string& name, std::uint32_t size, std::uint16_t date) {
-  std::string entry = "                          /  /  ";
-  entry.replace(0, std::min<std::size_t>(name.size(), 12), name, 0, 12);
-  std::string size_text(1, ' ');
-  size_text += std::to_string(size);
-  size_text.resize(std::min<std::size_t>(size_text.size(), 9));
-  entry.replace(22 - size_text.size(), size_text.size(), size_text);
+std::string MakeFileEntry(std::string_view name, std::uint32_t size, std::uint16_t date) {
+  std::array<char, 32> entry;
+  entry.fill(' ');
+  std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 12), entry.begin());
+  // A blank and the digits, cut to nine characters, end at column 22.
+  std::array<char, 16> size_text{' '};
+  const auto digits =
+      std::to_chars(size_text.data() + 1, size_text.data() + size_text.size(), size);
+  const std::size_t length =
+      std::min<std::size_t>(static_cast<std::size_t>(digits.ptr - size_text.data()), 9);
+  std::copy_n(size_text.begin(), length, entry.begin() + 22 - static_cast<std::ptrdiff_t>(length));
   auto two_digits = [&](std::size_t at, int value) {
     entry[at] = static_cast<char>('0' + value / 10 % 10);
     entry[at + 1] = static_cast<char>('0' + value % 10);
   };
   two_digits(24, date >> 5 & 0x0F);
+  entry[26] = '/';
   two_digits(27, date & 0x1F);
+  entry[29] = '/';
   two_digits(30, (1980 + (date >> 9)) % 100);
-  return entry;
+  return std::string(entry.data(), entry.size());
 }
 
 bool FileExists(Run& run, const std::string& pattern) {
@@ -90,7 +97,7 @@ int CountFiles(Run& run, const std::string& pattern) {
 int CountDirectories(Run& run, const std::string& pattern) {
   int count = 0;
   SearchLoop(run, pattern, kFilesAndDirectories, [&](const pc::Found& found) {
-    if (IsCountedDirectory(found)) ++count;
+    if (IsCountedDirectory(found.attributes, found.name)) ++count;
   });
   return count;
 }
@@ -107,8 +114,28 @@ void ListDirectories(Run& run, std::span<std::string> list) {
   if (list.empty()) return;
   std::size_t next = 1;
   SearchLoop(run, list[0], kFilesAndDirectories, [&](const pc::Found& found) {
-    if (IsCountedDirectory(found) && next < list.size()) list[next++] = found.name;
+    if (IsCountedDirectory(found.attributes, found.name) && next < list.size()) {
+      list[next++] = found.name;
+    }
   });
+}
+
+DirectoryEntries ReadDirectory(Run& run, const std::string& pattern) {
+  run.pc.Step();  // as every search
+  DirectoryEntries read;
+  const auto matches = run.pc.dos().FindAll(pattern, kFilesAndDirectories);
+  if (!matches) return read;
+  read.listing = matches->entries;
+  read.files.reserve(read.listing->size());
+  for (const pc::DirEntry& entry : *read.listing) {
+    if (!matches->Takes(entry)) continue;
+    if ((entry.attributes & kDirectory) == 0) {
+      read.files.push_back(&entry);
+    } else if (IsCountedDirectory(entry.attributes, pc::FoundName(entry).View())) {
+      read.subdirectories.push_back(&entry);
+    }
+  }
+  return read;
 }
 
 int CurrentDrive(Run& run) { return pc::Dos::LetterOfDrive(run.pc.dos().CurrentDrive()); }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "run/run.h"
 
@@ -17,7 +19,7 @@ struct DiskSpaceInfo {
 };
 
 // The 32-character text of one file: name, size and MM/DD/YY date.
-std::string MakeFileEntry(const std::string& name, std::uint32_t size, std::uint16_t date);
+std::string MakeFileEntry(std::string_view name, std::uint32_t size, std::uint16_t date);
 
 // Whether an ordinary file (not hidden, system or a directory) matches.
 bool FileExists(Run& run, const std::string& pattern);
@@ -31,6 +33,17 @@ int CountDirectories(Run& run, const std::string& pattern);
 void ListFiles(Run& run, std::span<std::string> list);
 // As ListFiles, with the bare names of the directories CountDirectories counts.
 void ListDirectories(Run& run, std::span<std::string> list);
+
+// One directory as the walk reads it, from one search of its files and
+// directories: the files CountFiles counts and the subdirectories
+// CountDirectories counts, each in directory order, as the separate searches
+// would give them. It holds the listing, so nothing done meanwhile changes it.
+struct DirectoryEntries {
+  pc::Listing listing;
+  std::vector<const pc::DirEntry*> files;
+  std::vector<const pc::DirEntry*> subdirectories;
+};
+DirectoryEntries ReadDirectory(Run& run, const std::string& pattern);
 
 // The character code of the current drive's letter (65 for A:).
 int CurrentDrive(Run& run);

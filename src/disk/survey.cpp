@@ -22,6 +22,30 @@ void Message(Run& run, int row, int col, std::string_view text) {
 
 int ListedFiles(const Run& run) { return std::min(run.summary.file_count, kFileListSlots); }
 
+constexpr std::size_t kCellWidth = 15;
+using Cell = std::array<char, kCellWidth>;
+
+// NameCell without an allocation. Once a dot has moved to the ninth place,
+// the places before it are blank: only the first dot of the nine moves.
+Cell MakeCell(std::string_view entry, std::uint8_t separator) {
+  Cell cell;
+  cell.fill(' ');
+  // A file list entry is longer than the cell: one copy of known size.
+  if (entry.size() >= 13) {
+    std::copy_n(entry.begin(), 13, cell.begin());
+  } else {
+    std::copy(entry.begin(), entry.end(), cell.begin());
+  }
+  const auto dot = std::find(cell.begin(), cell.begin() + 9, '.');
+  if (dot != cell.begin() + 9) {
+    // The dot and the four characters after it, then blanks before them.
+    std::copy_backward(dot, dot + 5, cell.begin() + 13);
+    std::fill(dot, cell.begin() + 8, ' ');
+  }
+  cell[13] = static_cast<char>(separator);
+  return cell;
+}
+
 // The survey as the program shows it: messages and tones at each step, the
 // file list, the file rows, the notes and the totals. It tells run's watcher
 // of each step before any wait for a key that the step makes.
@@ -155,13 +179,8 @@ Totals TotalsText(const DiskSummary& summary) {
 }
 
 std::string NameCell(const std::string& entry, std::uint8_t separator) {
-  std::string text = entry.substr(0, 13);
-  text.resize(13, ' ');
-  for (std::size_t k = 1; k <= 9; ++k) {
-    if (text[k - 1] != '.') continue;
-    text = text.substr(0, k - 1) + std::string(9 - k, ' ') + text.substr(k - 1, 5);
-  }
-  return text + static_cast<char>(separator) + ' ';
+  const Cell cell = MakeCell(entry, separator);
+  return std::string(cell.data(), cell.size());
 }
 
 void ListFile(Run& run, const SurveyResult& result, const SurveyedFile& file) {
@@ -176,19 +195,20 @@ void SortFileList(Run& run) { ui::Sort(run.file_list, 0, ListedFiles(run)); }
 
 void ArrangeRows(Run& run) {
   const int n = ListedFiles(run);
+  const std::uint8_t separator = run.settings.SeparatorChar;
   // The cells past the last file are all the blank cell: made once.
-  const std::string blank = NameCell("", run.settings.SeparatorChar);
-  std::array<std::string, kFileListSlots + 1> cells;
-  for (int i = 1; i <= n; ++i) {
-    cells[static_cast<std::size_t>(i)] =
-        NameCell(run.file_list[static_cast<std::size_t>(i)], run.settings.SeparatorChar);
-  }
-  auto cell = [&](int i) -> const std::string& {
-    return i <= n ? cells[static_cast<std::size_t>(i)] : blank;
+  const Cell blank = MakeCell("", separator);
+  // Each file's cell goes into one row only, so it is made where it goes.
+  auto cell = [&](int i) {
+    return i <= n ? MakeCell(run.file_list[static_cast<std::size_t>(i)], separator) : blank;
   };
+  // Two whole cells and twelve characters of the third.
+  std::array<char, 2 * kCellWidth + 12> text;
   auto row = [&](std::string& out, int a, int b, int c) {
-    out.clear();
-    out.append(cell(a)).append(cell(b)).append(cell(c), 0, 12);
+    std::copy_n(cell(a).begin(), kCellWidth, text.begin());
+    std::copy_n(cell(b).begin(), kCellWidth, text.begin() + kCellWidth);
+    std::copy_n(cell(c).begin(), 12, text.begin() + 2 * kCellWidth);
+    out.assign(text.data(), text.size());
   };
   const int rows = (n + 2) / 3;
   for (int k = 1; k <= kFileRows; ++k) {

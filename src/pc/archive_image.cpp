@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "pc/archive_library.h"
+#include "pc/archive_reader.h"
 #include "pc/image_source.h"
 
 namespace pc {
@@ -13,43 +13,18 @@ constexpr std::size_t kBlockBytes = 1 << 16;
 constexpr std::size_t kHeadBytes = 4096;
 const char* const kTooLarge = "image larger than 64 MB";
 
-struct ArchiveFree {
-  const ArchiveLibrary* la;
-  void operator()(archive* a) const { la->archive_read_free(a); }
-};
-using Archive = std::unique_ptr<archive, ArchiveFree>;
-
-// Every archive and compression libarchive knows; a lone compressed file
-// (disk.img.gz) is one member.
-Archive OpenArchive(const ArchiveLibrary& la, const std::string& path) {
-  Archive a(la.archive_read_new(), ArchiveFree{&la});
-  la.archive_read_support_filter_all(a.get());
-  la.archive_read_support_format_all(a.get());
-  la.archive_read_support_format_raw(a.get());
-  if (la.archive_read_open_filename(a.get(), path.c_str(), kBlockBytes) != ARCHIVE_OK) {
-    return Archive(nullptr, ArchiveFree{&la});
-  }
-  return a;
-}
-
-std::string ArchiveError(const ArchiveLibrary& la, archive* a) {
-  const char* text = la.archive_error_string(a);
-  return std::string("cannot read the archive") + (text ? ": " + std::string(text) : "");
-}
-
 // Reads the current member into bytes, or only its first kHeadBytes; why
 // not, when it cannot be read or is larger than any diskette image we
 // unpack, whatever its header claims.
-std::string ReadData(const ArchiveLibrary& la, archive* a, archive_entry* entry,
-                     std::vector<std::uint8_t>& bytes, bool head_only = false) {
-  if (la.archive_entry_size_is_set(entry) &&
-      static_cast<std::uint64_t>(la.archive_entry_size(entry)) > kMaxMemoryImageBytes) {
-    return kTooLarge;
-  }
-  std::vector<std::uint8_t> block(kBlockBytes);
+std::string ReadData(ArchiveReader& reader, std::vector<std::uint8_t>& bytes,
+                     bool head_only = false) {
+  const std::optional<std::uint64_t> size = reader.Current().size;
+  if (size && *size > kMaxMemoryImageBytes) return kTooLarge;
+  // libarchive fills all it is asked for: a head asks for no more.
+  std::vector<std::uint8_t> block(head_only ? kHeadBytes : kBlockBytes);
   while (!head_only || bytes.size() < kHeadBytes) {
-    const la_ssize_t n = la.archive_read_data(a, block.data(), block.size());
-    if (n < 0) return ArchiveError(la, a);
+    const long n = reader.Read(block.data(), block.size() - (head_only ? bytes.size() : 0));
+    if (n < 0) return reader.Error();
     if (n == 0) break;
     if (bytes.size() + static_cast<std::size_t>(n) > kMaxMemoryImageBytes) return kTooLarge;
     bytes.insert(bytes.end(), block.begin(), block.begin() + n);
@@ -57,50 +32,68 @@ std::string ReadData(const ArchiveLibrary& la, archive* a, archive_entry* entry,
   return "";
 }
 
-// Calls visit for every file member until it returns false; why the archive
-// could not be read, if it could not.
+// Calls visit for every file member; why the archive could not be read, if
+// it could not.
 template <typename Visit>
-std::string EachFile(const std::string& path, Visit visit) {
-  std::string error;
-  const ArchiveLibrary* la = LoadArchiveLibrary(error);
-  if (la == nullptr) return error;
-  Archive a = OpenArchive(*la, path);
-  if (!a) return "cannot read the archive";
-  archive_entry* entry = nullptr;
-  for (int r; (r = la->archive_read_next_header(a.get(), &entry)) != ARCHIVE_EOF;) {
-    if (r < ARCHIVE_WARN) return ArchiveError(*la, a.get());
-    if (la->archive_entry_filetype(entry) == AE_IFREG && !visit(*la, a.get(), entry)) return "";
+std::string EachFile(const std::string& path, ArchiveReading reading, Visit visit) {
+  auto reader = ArchiveReader::Open(path, reading);
+  if (!reader) return reader.Reason();
+  while (reader->Next()) visit(*reader);
+  return reader->Error();
+}
+
+// The archive this thread read last, still open where its last member was
+// read; opened afresh for another archive or once the file has changed.
+// Nothing, with the reason in why, when it cannot be read.
+std::shared_ptr<ArchiveReader> LastReader(const std::string& path, std::string& why) {
+  thread_local std::string last_path;
+  thread_local std::shared_ptr<ArchiveReader> last;
+  if (!last || last_path != path || !last->Reads(path)) {
+    last.reset();
+    auto opened = ArchiveReader::Open(path);
+    if (!opened) {
+      why = opened.Reason();
+      return nullptr;
+    }
+    last = std::move(opened).Take();
+    last_path = path;
   }
-  return "";
+  return last;
 }
 
 }  // namespace
 
-OpenResult<ArchiveMember> ReadArchiveMember(const std::string& path, const std::string& member,
-                                            const IsDisketteImage& is_diskette) {
+OpenResult<ArchiveMemberSource> OpenArchiveMember(const std::string& path,
+                                                  const std::string& member) {
+  using Opened = OpenResult<ArchiveMemberSource>;
+  std::string why;
+  std::shared_ptr<ArchiveReader> reader = LastReader(path, why);
+  if (!reader) return Opened::Failure(why);
+  if (!reader->Find(member)) {
+    return Opened::Failure(reader->Error().empty() ? "archive holds no member " + member
+                                                   : reader->Error());
+  }
+  return ArchiveMemberSource::Open(std::move(reader));
+}
+
+OpenResult<ArchiveMember> ReadOnlyDiskette(const std::string& path,
+                                           const IsDisketteImage& is_diskette) {
   using Opened = OpenResult<ArchiveMember>;
   std::unique_ptr<ArchiveMember> found;
-  std::string failure;  // of the member named, or of the last member that could not be read
+  std::string failure;  // of the last member that could not be read
   int images = 0;
-  const std::string stopped =
-      EachFile(path, [&](const ArchiveLibrary& la, archive* a, archive_entry* entry) {
-        const char* pathname = la.archive_entry_pathname(entry);
-        const std::string name = pathname ? pathname : "";
-        if (!member.empty() && name != member) return true;
-        std::vector<std::uint8_t> bytes;
-        if (std::string why = ReadData(la, a, entry, bytes); !why.empty()) {
-          failure = std::move(why);
-          return member.empty();
-        }
-        if (!member.empty() || is_diskette(bytes, bytes.size())) {
-          ++images;
-          if (!found) found.reset(new ArchiveMember{name, std::move(bytes)});
-        }
-        return member.empty();
-      });
+  const std::string stopped = EachFile(path, ArchiveReading::kMembers, [&](ArchiveReader& reader) {
+    std::vector<std::uint8_t> bytes;
+    if (std::string why = ReadData(reader, bytes); !why.empty()) {
+      failure = std::move(why);
+      return;
+    }
+    if (is_diskette(bytes, bytes.size())) {
+      ++images;
+      if (!found) found.reset(new ArchiveMember{reader.Current().name, std::move(bytes)});
+    }
+  });
   if (!stopped.empty()) return Opened::Failure(stopped);
-  if (!member.empty() && !failure.empty()) return Opened::Failure(failure);
-  if (!member.empty() && !found) return Opened::Failure("archive holds no member " + member);
   if (images > 1) {
     return Opened::Failure("archive holds " + std::to_string(images) +
                            " diskette images; name one as ARCHIVE#MEMBER");
@@ -112,16 +105,12 @@ OpenResult<ArchiveMember> ReadArchiveMember(const std::string& path, const std::
 std::vector<std::string> ArchiveDiskettes(const std::string& path,
                                           const IsDisketteImage& is_diskette) {
   std::vector<std::string> names;
-  EachFile(path, [&](const ArchiveLibrary& la, archive* a, archive_entry* entry) {
+  EachFile(path, ArchiveReading::kHeads, [&](ArchiveReader& reader) {
     // The head tells, with the size where the archive gives it.
-    const bool sized = la.archive_entry_size_is_set(entry);
+    const std::optional<std::uint64_t> sized = reader.Current().size;
     std::vector<std::uint8_t> bytes;
-    const char* name = la.archive_entry_pathname(entry);
-    if (!ReadData(la, a, entry, bytes, sized).empty()) return true;
-    const std::uint64_t size =
-        sized ? static_cast<std::uint64_t>(la.archive_entry_size(entry)) : bytes.size();
-    if (name && is_diskette(bytes, size)) names.emplace_back(name);
-    return true;
+    if (!ReadData(reader, bytes, sized.has_value()).empty()) return;
+    if (is_diskette(bytes, sized.value_or(bytes.size()))) names.push_back(reader.Current().name);
   });
   return names;
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pc/archive_member_source.h"
 #include "pc/open_result.h"
 
 namespace pc {
@@ -20,12 +21,17 @@ struct ArchiveMember {
 using IsDisketteImage =
     std::function<bool(const std::vector<std::uint8_t>& head, std::uint64_t size)>;
 
-// The diskette image in the archive at path (zip, 7z, tar, gzip, bzip2, xz,
-// zstd, ...): the member named, or with no name the only member that is a
-// diskette image. Nothing goes to disk, and no member larger than 64 MB is
-// unpacked.
-OpenResult<ArchiveMember> ReadArchiveMember(const std::string& path, const std::string& member,
-                                            const IsDisketteImage& is_diskette);
+// The member named of the archive at path (zip, 7z, tar, gzip, bzip2, xz,
+// zstd, ...), inflated as it is read. Each thread keeps the archive it read
+// last open, so members asked for in the archive's order are each reached
+// from the one before. Nothing goes to disk, and no member larger than 64 MB
+// is unpacked.
+OpenResult<ArchiveMemberSource> OpenArchiveMember(const std::string& path,
+                                                  const std::string& member);
+
+// The only member of the archive at path that is a diskette image, unpacked.
+OpenResult<ArchiveMember> ReadOnlyDiskette(const std::string& path,
+                                           const IsDisketteImage& is_diskette);
 
 // The names of the archive's members that are diskette images, in the
 // archive's order; empty when it cannot be read.

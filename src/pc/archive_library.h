@@ -13,7 +13,7 @@ namespace pc {
   X(archive_entry_filetype) X(archive_entry_pathname) X(archive_entry_size) \
   X(archive_entry_size_is_set) X(archive_error_string) X(archive_read_data) \
   X(archive_read_free) X(archive_read_new) X(archive_read_next_header) \
-  X(archive_read_open_filename) X(archive_read_support_filter_all) \
+  X(archive_read_open_fd) X(archive_read_set_options) X(archive_read_support_filter_all) \
   X(archive_read_support_format_all) X(archive_read_support_format_raw)
 // clang-format on
 

@@ -45,6 +45,34 @@ constexpr std::array<char32_t, 256> kGlyphs = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,
 };
 
+// The UTF-8 of each glyph, worked out once: every glyph lies below U+10000,
+// so three bytes hold it.
+struct Utf8Glyph {
+  std::array<char, 3> bytes;
+  std::uint8_t length;
+};
+
+constexpr std::array<Utf8Glyph, 256> MakeUtf8Glyphs() {
+  std::array<Utf8Glyph, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) {
+    const char32_t code = kGlyphs[b];
+    if (code < 0x80) {
+      table[b] = {{static_cast<char>(code), 0, 0}, 1};
+    } else if (code < 0x800) {
+      table[b] = {
+          {static_cast<char>(0xC0 | (code >> 6)), static_cast<char>(0x80 | (code & 0x3F)), 0}, 2};
+    } else {
+      table[b] = {
+          {static_cast<char>(0xE0 | (code >> 12)), static_cast<char>(0x80 | ((code >> 6) & 0x3F)),
+           static_cast<char>(0x80 | (code & 0x3F))},
+          3};
+    }
+  }
+  return table;
+}
+
+constexpr std::array<Utf8Glyph, 256> kUtf8Glyphs = MakeUtf8Glyphs();
+
 struct Reverse {
   char32_t code;
   std::uint8_t byte;
@@ -62,6 +90,24 @@ std::array<Reverse, 256> MakeReverse() {
 }  // namespace
 
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kGlyphs[byte]; }
+
+void AppendCp437AsUtf8(std::string& out, std::string_view cp437) {
+  // Room for three bytes a character, each glyph written whole, then the
+  // text cut to what was written. Printable ASCII is its own glyph.
+  const std::size_t start = out.size();
+  out.resize(start + 3 * cp437.size());
+  char* at = out.data() + start;
+  for (const char c : cp437) {
+    if (c >= 0x20 && c < 0x7F) {
+      *at++ = c;
+      continue;
+    }
+    const Utf8Glyph& glyph = kUtf8Glyphs[static_cast<std::uint8_t>(c)];
+    std::copy_n(glyph.bytes.begin(), 3, at);
+    at += glyph.length;
+  }
+  out.resize(static_cast<std::size_t>(at - out.data()));
+}
 
 std::uint8_t WithoutAccent(std::uint8_t byte) {
   // Ç ü é â ä à å ç ê ë è ï î ì Ä Å É æ Æ ô ö ò û ù ÿ Ö Ü ¢ £ ¥ ₧ ƒ

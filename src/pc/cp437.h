@@ -9,6 +9,8 @@ namespace pc {
 
 // Code page 437, the PC character set, against Unicode.
 char32_t Cp437ToUnicode(std::uint8_t byte);
+// Appends text in code page 437 to out in UTF-8, each byte as its glyph.
+void AppendCp437AsUtf8(std::string& out, std::string_view cp437);
 // The byte of a character, when code page 437 has it. Control codes and
 // ASCII map to themselves.
 std::optional<std::uint8_t> UnicodeToCp437(char32_t code);

@@ -33,7 +33,7 @@ std::string JoinPath(const VolumePath& dir) {
   std::string text;
   for (const ShortName& name : dir) {
     if (!text.empty()) text += '\\';
-    text += DisplayName(name);
+    text += DisplayText(name).View();
   }
   return text;
 }
@@ -78,11 +78,10 @@ void PutFound(TransferArea& area, const DirEntry& entry) {
   PutWord(area, kTime, entry.time);
   PutWord(area, kDate, entry.date);
   PutDword(area, kSize, entry.size);
-  const std::string name = DisplayName(entry.name);
-  const std::size_t length = std::min<std::size_t>(name.size(), 12);
-  std::copy(name.begin(), name.begin() + static_cast<std::ptrdiff_t>(length), area.begin() + kName);
-  std::fill(area.begin() + static_cast<std::ptrdiff_t>(kName + length), area.begin() + kResultBytes,
-            std::uint8_t{0});
+  const NameText name = DisplayText(entry.name);
+  std::copy_n(name.chars.begin(), name.size, area.begin() + kName);
+  std::fill(area.begin() + static_cast<std::ptrdiff_t>(kName + name.size),
+            area.begin() + kResultBytes, std::uint8_t{0});
 }
 
 Found GetFound(const TransferArea& area) {
@@ -92,6 +91,17 @@ Found GetFound(const TransferArea& area) {
     found.name += static_cast<char>(area[at]);
   }
   return found;
+}
+
+NameText FoundName(const DirEntry& entry) {
+  NameText name = DisplayText(entry.name);
+  name.size = static_cast<std::size_t>(
+      std::find(name.chars.begin(), name.chars.begin() + name.size, '\0') - name.chars.begin());
+  return name;
+}
+
+bool SearchMatches::Takes(const DirEntry& entry) const {
+  return Wanted(entry, attributes) && (any_name || NameMatches(pattern, entry.name));
 }
 
 int Dos::DriveOfLetter(char letter) {
@@ -162,20 +172,26 @@ std::optional<Dos::Location> Dos::Locate(std::string_view text) const {
   return where;
 }
 
-bool Dos::FindFirst(std::string_view pattern, std::uint8_t attributes) {
-  if (area_ == nullptr) return false;
+std::optional<SearchMatches> Dos::FindAll(std::string_view pattern, std::uint8_t attributes) {
   const auto where = Locate(pattern);
-  if (!where) return false;
+  if (!where) return std::nullopt;
   Volume* volume = VolumeOf(where->drive);
   const auto name = ToShortName(where->name);
-  if (!volume || !name) return false;
+  if (!volume || !name) return std::nullopt;
   Listing entries =
       HasWildcards(*name) ? volume->List(where->dir) : volume->ListNamed(where->dir, *name);
-  if (!entries) return false;
+  if (!entries) return std::nullopt;
+  const bool any_name = std::all_of(name->begin(), name->end(), [](char c) { return c == '?'; });
+  return SearchMatches{where->drive, *name, attributes, std::move(entries), any_name};
+}
+
+bool Dos::FindFirst(std::string_view pattern, std::uint8_t attributes) {
+  if (area_ == nullptr) return false;
+  auto matches = FindAll(pattern, attributes);
+  if (!matches) return false;
   std::erase_if(searches_, [&](const Search& s) { return s.area == area_; });
   if (searches_.size() >= kMaxSearches) searches_.pop_front();
-  searches_.push_back(
-      Search{next_search_id_++, area_, where->drive, *name, attributes, std::move(entries), 0});
+  searches_.push_back(Search{next_search_id_++, area_, std::move(*matches), 0});
   return Continue(searches_.back());
 }
 
@@ -188,9 +204,10 @@ bool Dos::FindNext() {
 }
 
 bool Dos::Continue(Search& search) {
-  while (search.next < search.entries->size()) {
-    const DirEntry& e = (*search.entries)[search.next++];
-    if (Wanted(e, search.attributes) && NameMatches(search.pattern, e.name)) {
+  const std::vector<DirEntry>& entries = *search.matches.entries;
+  while (search.next < entries.size()) {
+    const DirEntry& e = entries[search.next++];
+    if (search.matches.Takes(e)) {
       Fill(search, e);
       return true;
     }
@@ -240,9 +257,10 @@ std::optional<std::string> Dos::ReadFile(std::string_view name, std::size_t max_
 void Dos::Fill(const Search& search, const DirEntry& e) {
   TransferArea& area = *area_;
   std::fill(area.begin(), area.begin() + kResultBytes, std::uint8_t{0});
-  area[kSearchDrive] = static_cast<std::uint8_t>(search.drive);
-  std::copy(search.pattern.begin(), search.pattern.end(), area.begin() + kSearchPattern);
-  area[kSearchAttributes] = search.attributes;
+  area[kSearchDrive] = static_cast<std::uint8_t>(search.matches.drive);
+  std::copy(search.matches.pattern.begin(), search.matches.pattern.end(),
+            area.begin() + kSearchPattern);
+  area[kSearchAttributes] = search.matches.attributes;
   PutDword(area, kSearchId, search.id);
   PutFound(area, e);
 }

@@ -12,6 +12,7 @@
 
 #include "pc/clock.h"
 #include "pc/open_volume.h"
+#include "pc/short_name.h"
 #include "pc/volume.h"
 
 namespace pc {
@@ -33,6 +34,22 @@ struct Found {
 // the search state): written by find first and find next, read by callers.
 void PutFound(TransferArea& area, const DirEntry& entry);
 Found GetFound(const TransferArea& area);
+// The name the search result gives for an entry: a NUL in a stored name ends
+// it there.
+NameText FoundName(const DirEntry& entry);
+
+// What a search finds, taken at once instead of one entry a call: the listing
+// find first reads and the test find next puts each entry to.
+struct SearchMatches {
+  int drive = 0;
+  ShortName pattern{};
+  std::uint8_t attributes = 0;
+  Listing entries;        // never null
+  bool any_name = false;  // the pattern is all "?": only the attributes decide
+
+  // Whether find first or find next would report the entry.
+  bool Takes(const DirEntry& entry) const;
+};
 
 // What function 36h returns: AX, BX, CX, DX. AX is FFFFh for a drive that
 // cannot answer.
@@ -75,6 +92,10 @@ class Dos {
   bool FindFirst(std::string_view pattern, std::uint8_t attributes);
   // 4Fh: the next match of the search in the transfer area.
   bool FindNext();
+  // What find first and find next would report for pattern, in their order,
+  // without a transfer area; nothing where find first fails for any reason
+  // but a directory without a match.
+  std::optional<SearchMatches> FindAll(std::string_view pattern, std::uint8_t attributes);
 
   // 19h.
   int CurrentDrive() const { return current_; }
@@ -116,10 +137,7 @@ class Dos {
   struct Search {
     std::uint32_t id = 0;
     const TransferArea* area = nullptr;
-    int drive = 0;
-    ShortName pattern{};
-    std::uint8_t attributes = 0;
-    Listing entries;
+    SearchMatches matches;
     std::size_t next = 0;
   };
 

@@ -1,6 +1,7 @@
 #include "pc/fat_volume.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "pc/little_endian.h"
 #include "pc/short_name.h"
@@ -75,12 +76,13 @@ std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(std::uint
   std::size_t slots = 0;
   // Takes the entries of one block; false once the end mark is met.
   auto take = [&](const std::vector<std::uint8_t>& block) {
+    entries.reserve(entries.size() + block.size() / kEntryBytes);
     for (std::size_t at = 0; at + kEntryBytes <= block.size(); at += kEntryBytes) {
       const std::uint8_t* raw = &block[at];
       if (raw[0] == 0x00 || ++slots > kMaxDirectoryEntries) return false;
       if (raw[0] == kDeleted || (raw[11] & kLongNameMask) == kLongName) continue;
       Stored s;
-      std::copy(raw, raw + 11, s.entry.name.begin());
+      std::memcpy(s.entry.name.data(), raw, s.entry.name.size());
       if (raw[0] == kDeletedStandIn) s.entry.name[0] = static_cast<char>(kDeleted);
       s.entry.attributes = raw[11];
       s.entry.time = Le16(raw + 22);

@@ -29,7 +29,7 @@ class FileSource : public ImageSource {
   FileSource(int fd, std::uint64_t size, bool file) : fd_(fd), size_(size), file_(file) {}
   bool ReadThrough(std::uint64_t offset, void* buffer, std::size_t bytes) const;
 
-  static constexpr std::size_t kWindow = 64 * 1024;
+  static constexpr std::size_t kWindow = 16 * 1024;
 
   int fd_;
   std::uint64_t size_;

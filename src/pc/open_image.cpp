@@ -102,6 +102,7 @@ bool LooksLikeDiskette(const Bytes& head, std::uint64_t size) {
   return FindGeometry(HeadSource(head, size)).has_value();
 }
 
+// An image of libdsk's formats is read whole; nested archives are not opened.
 Opened FromMember(ArchiveMember& member) {
   const Magic* magic = Recognise(Head(member.bytes), member.name);
   if (magic && magic->dsk_type) return OpenDskImage(member.bytes, magic->dsk_type, magic->format);
@@ -109,8 +110,24 @@ Opened FromMember(ArchiveMember& member) {
   return std::unique_ptr<ImageSource>(std::make_unique<MemorySource>(std::move(member.bytes)));
 }
 
+// A raw image named in an archive is inflated only as far as it is read.
+Opened FromNamedMember(const std::string& archive, const std::string& member) {
+  auto source = OpenArchiveMember(archive, member);
+  if (!source) return Opened::Failure(source.Reason());
+  Bytes head(std::min<std::uint64_t>(source->Size(), kHeadBytes));
+  if (!source->ReadAt(0, head.data(), head.size())) return Opened::Failure(source->Why());
+  const Magic* magic = Recognise(head, member);
+  if (!magic) return source;
+  ArchiveMember whole{member, Bytes(source->Size())};
+  if (!source->ReadAt(0, whole.bytes.data(), whole.bytes.size())) {
+    return Opened::Failure(source->Why());
+  }
+  return FromMember(whole);
+}
+
 Opened FromArchive(const std::string& archive, const std::string& member) {
-  auto found = ReadArchiveMember(archive, member, LooksLikeDiskette);
+  if (!member.empty()) return FromNamedMember(archive, member);
+  auto found = ReadOnlyDiskette(archive, LooksLikeDiskette);
   if (!found) return Opened::Failure(found.Reason());
   return FromMember(*found);
 }

@@ -47,21 +47,33 @@ bool HasWildcards(const ShortName& name) {
 }
 
 bool Addressable(const ShortName& name) {
-  const std::string text = DisplayName(name);
-  if (text.empty() || text.find_first_of("\\/:") != std::string::npos) return false;
+  const NameText shown = DisplayText(name);
+  const std::string_view text = shown.View();
+  if (text.empty() || text.find_first_of("\\/:") != std::string_view::npos) return false;
   const auto again = ToShortName(text);
   return again && *again == name && !HasWildcards(name);
 }
 
-std::string DisplayName(const ShortName& name) {
-  auto trimmed = [](const char* begin, const char* end) {
-    while (end > begin && end[-1] == ' ') --end;
-    return std::string(begin, end);
+NameText DisplayText(const ShortName& name) {
+  // Both parts are copied whole, which costs less than copying only what
+  // stays; the size says what does.
+  auto trimmed = [&](std::size_t from, std::size_t width) {
+    while (width > 0 && name[from + width - 1] == ' ') --width;
+    return width;
   };
-  std::string text = trimmed(name.data(), name.data() + 8);
-  std::string ext = trimmed(name.data() + 8, name.data() + 11);
-  if (!ext.empty()) text += "." + ext;
+  const std::size_t base = trimmed(0, 8);
+  const std::size_t extension = trimmed(8, 3);
+  NameText text;
+  std::copy_n(name.data(), 8, text.chars.data());
+  text.size = base;
+  if (extension > 0) {
+    text.chars[base] = '.';
+    std::copy_n(name.data() + 8, 3, text.chars.data() + base + 1);
+    text.size = base + 1 + extension;
+  }
   return text;
 }
+
+std::string DisplayName(const ShortName& name) { return std::string(DisplayText(name).View()); }
 
 }  // namespace pc

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +32,15 @@ bool HasWildcards(const ShortName& name);
 // holds no blank name, wildcard, path separator or drive colon.
 bool Addressable(const ShortName& name);
 
+// A name as DOS reports it, held without an allocation: at most 12 characters.
+struct NameText {
+  std::array<char, 12> chars{};
+  std::size_t size = 0;
+  std::string_view View() const { return {chars.data(), size}; }
+};
+
 // The name as DOS reports it: "README.TXT", "NOEXT", "..".
+NameText DisplayText(const ShortName& name);
 std::string DisplayName(const ShortName& name);
 
 }  // namespace pc

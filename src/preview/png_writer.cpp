@@ -1,7 +1,5 @@
 #include "preview/png_writer.h"
 
-#include <png.h>
-
 #include <array>
 #include <cmath>
 #include <csetjmp>
@@ -9,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "preview/png_library.h"
 #include "preview/preview_error.h"
 
 namespace vep::preview {
@@ -73,22 +72,9 @@ std::optional<Indexed> ToPalette(const Image& image) {
   return out;
 }
 
-void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), data, data + length);
-}
-
-void NoFlush(png_structp) {}
-
-void RaiseError(png_structp png, png_const_charp message) {
-  *static_cast<std::string*>(png_get_error_ptr(png)) = message;
-  png_longjmp(png, 1);
-}
-
-void IgnoreWarning(png_structp, png_const_charp) {}
-
 // What one encoding needs, kept out of the frame that calls setjmp.
 struct Encoding {
+  const PngLibrary* png = nullptr;
   const Image* image = nullptr;
   const Indexed* indexed = nullptr;
   int dpi = 0;
@@ -96,55 +82,81 @@ struct Encoding {
   std::string error;
 };
 
+// libpng, loaded by the time it calls back.
+const PngLibrary& Loaded() {
+  std::string error;
+  return *LoadPngLibrary(error);
+}
+
+void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
+  auto* e = static_cast<Encoding*>(Loaded().png_get_io_ptr(png));
+  e->bytes.insert(e->bytes.end(), data, data + length);
+}
+
+void NoFlush(png_structp) {}
+
+void RaiseError(png_structp png, png_const_charp message) {
+  static_cast<Encoding*>(Loaded().png_get_error_ptr(png))->error = message;
+  Loaded().png_longjmp(png, 1);
+}
+
+void IgnoreWarning(png_structp, png_const_charp) {}
+
 // False, with the error set, when libpng gives up.
 bool Write(Encoding& e, png_structp png, png_infop info) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_set_write_fn(png, &e.bytes, AppendBytes, NoFlush);
+  const PngLibrary& lib = *e.png;
+  if (setjmp(*lib.png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) return false;
+  lib.png_set_write_fn(png, &e, AppendBytes, NoFlush);
   // Speed before size: the pictures are previews. Unfiltered rows at a low
   // level measured fastest on labels, and smaller than run-length matching.
-  png_set_compression_level(png, 2);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+  lib.png_set_compression_level(png, 2);
+  lib.png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
   const auto width = static_cast<png_uint_32>(e.image->width);
   const auto height = static_cast<png_uint_32>(e.image->height);
   if (e.indexed) {
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    png_set_PLTE(png, info, e.indexed->palette.data(), static_cast<int>(e.indexed->palette.size()));
+    lib.png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    lib.png_set_PLTE(png, info, e.indexed->palette.data(),
+                     static_cast<int>(e.indexed->palette.size()));
     // Every index was made from the palette; libpng need not scan the rows for strays.
-    png_set_check_for_invalid_index(png, 0);
+    lib.png_set_check_for_invalid_index(png, 0);
   } else {
-    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    lib.png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
   }
   if (e.dpi > 0) {
     const auto per_metre = static_cast<png_uint_32>(std::lround(e.dpi / 0.0254));
-    png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
+    lib.png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
   }
-  png_write_info(png, info);
+  lib.png_write_info(png, info);
   const std::uint8_t* rows = e.indexed ? e.indexed->indices.data() : e.image->pixels.data();
   const std::size_t stride = static_cast<std::size_t>(e.image->width) * (e.indexed ? 1 : 3);
   for (png_uint_32 y = 0; y < height; ++y) {
-    png_write_row(png, rows + y * stride);
+    lib.png_write_row(png, rows + y * stride);
   }
-  png_write_end(png, nullptr);
+  lib.png_write_end(png, nullptr);
   return true;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const Image& image, int dpi) {
+  std::string missing;
+  const PngLibrary* lib = LoadPngLibrary(missing);
+  if (lib == nullptr) throw PreviewError("writing pictures needs " + missing);
   const std::optional<Indexed> indexed = ToPalette(image);
   Encoding e;
+  e.png = lib;
   e.image = &image;
   e.indexed = indexed ? &*indexed : nullptr;
   e.dpi = dpi;
   e.bytes.reserve(image.pixels.size() / 8);
   png_structp png =
-      png_create_write_struct(PNG_LIBPNG_VER_STRING, &e.error, RaiseError, IgnoreWarning);
+      lib->png_create_write_struct(PNG_LIBPNG_VER_STRING, &e, RaiseError, IgnoreWarning);
   if (!png) throw PreviewError("cannot encode the picture: out of memory");
-  png_infop info = png_create_info_struct(png);
+  png_infop info = lib->png_create_info_struct(png);
   const bool written = info && Write(e, png, info);
-  png_destroy_write_struct(&png, &info);
+  lib->png_destroy_write_struct(&png, &info);
   if (!written) throw PreviewError("cannot encode the picture: " + e.error);
   return std::move(e.bytes);
 }

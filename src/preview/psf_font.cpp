@@ -1,7 +1,5 @@
 #include "preview/psf_font.h"
 
-#include <zlib.h>
-
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -10,6 +8,7 @@
 
 #include "pc/cp437.h"
 #include "preview/preview_error.h"
+#include "preview/zlib_library.h"
 
 namespace vep::preview {
 
@@ -21,16 +20,21 @@ constexpr std::uint32_t kMaxGlyphs = 65536;
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct GzCloser {
-  void operator()(gzFile file) const { gzclose(file); }
-};
+const ZlibLibrary& LoadZlib() {
+  std::string missing;
+  const ZlibLibrary* zlib = LoadZlibLibrary(missing);
+  if (zlib == nullptr) throw PreviewError("reading console fonts needs " + missing);
+  return *zlib;
+}
 
 // Reads a file whole, uncompressing it when it is gzip data.
 Bytes ReadFontFile(const std::string& path) {
-  std::unique_ptr<gzFile_s, GzCloser> file(gzopen(path.c_str(), "rb"));
+  const ZlibLibrary& zlib = LoadZlib();
+  const auto close = [&zlib](gzFile file) { zlib.gzclose(file); };
+  std::unique_ptr<gzFile_s, decltype(close)> file(zlib.gzopen(path.c_str(), "rb"), close);
   if (!file) throw PreviewError(path + ": " + std::strerror(errno));
   Bytes data(kMaxFontBytes + 1);
-  int got = gzread(file.get(), data.data(), static_cast<unsigned>(data.size()));
+  int got = zlib.gzread(file.get(), data.data(), static_cast<unsigned>(data.size()));
   if (got < 0) throw PreviewError(path + ": cannot read the font (damaged compressed data)");
   if (static_cast<std::size_t>(got) > kMaxFontBytes)
     throw PreviewError(path + ": too large for a console font");

@@ -1,0 +1,148 @@
+#include "pc/archive_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "pc/archive_library.h"
+
+namespace pc {
+
+namespace {
+
+// Bytes read from the file at a time. A member's reads are served a block
+// ahead at most: more costs inflating what may not be read, less costs calls.
+constexpr std::size_t kBlockBytes = 1 << 14;
+constexpr std::size_t kHeadBlockBytes = 1 << 10;
+
+bool SameTime(const timespec& a, const timespec& b) {
+  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+}  // namespace
+
+std::string CannotReadArchive(const char* reason) {
+  return std::string("cannot read the archive") + (reason ? ": " + std::string(reason) : "");
+}
+
+OpenResult<ArchiveReader> ArchiveReader::Open(const std::string& path, ArchiveReading reading) {
+  std::string error;
+  const ArchiveLibrary* la = LoadArchiveLibrary(error);
+  if (la == nullptr) return OpenResult<ArchiveReader>::Failure(error);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat stamp {};
+  if (fd < 0 || ::fstat(fd, &stamp) != 0) {
+    if (fd >= 0) ::close(fd);
+    return OpenResult<ArchiveReader>::Failure(CannotReadArchive(nullptr));
+  }
+  std::unique_ptr<ArchiveReader> reader(new ArchiveReader(*la, fd, stamp, reading));
+  if (!reader->Start()) return OpenResult<ArchiveReader>::Failure(CannotReadArchive(nullptr));
+  return reader;
+}
+
+ArchiveReader::~ArchiveReader() {
+  Close();
+  ::close(fd_);
+}
+
+void ArchiveReader::Close() {
+  if (archive_ != nullptr) la_.archive_read_free(archive_);
+  archive_ = nullptr;
+}
+
+bool ArchiveReader::Start() {
+  Close();
+  on_member_ = false;
+  ended_ = false;
+  next_index_ = 0;
+  failed_ = false;
+  error_.clear();
+  if (::lseek(fd_, 0, SEEK_SET) != 0) {
+    error_ = CannotReadArchive(nullptr);
+    return false;
+  }
+  archive_ = la_.archive_read_new();
+  la_.archive_read_support_filter_all(archive_);
+  la_.archive_read_support_format_all(archive_);
+  la_.archive_read_support_format_raw(archive_);
+  const bool heads = reading_ == ArchiveReading::kHeads;
+  // An option libarchive does not know is only not taken.
+  if (heads) la_.archive_read_set_options(archive_, "zip:ignorecrc32");
+  if (la_.archive_read_open_fd(archive_, fd_, heads ? kHeadBlockBytes : kBlockBytes) !=
+      ARCHIVE_OK) {
+    Close();
+    error_ = CannotReadArchive(nullptr);
+    return false;
+  }
+  return true;
+}
+
+bool ArchiveReader::Next() {
+  on_member_ = false;
+  if (archive_ == nullptr || ended_) return false;
+  error_.clear();
+  archive_entry* entry = nullptr;
+  for (int r; (r = la_.archive_read_next_header(archive_, &entry)) != ARCHIVE_EOF;) {
+    if (r < ARCHIVE_WARN) {
+      error_ = CannotReadArchive(la_.archive_error_string(archive_));
+      failed_ = true;
+      break;
+    }
+    if (la_.archive_entry_filetype(entry) != AE_IFREG) continue;
+    const char* name = la_.archive_entry_pathname(entry);
+    current_ = Member{next_index_++, name ? name : "", std::nullopt};
+    if (la_.archive_entry_size_is_set(entry)) {
+      current_.size = static_cast<std::uint64_t>(la_.archive_entry_size(entry));
+    }
+    first_index_.emplace(current_.name, current_.index);
+    read_ = 0;
+    on_member_ = true;
+    return true;
+  }
+  ended_ = true;
+  return false;
+}
+
+bool ArchiveReader::Find(const std::string& name) {
+  // Every member before the next one has been passed, so a name not passed
+  // yet has its first member ahead.
+  if (const auto passed = first_index_.find(name); passed != first_index_.end()) {
+    return Reach(passed->second);
+  }
+  if (failed_ && !Start()) return false;
+  while (Next()) {
+    if (current_.name == name) return true;
+  }
+  return false;
+}
+
+bool ArchiveReader::Reach(std::size_t index) {
+  if (At(index, 0)) return true;
+  // A damaged member ends libarchive's reading: members past it are reached afresh.
+  if ((index < next_index_ || failed_) && !Start()) return false;
+  while (Next()) {
+    if (current_.index == index) return true;
+  }
+  return false;
+}
+
+long ArchiveReader::Read(void* buffer, std::size_t bytes) {
+  if (!on_member_) return -1;
+  const la_ssize_t n = la_.archive_read_data(archive_, buffer, bytes);
+  if (n < 0) {
+    error_ = CannotReadArchive(la_.archive_error_string(archive_));
+    on_member_ = false;
+    failed_ = true;
+    return -1;
+  }
+  read_ += static_cast<std::uint64_t>(n);
+  return static_cast<long>(n);
+}
+
+bool ArchiveReader::Reads(const std::string& path) const {
+  struct stat now {};
+  return ::stat(path.c_str(), &now) == 0 && now.st_dev == stamp_.st_dev &&
+         now.st_ino == stamp_.st_ino && now.st_size == stamp_.st_size &&
+         SameTime(now.st_mtim, stamp_.st_mtim) && SameTime(now.st_ctim, stamp_.st_ctim);
+}
+
+}  // namespace pc

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <zlib.h>
+
+#include <string>
+
+namespace vep::preview {
+
+// The functions of zlib that read compressed console fonts.
+#define VEP_ZLIB_FUNCTIONS(X) X(gzclose) X(gzopen) X(gzread)
+
+// zlib, loaded when the first console font is read.
+struct ZlibLibrary {
+#define VEP_ZLIB_POINTER(name) decltype(&::name) name = nullptr;
+  VEP_ZLIB_FUNCTIONS(VEP_ZLIB_POINTER)
+#undef VEP_ZLIB_POINTER
+};
+
+// The loaded library, the same every call; nothing when it cannot be loaded,
+// with what is missing in `error`, as in "zlib (Debian package zlib1g)".
+const ZlibLibrary* LoadZlibLibrary(std::string& error);
+
+}  // namespace vep::preview
