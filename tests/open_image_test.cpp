@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc/open_volume.h"
@@ -217,6 +218,33 @@ TEST_F(OpenImageTest, ImagesReadOnWhenTheirReaderAndItsStarterAreKilled) {
   ASSERT_TRUE(read) << "the open image no longer reads";
   EXPECT_TRUE(*read == std::string(500000, 'b'));
   EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
+}
+
+// The signals pid blocks, as /proc shows them.
+std::string BlockedSignals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigBlk:", 0) == 0) return line.substr(line.find_last_of("\t ") + 1);
+  }
+  return "unknown";
+}
+
+// A reader that a damaged image hangs is ended by its alarm, so it may block
+// no signal, whatever the thread that first opened an image blocks.
+TEST_F(OpenImageTest, TheReadersBlockNoSignalTheOpeningThreadBlocks) {
+  Run("dsktrans -otype imd disk.img disk.imd >/dev/null");
+  std::thread([&] {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, nullptr);
+    EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
+  }).join();
+  std::vector<pid_t> readers;
+  for (pid_t starter : ChildrenOf(::getpid())) {
+    for (pid_t reader : ChildrenOf(starter)) readers.push_back(reader);
+  }
+  ASSERT_FALSE(readers.empty()) << "no reader of images";
+  for (pid_t reader : readers) EXPECT_EQ(BlockedSignals(reader), "0000000000000000") << reader;
 }
 
 // The memory copy libdsk reads of an image closed serves a later image, of

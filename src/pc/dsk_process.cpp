@@ -1,5 +1,6 @@
 #include "pc/dsk_process.h"
 
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,15 +46,33 @@ bool Send(int socket, const DskRequest& request, int fd) {
   return n == static_cast<ssize_t>(sizeof request);
 }
 
-// The process that forks the readers, forked from the program when the first
-// reader is needed, and again if it has gone.
+// Runs this program afresh as the starter of the readers, its end of the
+// socket at kDskStarterSocket; -1 when it cannot. Spawned, not forked: the
+// program may have threads, and a child forked from it could make only
+// async-signal-safe calls, never load libdsk or allocate. No signal is
+// blocked there, so that a hung reader's alarm ends it.
+pid_t SpawnStarter(int socket) {
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, socket, kDskStarterSocket);
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  ::posix_spawnattr_setsigmask(&attributes, &none);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  char* argv[] = {const_cast<char*>(DskStarterName()), nullptr};
+  pid_t child = -1;
+  const int failed = ::posix_spawn(&child, "/proc/self/exe", &actions, &attributes, argv, environ);
+  ::posix_spawnattr_destroy(&attributes);
+  ::posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? child : -1;
+}
+
+// The process that forks the readers, started when the first reader is
+// needed, and again if it has gone.
 class DskStarter {
  public:
-  void Prepare() {
-    const std::lock_guard lock(mutex_);
-    if (socket_ < 0) Started();
-  }
-
   // The program's end of a new reader's socket; -1 when none can be started.
   int NewReader() {
     const std::lock_guard lock(mutex_);
@@ -74,8 +93,7 @@ class DskStarter {
   bool Started() {
     int ends[2];
     if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
-    const pid_t child = ::fork();
-    if (child == 0) StartDskReaders(ends[1]);
+    const pid_t child = SpawnStarter(ends[1]);
     ::close(ends[1]);
     if (child < 0) {
       ::close(ends[0]);
@@ -246,8 +264,6 @@ class DskProcesses {
 
   int Take() { return processes_[Mine()].Take(); }
 
-  void Prepare() { starter_.Prepare(); }
-
   DskRead Read(const DskHandle& handle, std::uint64_t first, std::uint32_t count, void* buffer,
                std::size_t bytes) {
     if (handle.process >= count_) return DskRead::kFailed;
@@ -272,8 +288,6 @@ class DskProcesses {
 };
 
 }  // namespace
-
-void PrepareDskProcesses() { DskProcesses::Get().Prepare(); }
 
 DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
                            std::vector<std::uint8_t>& first) {

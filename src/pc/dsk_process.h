@@ -35,11 +35,6 @@ struct DskOpened {
 // sector by sector as the FAT reader asks, since libdsk is slow to unpack a
 // whole diskette.
 
-// Starts, ahead of the first image, the process that starts the readers:
-// while the program is still small and has one thread, forking it and each
-// reader from it copies little.
-void PrepareDskProcesses();
-
 // Opens the disk image in the file fd with libdsk's driver type, and reads
 // up to `sectors` sectors from its start into first, which saves a read.
 DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,

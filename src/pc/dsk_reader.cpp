@@ -25,7 +25,9 @@ namespace {
 // damaged image that sends libdsk round in circles ends the process there.
 constexpr unsigned kSecondsToRead = 5;
 
-constexpr int kSocket = 3;  // a reading process's end, and its only file
+constexpr int kSocket = kDskStarterSocket;  // the starter's end, then a reader's: its only file
+
+constexpr char kStarterName[] = "vep: libdsk readers";
 
 // Reads a request, and the file that comes with it (-1 without).
 bool Receive(int socket, DskRequest& request, int& fd) {
@@ -198,10 +200,8 @@ void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, M
   }
 }
 
-}  // namespace
-
-[[noreturn]] void StartDskReaders(int socket) {
-  Detach(socket);
+[[noreturn]] void StartReaders() {
+  Detach(kSocket);
   ::signal(SIGCHLD, SIG_IGN);  // a reader that ends is gone at once
   // Loaded once here, each reader finds libdsk ready.
   if (const DskLibrary* dsk = LoadDskLibrary()) {
@@ -217,5 +217,14 @@ void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, M
     ::close(fd);
   }
 }
+
+// Run under the starter's name, the program is the starter.
+__attribute__((constructor)) void StartReadersIfNamed(int argc, char** argv) {
+  if (argc == 1 && std::strcmp(argv[0], kStarterName) == 0) StartReaders();
+}
+
+}  // namespace
+
+const char* DskStarterName() { return kStarterName; }
 
 }  // namespace pc

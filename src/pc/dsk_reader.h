@@ -17,10 +17,13 @@ struct DskRequest {
   char type[16] = {};
 };
 
-// Starts a reading process for each request that brings a socket, and ends
-// when the program closes the socket it is given. Forking the readers from
-// this small process of one thread, not from the program, spares the
-// program's threads from copying every page they write after each fork.
-[[noreturn]] void StartDskReaders(int socket);
+// The starter of the readers is this program run again under this name, its
+// socket at fd kDskStarterSocket; it runs from before the program's main to
+// its end. It starts a reading process for each request that brings a socket,
+// and ends when the program closes its own. Forking the readers from this
+// small process of one thread, not from the program, spares the program's
+// threads from copying every page they write after each fork.
+const char* DskStarterName();
+inline constexpr int kDskStarterSocket = 3;
 
 }  // namespace pc

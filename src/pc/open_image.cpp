@@ -11,7 +11,6 @@
 
 #include "pc/archive_image.h"
 #include "pc/dsk_image.h"
-#include "pc/dsk_process.h"
 #include "pc/fat_boot.h"
 #include "pc/file_source.h"
 #include "pc/memory_source.h"
@@ -237,7 +236,6 @@ std::vector<std::string> DisketteNames(const std::string& path) {
   auto file = FileSource::Open(path);
   if (!file) return {path};
   const auto magic = MagicOf(*file, path);
-  if (magic && *magic && (*magic)->dsk_type) PrepareDskProcesses();
   if (!magic || !*magic || (*magic)->dsk_type) return {path};
   const std::vector<std::string> members = ArchiveDiskettes(path, LooksLikeDiskette);
   if (members.size() < 2) return {path};
