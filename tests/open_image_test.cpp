@@ -1,10 +1,14 @@
 #include "pc/open_image.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -183,18 +187,24 @@ std::vector<pid_t> ChildrenOf(pid_t pid) {
   return children;
 }
 
-// Kills pid and waits until it has closed its files: a zombie, or gone.
-void Kill(pid_t pid) {
-  ::kill(pid, SIGKILL);
-  for (;;) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string field;
-    for (int i = 0; i < 3 && stat >> field; ++i) {
-    }
-    if (!stat || field == "Z") return;
-    ::usleep(1000);
+// The state of pid as /proc shows it: R, S, T (stopped), Z (a zombie);
+// empty when it is gone.
+std::string State(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string field;
+  for (int i = 0; i < 3 && stat >> field; ++i) {
   }
+  return stat ? field : "";
 }
+
+// Sends pid the signal and waits until pid is in one of the states.
+void Signal(pid_t pid, int signal, const std::string& states) {
+  ::kill(pid, signal);
+  while (states.find(State(pid)) == std::string::npos) ::usleep(1000);
+}
+
+// Kills pid and waits until it has closed its files: a zombie, or gone.
+void Kill(pid_t pid) { Signal(pid, SIGKILL, "Z"); }
 
 // The readers may be killed from outside (the OOM killer, a user) between two
 // requests, the process that starts them too: an image open reads on in a new
@@ -218,6 +228,39 @@ TEST_F(OpenImageTest, ImagesReadOnWhenTheirReaderAndItsStarterAreKilled) {
   ASSERT_TRUE(read) << "the open image no longer reads";
   EXPECT_TRUE(*read == std::string(500000, 'b'));
   EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
+}
+
+// Waits until the stopped process pid has a message queued at its fd 3, its
+// socket; false when that cannot be seen.
+bool AwaitMessage(pid_t pid) {
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  const int socket = static_cast<int>(::syscall(SYS_pidfd_getfd, process, 3, 0));
+  int queued = 0;
+  while (socket >= 0 && ::ioctl(socket, FIONREAD, &queued) == 0 && queued == 0) ::usleep(1000);
+  if (socket >= 0) ::close(socket);
+  if (process >= 0) ::close(process);
+  return queued > 0;
+}
+
+// The starter may be killed with a thread's request for a reader on its way:
+// the image that thread opens is read in a reader the next starter starts,
+// not called damaged.
+TEST_F(OpenImageTest, AnImageOpensWhenTheStarterIsKilledWithItsRequestForAReader) {
+  Run("dsktrans -otype imd disk.img disk.imd >/dev/null && cp disk.imd again.imd");
+  EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
+  const std::vector<pid_t> starters = ChildrenOf(::getpid());
+  ASSERT_EQ(starters.size(), 1u);
+  for (pid_t reader : ChildrenOf(starters[0])) Kill(reader);
+  Signal(starters[0], SIGSTOP, "T");  // stopped, not taking a request as it stops
+  bool seen = false;
+  std::thread killer([&] {
+    seen = AwaitMessage(starters[0]);
+    Kill(starters[0]);
+  });
+  const std::vector<std::string> names = RootNames(Watched("again.imd"));
+  killer.join();
+  EXPECT_TRUE(seen) << "the request never reached the starter: " << std::strerror(errno);
+  EXPECT_EQ(names, kRoot);
 }
 
 // The signals pid blocks, as /proc shows them.

@@ -69,6 +69,16 @@ pid_t SpawnStarter(int socket) {
   return failed == 0 ? child : -1;
 }
 
+// Whether the reader at socket says it has started: a starter killed with
+// the request on its way closes the reader's end unanswered.
+bool Begun(int socket) {
+  char started;
+  ssize_t n;
+  while ((n = ::recv(socket, &started, 1, 0)) < 0 && errno == EINTR) {
+  }
+  return n == 1;
+}
+
 // The process that forks the readers, started when the first reader is
 // needed, and again if it has gone.
 class DskStarter {
@@ -82,7 +92,7 @@ class DskStarter {
       if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return -1;
       const bool sent = Send(socket_, DskRequest{}, ends[1]);
       ::close(ends[1]);
-      if (sent) return ends[0];
+      if (sent && Begun(ends[0])) return ends[0];
       ::close(ends[0]);
       Lost();
     }

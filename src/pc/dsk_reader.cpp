@@ -148,6 +148,7 @@ void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, M
 // sooner, by a crash or the alarm.
 [[noreturn]] void Serve(int socket) {
   Detach(socket);
+  Reply("", 1);  // started
   const DskLibrary* dsk = LoadDskLibrary();
   std::map<std::uint64_t, Opened> images;
   std::uint64_t next = 1;
