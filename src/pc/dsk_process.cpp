@@ -119,9 +119,11 @@ class DskStarter {
   void Lost() {
     ::close(socket_);
     socket_ = -1;
+    if (child_ <= 0) return;  // never kill(-1): every process the user has
     ::kill(child_, SIGKILL);
     while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
     }
+    child_ = -1;
   }
 
   std::mutex mutex_;
