@@ -19,6 +19,7 @@
 #include "app/program.h"
 #include "run/printer_tables.h"
 #include "support/fixture_image.h"
+#include "support/prints_as.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
 
@@ -28,6 +29,7 @@ namespace {
 using test::Dir;
 using test::File;
 using test::FixtureImage;
+using test::PrintsAs;
 
 const std::string kPaperOutDetectOff(kPrinterCode[PaperOutDetectOff]);
 const std::string kLabelEnd = std::string(kPrinterCode[FormFeed]) + "\r\n";
@@ -220,7 +222,8 @@ TEST_F(BatchTest, EachDiskGetsTheLabelTheInteractiveProgramPrints) {
       EXPECT_EQ(LabelCount(jobs[k]), 1u);
       if (k == 2) {
         EXPECT_NE(WithoutFreeSpace(jobs[k]).find("Dirs    1       #\r\n"), std::string::npos);
-        EXPECT_EQ(WithoutFreeSpace(jobs[k]), WithoutFreeSpace(expected[0])) << "the folder";
+        EXPECT_THAT(WithoutFreeSpace(jobs[k]), PrintsAs(WithoutFreeSpace(expected[0])))
+            << "the folder";
       } else {
         EXPECT_EQ(jobs[k], expected[0]) << "disk " << k + 1;
       }
@@ -362,8 +365,8 @@ TEST_F(BatchTest, FourJobsPrintByteForByteWhatOneJobPrints) {
     EXPECT_EQ(many.status, one.status) << jobs << " jobs";
     EXPECT_EQ(many.progress, one.progress) << jobs << " jobs";
     // The folder's free space may change between the runs.
-    EXPECT_TRUE(WithoutFreeSpace(many.printed) == WithoutFreeSpace(one.printed))
-        << jobs << " jobs: the streams differ";
+    EXPECT_THAT(WithoutFreeSpace(many.printed), PrintsAs(WithoutFreeSpace(one.printed)))
+        << jobs << " jobs";
   }
 }
 

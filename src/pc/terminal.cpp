@@ -212,11 +212,7 @@ void Terminal::ArmRestore() {
 
 Terminal::Frame Terminal::Capture(const TextScreen& screen) {
   Frame frame;
-  for (int row = 1; row <= TextScreen::kRows; ++row) {
-    for (int col = 1; col <= TextScreen::kCols; ++col) {
-      frame.cells[CellIndex(row, col)] = screen.At(row, col);
-    }
-  }
+  frame.cells = screen.Cells();
   frame.palette = screen.palette();
   frame.monochrome = screen.Monochrome();
   frame.cursor_shown = screen.CursorVisible();

@@ -67,6 +67,8 @@ class TextScreen {
   const Cell& At(int row, int col) const;
   // Call after changing cells through At().
   void Touch() { ++generation_; }
+  // Every cell, row after row, as a display copies them.
+  const std::array<Cell, kRows * kCols>& Cells() const { return cells_; }
 
   // Counts every change, so a display redraws only what is new.
   std::uint64_t Generation() const { return generation_; }

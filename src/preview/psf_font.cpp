@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "pc/cp437.h"
+#include "pc/little_endian.h"
 #include "preview/preview_error.h"
 #include "preview/zlib_library.h"
 
@@ -42,11 +43,6 @@ Bytes ReadFontFile(const std::string& path) {
   return data;
 }
 
-std::uint32_t Le32(const Bytes& data, std::size_t at) {
-  return data[at] | data[at + 1] << 8 | data[at + 2] << 16 |
-         static_cast<std::uint32_t>(data[at + 3]) << 24;
-}
-
 struct Layout {
   int width;
   int height;
@@ -66,7 +62,7 @@ std::unordered_map<char32_t, int> Psf1Table(const Bytes& data, std::size_t at, s
   for (std::size_t glyph = 0; glyph < glyphs && at + 1 < data.size(); ++glyph) {
     bool in_sequence = false;
     for (; at + 1 < data.size(); at += 2) {
-      unsigned value = data[at] | data[at + 1] << 8;
+      unsigned value = pc::Le16(data.data() + at);
       if (value == 0xFFFF) break;
       if (value == 0xFFFE) in_sequence = true;
       if (!in_sequence) table.emplace(static_cast<char32_t>(value), static_cast<int>(glyph));
@@ -107,12 +103,12 @@ Layout ReadLayout(const Bytes& data, const std::string& path) {
     Check(layout.height > 0, path, "no glyph height");
     return layout;
   }
-  Check(data.size() >= 32 && Le32(data, 0) == 0x864AB572, path, "no PSF header");
-  std::uint32_t header = Le32(data, 8);
-  std::uint32_t glyphs = Le32(data, 16);
-  std::uint32_t glyph_bytes = Le32(data, 20);
-  std::uint32_t height = Le32(data, 24);
-  std::uint32_t width = Le32(data, 28);
+  Check(data.size() >= 32 && pc::Le32(data.data()) == 0x864AB572, path, "no PSF header");
+  std::uint32_t header = pc::Le32(data.data() + 8);
+  std::uint32_t glyphs = pc::Le32(data.data() + 16);
+  std::uint32_t glyph_bytes = pc::Le32(data.data() + 20);
+  std::uint32_t height = pc::Le32(data.data() + 24);
+  std::uint32_t width = pc::Le32(data.data() + 28);
   Check(width >= 1 && width <= kMaxGlyphSide && height >= 1 && height <= kMaxGlyphSide, path,
         "glyph size");
   Check(glyph_bytes == height * ((width + 7) / 8), path, "glyph size");
@@ -121,7 +117,7 @@ Layout ReadLayout(const Bytes& data, const std::string& path) {
                 static_cast<int>(height),
                 glyphs,
                 header,
-                (Le32(data, 12) & 1) != 0,
+                (pc::Le32(data.data() + 12) & 1) != 0,
                 false};
 }
 
