@@ -105,6 +105,9 @@ INSTANTIATE_TEST_SUITE_P(
         ImageFormat{"TarBz2", "disk.tar.bz2", "bsdtar -cjf disk.tar.bz2 disk.img"},
         ImageFormat{"ZipOfImd", "imd.zip",
                     "dsktrans -otype imd disk.img disk.imd >/dev/null && zip -q imd.zip disk.imd"},
+        // CFI has no magic number: inside an archive too, its name tells it.
+        ImageFormat{"ZipOfCfi", "cfi.zip",
+                    "dsktrans -otype cfi disk.img disk.cfi >/dev/null && zip -q cfi.zip disk.cfi"},
         ImageFormat{"ZipWithAReadme", "readme.zip",
                     "echo hello > README && zip -q readme.zip README disk.img"}),
     [](const ::testing::TestParamInfo<ImageFormat>& param) { return param.param.name; });

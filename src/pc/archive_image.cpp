@@ -88,7 +88,7 @@ OpenResult<ArchiveMember> ReadOnlyDiskette(const std::string& path,
       failure = std::move(why);
       return;
     }
-    if (is_diskette(bytes, bytes.size())) {
+    if (is_diskette(reader.Current().name, bytes, bytes.size())) {
       ++images;
       if (!found) found.reset(new ArchiveMember{reader.Current().name, std::move(bytes)});
     }
@@ -110,7 +110,9 @@ std::vector<std::string> ArchiveDiskettes(const std::string& path,
     const std::optional<std::uint64_t> sized = reader.Current().size;
     std::vector<std::uint8_t> bytes;
     if (!ReadData(reader, bytes, sized.has_value()).empty()) return;
-    if (is_diskette(bytes, sized.value_or(bytes.size()))) names.push_back(reader.Current().name);
+    if (is_diskette(reader.Current().name, bytes, sized.value_or(bytes.size()))) {
+      names.push_back(reader.Current().name);
+    }
   });
   return names;
 }

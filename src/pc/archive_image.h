@@ -16,10 +16,10 @@ struct ArchiveMember {
   std::vector<std::uint8_t> bytes;
 };
 
-// Whether a member is a diskette image, from its first bytes (at least 4 KB
-// of it, or all) and its size.
-using IsDisketteImage =
-    std::function<bool(const std::vector<std::uint8_t>& head, std::uint64_t size)>;
+// Whether a member is a diskette image, from its name, its first bytes (at
+// least 4 KB of it, or all) and its size.
+using IsDisketteImage = std::function<bool(
+    const std::string& name, const std::vector<std::uint8_t>& head, std::uint64_t size)>;
 
 // The member named of the archive at path (zip, 7z, tar, gzip, bzip2, xz,
 // zstd, ...), inflated as it is read. Each thread keeps the archive it read

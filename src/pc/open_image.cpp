@@ -94,9 +94,10 @@ class HeadSource : public ImageSource {
 };
 
 // An archive member is taken for a diskette image when it is one of libdsk's
-// formats or holds a FAT volume; nested archives are not opened.
-bool LooksLikeDiskette(const Bytes& head, std::uint64_t size) {
-  const Magic* magic = Recognise(Head(head), "");
+// formats (a CFI by its name) or holds a FAT volume; nested archives are not
+// opened.
+bool LooksLikeDiskette(const std::string& name, const Bytes& head, std::uint64_t size) {
+  const Magic* magic = Recognise(Head(head), name);
   if (magic) return magic->dsk_type != nullptr;
   return FindGeometry(HeadSource(head, size)).has_value();
 }
