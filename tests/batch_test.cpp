@@ -370,6 +370,34 @@ TEST_F(BatchTest, FourJobsPrintByteForByteWhatOneJobPrints) {
   }
 }
 
+// The parts side by side read their ImageDisk images each in a libdsk process
+// of its own; an image that crashes one of them fails only itself.
+TEST_F(BatchTest, ImageDiskImagesInPartsSideBySideGetTheLabelsOfTheirRawImages) {
+  test::RunTool("cd " + test::Quote(dir_.path()) +
+                " && dsktrans -otype imd labelled.img labelled.imd >/dev/null"
+                " && dsktrans -otype imd unlabelled.img unlabelled.imd >/dev/null && cp " +
+                test::Quote(std::string(VEP_SOURCE_DIR) + "/tests/data/crashes-libdsk.cqm") +
+                " bad.cqm");
+  const std::string labelled = unchanged_.Watch(dir_ / "labelled.imd");
+  const std::string unlabelled = unchanged_.Watch(dir_ / "unlabelled.imd");
+  const std::string bad = unchanged_.Watch(dir_ / "bad.cqm");
+  std::vector<std::string> images = {"--batch", "--jobs=4"};
+  std::vector<std::string> raw = images;
+  std::string lines;
+  for (int i = 0; i < 4; ++i) {
+    images.insert(images.end(), {labelled, bad, unlabelled});
+    raw.insert(raw.end(), {labelled_, unlabelled_});
+    lines += labelled + ": 3 files, 1 label\n" + bad +
+             ": cannot be read (damaged CopyQM image); skipped\n" + unlabelled +
+             ": 2 files, 1 label\n";
+  }
+  const BatchResult batch = RunBatchOf(images, home_);
+  EXPECT_EQ(batch.status, 1) << "the damaged images";
+  EXPECT_EQ(batch.progress, lines);
+  EXPECT_EQ(LabelJobs(batch.printed).size(), 8u);
+  EXPECT_EQ(LabelJobs(batch.printed), LabelJobs(RunBatchOf(raw, home_).printed));
+}
+
 TEST_F(BatchTest, TheLineSaysWhenTheLabelHoldsFewerFilesThanTheDisk) {
   const std::string crowded =
       unchanged_.Watch(test::BuildImage(FixtureImage(ThirteenFiles()), dir_.path(), "crowded.img"));

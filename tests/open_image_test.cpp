@@ -1,8 +1,18 @@
 #include "pc/open_image.h"
 
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/types.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "pc/open_volume.h"
@@ -166,6 +176,145 @@ TEST_F(OpenImageTest, ImagesReadOnWhenADamagedOneEndsTheReader) {
   EXPECT_EQ(a->Read({*pc::ToShortName("GAMES")}, *pc::ToShortName("CHESS.EXE"), 1 << 20),
             std::string(3000, 'c'));
   EXPECT_EQ(RootNames(dir_ / "disk.imd"), kRoot);
+}
+
+// The processes that pid's threads started.
+std::vector<pid_t> ChildrenOf(pid_t pid) {
+  std::vector<pid_t> children;
+  std::error_code error;
+  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "children");
+    for (pid_t child; in >> child;) children.push_back(child);
+  }
+  return children;
+}
+
+// The state of pid as /proc shows it: R, S, T (stopped), Z (a zombie);
+// empty when it is gone.
+std::string State(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string field;
+  for (int i = 0; i < 3 && stat >> field; ++i) {
+  }
+  return stat ? field : "";
+}
+
+// Sends pid the signal and waits until pid is in one of the states.
+void Signal(pid_t pid, int signal, const std::string& states) {
+  ::kill(pid, signal);
+  while (states.find(State(pid)) == std::string::npos) ::usleep(1000);
+}
+
+// Kills pid and waits until it has closed its files: a zombie, or gone.
+void Kill(pid_t pid) { Signal(pid, SIGKILL, "Z"); }
+
+// The readers may be killed from outside (the OOM killer, a user) between two
+// requests, the process that starts them too: an image open reads on in a new
+// reader, and the next image starts one.
+TEST_F(OpenImageTest, ImagesReadOnWhenTheirReaderAndItsStarterAreKilled) {
+  test::BuildImage(test::FixtureImage({File("BIG.DAT", std::string(500000, 'b'))}).Size(1440),
+                   dir_.path(), "big.img");
+  Run("dsktrans -otype imd disk.img disk.imd >/dev/null && "
+      "dsktrans -otype imd big.img big.imd >/dev/null");
+  auto big = pc::OpenVolume(Watched("big.imd"));
+  ASSERT_TRUE(big) << big.Reason();
+  const std::vector<pid_t> starters = ChildrenOf(::getpid());
+  ASSERT_FALSE(starters.empty()) << "no starter of the readers";
+  for (pid_t starter : starters) {
+    const std::vector<pid_t> readers = ChildrenOf(starter);
+    EXPECT_FALSE(readers.empty()) << "no reader of images";
+    for (pid_t reader : readers) Kill(reader);
+    Kill(starter);
+  }
+  const auto read = big->Read({}, *pc::ToShortName("BIG.DAT"), 1 << 20);
+  ASSERT_TRUE(read) << "the open image no longer reads";
+  EXPECT_TRUE(*read == std::string(500000, 'b'));
+  EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
+}
+
+// Waits until the stopped process pid has a message queued at its fd 3, its
+// socket; false when that cannot be seen.
+bool AwaitMessage(pid_t pid) {
+  const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  const int socket = static_cast<int>(::syscall(SYS_pidfd_getfd, process, 3, 0));
+  int queued = 0;
+  while (socket >= 0 && ::ioctl(socket, FIONREAD, &queued) == 0 && queued == 0) ::usleep(1000);
+  if (socket >= 0) ::close(socket);
+  if (process >= 0) ::close(process);
+  return queued > 0;
+}
+
+// The starter may be killed with a thread's request for a reader on its way:
+// the image that thread opens is read in a reader the next starter starts,
+// not called damaged.
+TEST_F(OpenImageTest, AnImageOpensWhenTheStarterIsKilledWithItsRequestForAReader) {
+  Run("dsktrans -otype imd disk.img disk.imd >/dev/null && cp disk.imd again.imd");
+  EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
+  const std::vector<pid_t> starters = ChildrenOf(::getpid());
+  ASSERT_EQ(starters.size(), 1u);
+  for (pid_t reader : ChildrenOf(starters[0])) Kill(reader);
+  Signal(starters[0], SIGSTOP, "T");  // stopped, not taking a request as it stops
+  bool seen = false;
+  std::thread killer([&] {
+    seen = AwaitMessage(starters[0]);
+    Kill(starters[0]);
+  });
+  const std::vector<std::string> names = RootNames(Watched("again.imd"));
+  killer.join();
+  EXPECT_TRUE(seen) << "the request never reached the starter: " << std::strerror(errno);
+  EXPECT_EQ(names, kRoot);
+}
+
+// The signals pid blocks, as /proc shows them.
+std::string BlockedSignals(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("SigBlk:", 0) == 0) return line.substr(line.find_last_of("\t ") + 1);
+  }
+  return "unknown";
+}
+
+// A reader that a damaged image hangs is ended by its alarm, so it may block
+// no signal, whatever the thread that first opened an image blocks.
+TEST_F(OpenImageTest, TheReadersBlockNoSignalTheOpeningThreadBlocks) {
+  Run("dsktrans -otype imd disk.img disk.imd >/dev/null");
+  std::thread([&] {
+    sigset_t all;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, nullptr);
+    EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
+  }).join();
+  std::vector<pid_t> readers;
+  for (pid_t starter : ChildrenOf(::getpid())) {
+    for (pid_t reader : ChildrenOf(starter)) readers.push_back(reader);
+  }
+  ASSERT_FALSE(readers.empty()) << "no reader of images";
+  for (pid_t reader : readers) EXPECT_EQ(BlockedSignals(reader), "0000000000000000") << reader;
+}
+
+// The memory copy libdsk reads of an image closed serves a later image, of
+// another size or format: nothing of the one before may show through.
+TEST_F(OpenImageTest, ImagesOpenedInTurnEachReadTheirOwnDisk) {
+  test::BuildImage(
+      test::FixtureImage({File("BIG.DAT", std::string(500000, 'b'))}).Size(1440).Label("BIG DISK"),
+      dir_.path(), "big.img");
+  Run("dsktrans -otype imd disk.img disk.imd >/dev/null && "
+      "dsktrans -otype edsk disk.img disk.dsk >/dev/null && "
+      "dsktrans -otype imd big.img big.imd >/dev/null");
+  const std::vector<std::string> big = {"BIG.DAT", "BIG DISK"};
+  const std::pair<const char*, const std::vector<std::string>*> turns[] = {
+      {"big.imd", &big},    {"disk.dsk", &kRoot}, {"disk.imd", &kRoot}, {"big.imd", &big},
+      {"disk.imd", &kRoot}, {"disk.dsk", &kRoot}, {"disk.imd", &kRoot}, {"big.imd", &big},
+  };
+  for (const auto& [file, root] : turns) {
+    EXPECT_EQ(RootNames(Watched(file)), *root) << file;
+  }
+  auto volume = pc::OpenVolume(Watched("big.imd"));
+  ASSERT_TRUE(volume) << volume.Reason();
+  const auto read = volume->Read({}, *pc::ToShortName("BIG.DAT"), 1 << 20);
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(*read == std::string(500000, 'b'));
 }
 
 TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {

@@ -1,11 +1,13 @@
 #include "pc/dsk_image.h"
 
 #include <sys/mman.h>
+#include <sys/sendfile.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "pc/dsk_process.h"
 
@@ -13,10 +15,13 @@ namespace pc {
 
 namespace {
 
-// A file in memory only, for libdsk to open.
+// A file in memory only, for libdsk to open: the one an image closed on
+// this thread left, or a new one.
 class MemoryFile {
  public:
-  MemoryFile() : fd_(::memfd_create("vep-image", MFD_CLOEXEC)) {}
+  MemoryFile() : fd_(TakeDskFile()) {
+    if (fd_ < 0) fd_ = ::memfd_create("vep-image", MFD_CLOEXEC);
+  }
   ~MemoryFile() {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -24,17 +29,31 @@ class MemoryFile {
   MemoryFile& operator=(const MemoryFile&) = delete;
 
   bool Write(const std::uint8_t* data, std::size_t size) const {
-    while (fd_ >= 0 && size > 0) {
-      const ssize_t n = ::write(fd_, data, size);
+    for (std::size_t at = 0; fd_ >= 0 && at < size;) {
+      const ssize_t n = ::pwrite(fd_, data + at, size - at, static_cast<off_t>(at));
       if (n <= 0) return false;
-      data += n;
-      size -= static_cast<std::size_t>(n);
+      at += static_cast<std::size_t>(n);
     }
-    return fd_ >= 0;
+    return Truncate(size);
+  }
+  // The first size bytes of the file at from, copied in the kernel.
+  bool CopyFrom(int from, std::uint64_t size) const {
+    if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    for (off_t at = 0; static_cast<std::uint64_t>(at) < size;) {
+      if (::sendfile(fd_, from, &at, static_cast<std::size_t>(size - at)) <= 0) return false;
+    }
+    return Truncate(size);
   }
   int fd() const { return fd_; }
+  // The file, no longer this one's to close.
+  int Release() { return std::exchange(fd_, -1); }
 
  private:
+  // Cuts off what a longer image before left.
+  bool Truncate(std::uint64_t size) const {
+    return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+  }
+
   int fd_;
 };
 
@@ -57,7 +76,10 @@ class DskImage : public ImageSource {
     std::copy(first.begin(), first.end(), bytes_.get());
     std::fill_n(have_.begin(), opened.first_sectors, true);
   }
-  ~DskImage() override { CloseInDskProcess(opened_.handle); }
+  ~DskImage() override {
+    CloseInDskProcess(opened_.handle);
+    KeepDskFile(opened_.handle, file_->Release());
+  }
   DskImage(const DskImage&) = delete;
   DskImage& operator=(const DskImage&) = delete;
 
@@ -126,15 +148,9 @@ class DskImage : public ImageSource {
   mutable bool broken_ = false;
 };
 
-}  // namespace
-
-OpenResult<ImageSource> OpenDskImage(const std::vector<std::uint8_t>& file, const char* type,
-                                     const std::string& format) {
+OpenResult<ImageSource> Open(std::unique_ptr<MemoryFile> in, const char* type,
+                             const std::string& format) {
   using Opened = OpenResult<ImageSource>;
-  auto in = std::make_unique<MemoryFile>();
-  if (!in->Write(file.data(), file.size())) {
-    return Opened::Failure("cannot read the " + format + " image into memory");
-  }
   std::vector<std::uint8_t> first;
   const DskOpened opened = OpenInDskProcess(in->fd(), type, kReadAheadSectors, first);
   switch (opened.outcome) {
@@ -151,6 +167,24 @@ OpenResult<ImageSource> OpenDskImage(const std::vector<std::uint8_t>& file, cons
       break;
   }
   return Opened::Failure("damaged " + format + " image");
+}
+
+}  // namespace
+
+OpenResult<ImageSource> OpenDskImage(const std::vector<std::uint8_t>& file, const char* type,
+                                     const std::string& format) {
+  auto in = std::make_unique<MemoryFile>();
+  if (!in->Write(file.data(), file.size())) {
+    return OpenResult<ImageSource>::Failure("cannot read the " + format + " image into memory");
+  }
+  return Open(std::move(in), type, format);
+}
+
+OpenResult<ImageSource> OpenDskFile(int fd, std::uint64_t size, const char* type,
+                                    const std::string& format) {
+  auto in = std::make_unique<MemoryFile>();
+  if (!in->CopyFrom(fd, size)) return OpenResult<ImageSource>::Failure("cannot read the image");
+  return Open(std::move(in), type, format);
 }
 
 }  // namespace pc

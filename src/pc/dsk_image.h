@@ -17,4 +17,9 @@ namespace pc {
 OpenResult<ImageSource> OpenDskImage(const std::vector<std::uint8_t>& file, const char* type,
                                      const std::string& format);
 
+// The same for the first size bytes of the file fd (a file, read only), which
+// the kernel copies without passing them through the program.
+OpenResult<ImageSource> OpenDskFile(int fd, std::uint64_t size, const char* type,
+                                    const std::string& format);
+
 }  // namespace pc

@@ -1,217 +1,135 @@
 #include "pc/dsk_process.h"
 
-#include <fcntl.h>
+#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <mutex>
-#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
-#include "pc/dsk_library.h"
-#include "pc/fat_boot.h"
+#include "pc/dsk_reader.h"
 #include "pc/image_source.h"
 
 namespace pc {
 
 namespace {
 
-enum Op : std::uint32_t { kOpen, kRead, kClose };
-
-struct Request {
-  Op op = kOpen;
-  std::uint32_t count = 0;
-  std::uint64_t handle = 0;
-  std::uint64_t first = 0;
-  char type[16] = {};
-};
-
-// Far longer than opening any diskette or reading 64 KB of it takes; a
-// damaged image that sends libdsk round in circles ends the process there.
-constexpr unsigned kSecondsToRead = 5;
-
-constexpr int kSocket = 3;  // the reading process's end, and its only file
-
-// ---- The reading process ----
-
-// libdsk would print progress on long operations; we show nothing.
-void QuietReport(const char*) {}
-void QuietReportEnd() {}
-
-// The reading process leaves the terminal and the program's files to the
-// program: no input or output, none of its files held open, none of its
-// signal handlers, which would restore the terminal under its feet, and a
-// process group of its own, so that keys like Ctrl+C at the terminal reach
-// the program alone. It ends when the program closes its socket.
-void Detach(int socket) {
-  for (int sig = 1; sig < NSIG; ++sig) ::signal(sig, SIG_DFL);
-  ::setpgid(0, 0);
-  if (socket != kSocket) ::dup2(socket, kSocket);
-  const int null = ::open("/dev/null", O_RDWR | O_CLOEXEC);
-  if (null >= 0) {
-    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) ::dup2(null, fd);
-  }
-  ::close_range(kSocket + 1, ~0U, 0);
-}
-
-// An image open in libdsk.
-struct Opened {
-  DSK_PDRIVER driver = nullptr;
-  DSK_GEOMETRY geometry{};
-  int fd = -1;
-  std::uint64_t sectors = 0;
-};
-
-void Forget(const DskLibrary& dsk, Opened& image) {
-  if (image.driver) dsk.dsk_close(&image.driver);
-  if (image.fd >= 0) ::close(image.fd);
-}
-
-// Sector by sector; a sector the image lacks reads as zeros, as a raw copy
-// would hold it.
-void ReadSectors(const DskLibrary& dsk, const Opened& image, std::uint64_t first,
-                 std::uint32_t count, std::uint8_t* out) {
-  const std::size_t size = image.geometry.dg_secsize;
-  for (std::uint32_t i = 0; i < count; ++i, out += size) {
-    if (dsk.dsk_lread(image.driver, &image.geometry, out, first + i) != DSK_ERR_OK) {
-      std::memset(out, 0, size);
-    }
-  }
-}
-
-// The opened image as the FAT reader sees it, to tell a PC diskette.
-class DriverSource : public ImageSource {
- public:
-  DriverSource(const DskLibrary& dsk, const Opened& image) : dsk_(dsk), image_(image) {}
-  std::uint64_t Size() const override { return image_.sectors * image_.geometry.dg_secsize; }
-  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override {
-    if (offset > Size() || bytes > Size() - offset) return false;
-    const std::size_t size = image_.geometry.dg_secsize;
-    std::vector<std::uint8_t> sector(size);
-    auto* out = static_cast<std::uint8_t*>(buffer);
-    while (bytes > 0) {
-      ReadSectors(dsk_, image_, offset / size, 1, sector.data());
-      const std::size_t skip = offset % size;
-      const std::size_t n = std::min(bytes, size - skip);
-      std::memcpy(out, sector.data() + skip, n);
-      out += n;
-      offset += n;
-      bytes -= n;
-    }
-    return true;
-  }
-
- private:
-  const DskLibrary& dsk_;
-  const Opened& image_;
-};
-
-DskOutcome Open(const DskLibrary* dsk, int fd, const char* type, Opened& image) {
-  image.fd = fd;
-  if (dsk == nullptr) return DskOutcome::kNoLibdsk;
-  const std::string path = "/proc/self/fd/" + std::to_string(fd);
-  if (dsk->dsk_open(&image.driver, path.c_str(), type, nullptr) != DSK_ERR_OK) {
-    image.driver = nullptr;
-    return DskOutcome::kDamaged;
-  }
-  if (image.driver == nullptr) return DskOutcome::kDamaged;
-  DSK_GEOMETRY& g = image.geometry;
-  if (dsk->dsk_getgeom(image.driver, &g) != DSK_ERR_OK) return DskOutcome::kNotPc;
-  image.sectors = std::uint64_t{g.dg_cylinders} * g.dg_heads * g.dg_sectors;
-  if (image.sectors == 0 || g.dg_secsize == 0 || g.dg_secsize > kMaxDskReadBytes) {
-    return DskOutcome::kNotPc;
-  }
-  if (image.sectors * g.dg_secsize > kMaxMemoryImageBytes) return DskOutcome::kTooLarge;
-  if (!FindGeometry(DriverSource(*dsk, image))) return DskOutcome::kNotPc;
-  return DskOutcome::kOpened;
-}
-
-bool Receive(int socket, Request& request, int& fd) {
-  iovec data{&request, sizeof request};
+// Sends a request, with the file fd when it is one; false when the other end
+// has gone.
+bool Send(int socket, const DskRequest& request, int fd) {
+  iovec data{const_cast<DskRequest*>(&request), sizeof request};
   alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
   msghdr message{};
   message.msg_iov = &data;
   message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  ssize_t n;
-  while ((n = ::recvmsg(socket, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+  if (fd >= 0) {
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* c = CMSG_FIRSTHDR(&message);
+    c->cmsg_level = SOL_SOCKET;
+    c->cmsg_type = SCM_RIGHTS;
+    c->cmsg_len = CMSG_LEN(sizeof fd);
+    std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
   }
-  fd = -1;
-  for (cmsghdr* c = CMSG_FIRSTHDR(&message); c; c = CMSG_NXTHDR(&message, c)) {
-    if (c->cmsg_level == SOL_SOCKET && c->cmsg_type == SCM_RIGHTS) {
-      std::memcpy(&fd, CMSG_DATA(c), sizeof fd);
-    }
+  ssize_t n;
+  while ((n = ::sendmsg(socket, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
   }
   return n == static_cast<ssize_t>(sizeof request);
 }
 
-void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, MSG_NOSIGNAL); }
-
-// Answers the program's requests until it goes; a hostile image may end it
-// sooner, by a crash or the alarm.
-[[noreturn]] void Serve(int socket) {
-  Detach(socket);
-  const DskLibrary* dsk = LoadDskLibrary();
-  if (dsk) dsk->dsk_reportfunc_set(QuietReport, QuietReportEnd);
-  std::map<std::uint64_t, Opened> images;
-  std::uint64_t next = 1;
-  std::vector<std::uint8_t> block(sizeof(DskOpened) + kMaxDskReadBytes);
-  for (;;) {
-    Request request;
-    int fd = -1;
-    if (!Receive(kSocket, request, fd)) ::_exit(0);
-    ::alarm(kSecondsToRead);
-    if (request.op != kOpen && fd >= 0) ::close(fd);
-    if (request.op == kOpen) {
-      request.type[sizeof request.type - 1] = '\0';
-      Opened image;
-      DskOpened answer;
-      if (fd >= 0) answer.outcome = Open(dsk, fd, request.type, image);
-      std::size_t bytes = sizeof answer;
-      if (answer.outcome == DskOutcome::kOpened) {
-        const auto size = static_cast<std::uint32_t>(image.geometry.dg_secsize);
-        const auto first = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>({request.count, image.sectors, kMaxDskReadBytes / size}));
-        answer = {DskOutcome::kOpened, next, image.sectors, size, first};
-        ReadSectors(*dsk, image, 0, first, block.data() + sizeof answer);
-        bytes += std::size_t{first} * size;
-        images[next++] = image;
-      } else if (dsk) {
-        Forget(*dsk, image);
-      } else if (fd >= 0) {
-        ::close(fd);
-      }
-      std::memcpy(block.data(), &answer, sizeof answer);
-      Reply(block.data(), bytes);
-    } else if (request.op == kRead) {
-      const auto it = images.find(request.handle);
-      const std::size_t bytes =
-          it == images.end() ? 0 : std::size_t{request.count} * it->second.geometry.dg_secsize;
-      if (bytes == 0 || bytes > kMaxDskReadBytes || request.first > it->second.sectors ||
-          request.count > it->second.sectors - request.first) {
-        Reply("", 1);  // no sectors: a request the program never makes
-      } else {
-        ReadSectors(*dsk, it->second, request.first, request.count, block.data());
-        Reply(block.data(), bytes);
-      }
-    } else if (request.op == kClose) {
-      if (const auto it = images.find(request.handle); it != images.end()) {
-        Forget(*dsk, it->second);
-        images.erase(it);
-      }
-    }
-    ::alarm(0);
-  }
+// Runs this program afresh as the starter of the readers, its end of the
+// socket at kDskStarterSocket; -1 when it cannot. Spawned, not forked: the
+// program may have threads, and a child forked from it could make only
+// async-signal-safe calls, never load libdsk or allocate. No signal is
+// blocked there, so that a hung reader's alarm ends it.
+pid_t SpawnStarter(int socket) {
+  posix_spawn_file_actions_t actions;
+  ::posix_spawn_file_actions_init(&actions);
+  ::posix_spawn_file_actions_adddup2(&actions, socket, kDskStarterSocket);
+  posix_spawnattr_t attributes;
+  ::posix_spawnattr_init(&attributes);
+  sigset_t none;
+  sigemptyset(&none);
+  ::posix_spawnattr_setsigmask(&attributes, &none);
+  ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK);
+  char* argv[] = {const_cast<char*>(DskStarterName()), nullptr};
+  pid_t child = -1;
+  const int failed = ::posix_spawn(&child, "/proc/self/exe", &actions, &attributes, argv, environ);
+  ::posix_spawnattr_destroy(&attributes);
+  ::posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? child : -1;
 }
 
-// ---- The program's side ----
+// Whether the reader at socket says it has started: a starter killed with
+// the request on its way closes the reader's end unanswered.
+bool Begun(int socket) {
+  char started;
+  ssize_t n;
+  while ((n = ::recv(socket, &started, 1, 0)) < 0 && errno == EINTR) {
+  }
+  return n == 1;
+}
+
+// The process that forks the readers, started when the first reader is
+// needed, and again if it has gone.
+class DskStarter {
+ public:
+  // The program's end of a new reader's socket; -1 when none can be started.
+  int NewReader() {
+    const std::lock_guard lock(mutex_);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+      if (socket_ < 0 && !Started()) return -1;
+      int ends[2];
+      if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return -1;
+      const bool sent = Send(socket_, DskRequest{}, ends[1]);
+      ::close(ends[1]);
+      if (sent && Begun(ends[0])) return ends[0];
+      ::close(ends[0]);
+      Lost();
+    }
+    return -1;
+  }
+
+ private:
+  bool Started() {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    const pid_t child = SpawnStarter(ends[1]);
+    ::close(ends[1]);
+    if (child < 0) {
+      ::close(ends[0]);
+      return false;
+    }
+    socket_ = ends[0];
+    child_ = child;
+    return true;
+  }
+
+  // Gone (killed, say): its readers read on, and the next reader needs
+  // another starter.
+  void Lost() {
+    ::close(socket_);
+    socket_ = -1;
+    if (child_ <= 0) return;  // never kill(-1): every process the user has
+    ::kill(child_, SIGKILL);
+    while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    child_ = -1;
+  }
+
+  std::mutex mutex_;
+  int socket_ = -1;
+  pid_t child_ = -1;
+};
 
 // What the reading process says of an image, as far as the program can
 // check it: libdsk may have been led astray.
@@ -221,141 +139,182 @@ bool Plausible(const DskOpened& image) {
          image.first_sectors <= image.sectors;
 }
 
-// The reading process, started when first needed; a handle names the
-// process (its start) in its upper half and the image in its lower.
+// One reading process, started when first needed. A reader ends when its
+// socket closes (or, busy on a damaged image, at its alarm), so closing the
+// socket is all it takes to be rid of one.
 class DskProcess {
  public:
-  static DskProcess& Get() {
-    static DskProcess& process = *new DskProcess;  // lives while images do, to the end
-    return process;
-  }
-
-  DskOpened Open(int fd, const char* type, std::uint32_t sectors,
+  DskOpened Open(DskStarter& starter, int fd, const char* type, std::uint32_t sectors,
                  std::vector<std::uint8_t>& first) {
     const std::lock_guard lock(mutex_);
     DskOpened answer;
-    if (!Started()) return answer;
-    Request request;
-    request.op = kOpen;
+    DskRequest request;
+    request.op = DskOp::kOpen;
     request.count = sectors;
     std::strncpy(request.type, type, sizeof request.type - 1);
-    std::vector<std::uint8_t> reply(sizeof answer + kMaxDskReadBytes);
-    if (!Send(request, fd)) return answer;
-    const ssize_t n = Receive(reply.data(), reply.size());
+    // A reader that has gone since its last answer (killed, say) is started
+    // again; the image is not to blame.
+    bool sent = false;
+    for (int attempt = 0; attempt < 2 && !sent; ++attempt) {
+      if (!Started(starter)) return answer;
+      sent = Send(socket_, request, fd);
+      if (!sent) Lost();
+    }
+    if (!sent) return answer;
+    const ssize_t n = Receive(reply_.data(), reply_.size());
     if (n < static_cast<ssize_t>(sizeof answer)) return answer;
-    std::memcpy(&answer, reply.data(), sizeof answer);
+    std::memcpy(&answer, reply_.data(), sizeof answer);
     const std::size_t bytes = std::size_t{answer.first_sectors} * answer.sector_bytes;
     if (static_cast<std::size_t>(n) != sizeof answer + bytes) return DskOpened{};
     if (answer.outcome == DskOutcome::kOpened && !Plausible(answer)) return DskOpened{};
-    first.assign(reply.begin() + sizeof answer, reply.begin() + static_cast<long>(n));
-    if (answer.outcome == DskOutcome::kOpened) answer.handle |= std::uint64_t{start_} << 32;
+    first.assign(reply_.begin() + sizeof answer, reply_.begin() + static_cast<long>(n));
+    answer.handle.start = start_;
     return answer;
   }
 
-  DskRead Read(std::uint64_t handle, std::uint64_t first, std::uint32_t count, void* buffer,
+  DskRead Read(const DskHandle& handle, std::uint64_t first, std::uint32_t count, void* buffer,
                std::size_t bytes) {
     const std::lock_guard lock(mutex_);
-    if (socket_ < 0 || (handle >> 32) != start_) return DskRead::kGone;
-    Request request;
-    request.op = kRead;
-    request.handle = handle & 0xffffffffu;
+    if (socket_ < 0 || handle.start != start_) return DskRead::kGone;
+    DskRequest request;
+    request.op = DskOp::kRead;
+    request.image = handle.image;
     request.first = first;
     request.count = count;
-    return Send(request, -1) && Answer(buffer, bytes) ? DskRead::kDone : DskRead::kFailed;
+    if (!Send(socket_, request, -1)) {
+      Lost();
+      return DskRead::kGone;  // before this read: it did not end the reader
+    }
+    return Receive(buffer, bytes) == static_cast<ssize_t>(bytes) ? DskRead::kDone
+                                                                 : DskRead::kFailed;
   }
 
-  void Close(std::uint64_t handle) {
+  void Close(const DskHandle& handle) {
     const std::lock_guard lock(mutex_);
-    if (socket_ < 0 || (handle >> 32) != start_) return;
-    Request request;
-    request.op = kClose;
-    request.handle = handle & 0xffffffffu;
-    Send(request, -1);
+    if (socket_ < 0 || handle.start != start_) return;
+    DskRequest request;
+    request.op = DskOp::kClose;
+    request.image = handle.image;
+    if (!Send(socket_, request, -1)) Lost();
+  }
+
+  // Keeps fd when the reader is the one that was told to close the image.
+  void Keep(const DskHandle& closed, int fd) {
+    const std::lock_guard lock(mutex_);
+    if (spare_ < 0 && socket_ >= 0 && closed.start == start_) {
+      spare_ = fd;
+    } else if (fd >= 0) {
+      ::close(fd);
+    }
+  }
+
+  int Take() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(spare_, -1);
   }
 
  private:
-  bool Started() {
+  bool Started(DskStarter& starter) {
     if (socket_ >= 0) return true;
-    int ends[2];
-    if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return false;
-    const pid_t child = ::fork();
-    if (child == 0) Serve(ends[1]);
-    ::close(ends[1]);
-    if (child < 0) {
-      ::close(ends[0]);
-      return false;
-    }
-    socket_ = ends[0];
-    child_ = child;
+    socket_ = starter.NewReader();
+    if (socket_ < 0) return false;
     ++start_;
+    reply_.resize(sizeof(DskOpened) + kMaxDskReadBytes);
     return true;
   }
 
-  bool Send(const Request& request, int fd) {
-    iovec data{const_cast<Request*>(&request), sizeof request};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    if (fd >= 0) {
-      message.msg_control = control;
-      message.msg_controllen = sizeof control;
-      cmsghdr* c = CMSG_FIRSTHDR(&message);
-      c->cmsg_level = SOL_SOCKET;
-      c->cmsg_type = SCM_RIGHTS;
-      c->cmsg_len = CMSG_LEN(sizeof fd);
-      std::memcpy(CMSG_DATA(c), &fd, sizeof fd);
-    }
-    ssize_t n;
-    while ((n = ::sendmsg(socket_, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
-    }
-    if (n == static_cast<ssize_t>(sizeof request)) return true;
-    Lost();
-    return false;
-  }
-
-  // The answer's length; the process is lost when none comes.
+  // The answer's length; the reader is lost when none comes.
   ssize_t Receive(void* buffer, std::size_t bytes) {
     ssize_t n;
     while ((n = ::recv(socket_, buffer, bytes, MSG_TRUNC)) < 0 && errno == EINTR) {
     }
-    if (n <= 0) Lost();
+    if (n <= 0 || static_cast<std::size_t>(n) > bytes) Lost();
     return n;
   }
 
-  // An answer of exactly bytes.
-  bool Answer(void* buffer, std::size_t bytes) {
-    return Receive(buffer, bytes) == static_cast<ssize_t>(bytes);
-  }
-
-  // Crashed or hung on a damaged image; the next image starts another.
+  // Crashed, hung or led astray by a damaged image; the next image starts
+  // another.
   void Lost() {
     ::close(socket_);
     socket_ = -1;
-    ::kill(child_, SIGKILL);
-    while (::waitpid(child_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+
+  // One request and its answer at a time: threads may share the process.
+  std::mutex mutex_;
+  int socket_ = -1;
+  std::uint32_t start_ = 0;
+  std::vector<std::uint8_t> reply_;  // an opening's answer, kept for the next
+  int spare_ = -1;                   // the memory file of an image closed
+};
+
+// The reading processes, one for each thread that opens images while there
+// are no more such threads than cores: libdsk unpacks an image for as long
+// as the program then reads it, so one process for the batch's parts would
+// make them wait for each other.
+class DskProcesses {
+ public:
+  static DskProcesses& Get() {
+    static DskProcesses& all = *new DskProcesses;  // lives while images do, to the end
+    return all;
+  }
+
+  DskOpened Open(int fd, const char* type, std::uint32_t sectors,
+                 std::vector<std::uint8_t>& first) {
+    const std::uint32_t mine = Mine();
+    DskOpened answer = processes_[mine].Open(starter_, fd, type, sectors, first);
+    answer.handle.process = mine;
+    return answer;
+  }
+
+  void Keep(const DskHandle& closed, int fd) {
+    if (closed.process == Mine()) {
+      processes_[closed.process].Keep(closed, fd);
+    } else if (fd >= 0) {
+      ::close(fd);
     }
   }
 
-  // One request and its answer at a time: the batch's parts share the process.
-  std::mutex mutex_;
-  int socket_ = -1;
-  pid_t child_ = -1;
-  std::uint32_t start_ = 0;
+  int Take() { return processes_[Mine()].Take(); }
+
+  DskRead Read(const DskHandle& handle, std::uint64_t first, std::uint32_t count, void* buffer,
+               std::size_t bytes) {
+    if (handle.process >= count_) return DskRead::kFailed;
+    return processes_[handle.process].Read(handle, first, count, buffer, bytes);
+  }
+
+  void Close(const DskHandle& handle) {
+    if (handle.process < count_) processes_[handle.process].Close(handle);
+  }
+
+ private:
+  // The calling thread's process.
+  std::uint32_t Mine() {
+    thread_local const std::uint32_t mine = next_++ % count_;
+    return mine;
+  }
+
+  DskStarter starter_;
+  const std::uint32_t count_ = std::max(1u, std::thread::hardware_concurrency());
+  const std::unique_ptr<DskProcess[]> processes_ = std::make_unique<DskProcess[]>(count_);
+  std::atomic<std::uint32_t> next_ = 0;
 };
 
 }  // namespace
 
 DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
                            std::vector<std::uint8_t>& first) {
-  return DskProcess::Get().Open(fd, type, sectors, first);
+  return DskProcesses::Get().Open(fd, type, sectors, first);
 }
 
-DskRead ReadInDskProcess(std::uint64_t handle, std::uint64_t first, std::uint32_t count,
+DskRead ReadInDskProcess(const DskHandle& handle, std::uint64_t first, std::uint32_t count,
                          void* buffer, std::size_t bytes) {
-  return DskProcess::Get().Read(handle, first, count, buffer, bytes);
+  return DskProcesses::Get().Read(handle, first, count, buffer, bytes);
 }
 
-void CloseInDskProcess(std::uint64_t handle) { DskProcess::Get().Close(handle); }
+void CloseInDskProcess(const DskHandle& handle) { DskProcesses::Get().Close(handle); }
+
+void KeepDskFile(const DskHandle& closed, int fd) { DskProcesses::Get().Keep(closed, fd); }
+
+int TakeDskFile() { return DskProcesses::Get().Take(); }
 
 }  // namespace pc

@@ -9,20 +9,31 @@ namespace pc {
 // What libdsk made of a disk image, in the process that reads it.
 enum class DskOutcome : std::int32_t { kOpened, kDamaged, kNotPc, kTooLarge, kNoLibdsk };
 
+// Names an opened image in later reads: the reading process, which start of
+// it, and the image there.
+struct DskHandle {
+  std::uint32_t process = 0;
+  std::uint32_t start = 0;
+  std::uint64_t image = 0;
+};
+
 struct DskOpened {
   DskOutcome outcome = DskOutcome::kDamaged;
-  std::uint64_t handle = 0;  // names the image in later reads, when opened
+  DskHandle handle;  // when opened
   std::uint64_t sectors = 0;
   std::uint32_t sector_bytes = 0;
   std::uint32_t first_sectors = 0;  // read with the opening
 };
 
-// libdsk's readers are not made for hostile input, so they run in a process
-// of their own: one for the whole run, started when the first disk image is
-// opened and started afresh after a damaged image crashed or hung it. A
-// crash only fails the image being read; the program itself never loads
-// libdsk. Images are read sector by sector as the FAT reader asks, since
-// libdsk is slow to unpack a whole diskette.
+// libdsk's readers are not made for hostile input, so they run in processes
+// of their own: one for each thread that opens disk images, as many as the
+// machine has cores at most, so that the batch's parts read side by side.
+// Each starts when its thread opens its first disk image, and starts afresh
+// after a damaged image crashed or hung it. A crash only fails the image
+// being read (the process's other images are opened again in its next
+// start); the program itself never loads libdsk. Images are read
+// sector by sector as the FAT reader asks, since libdsk is slow to unpack a
+// whole diskette.
 
 // Opens the disk image in the file fd with libdsk's driver type, and reads
 // up to `sectors` sectors from its start into first, which saves a read.
@@ -34,12 +45,22 @@ DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
 enum class DskRead { kDone, kGone, kFailed };
 
 // Reads count sectors from first on of an opened image into buffer, which
-// holds count of its sectors; a sector the image lacks reads as zeros.
-DskRead ReadInDskProcess(std::uint64_t handle, std::uint64_t first, std::uint32_t count,
+// holds count of its sectors; a sector the image lacks reads as zeros. Any
+// thread may read any image: the handle names its process.
+DskRead ReadInDskProcess(const DskHandle& handle, std::uint64_t first, std::uint32_t count,
                          void* buffer, std::size_t bytes);
 
 // Forgets an opened image.
-void CloseInDskProcess(std::uint64_t handle);
+void CloseInDskProcess(const DskHandle& handle);
+
+// The memory file of an image just closed, kept for the next image this
+// thread opens: filled again, it spares the kernel making and freeing its
+// pages. Kept only when this thread's reader had the image, so that it has
+// closed the image before it reads the file again; otherwise closed.
+void KeepDskFile(const DskHandle& closed, int fd);
+
+// A kept memory file for this thread's next image; -1 when there is none.
+int TakeDskFile();
 
 // The most sectors one read asks for.
 constexpr std::size_t kMaxDskReadBytes = 1 << 16;

@@ -22,6 +22,8 @@ class FileSource : public ImageSource {
 
   std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override;
+  // The open file, for a copy made in the kernel.
+  int Descriptor() const { return fd_; }
 
  private:
   FileSource(int fd, std::uint64_t size, bool file) : fd_(fd), size_(size), file_(file) {}

@@ -132,18 +132,9 @@ Opened FromArchive(const std::string& archive, const std::string& member) {
   return FromMember(*found);
 }
 
-// The whole file, for the formats read into memory.
-std::string ReadWhole(const FileSource& file, Bytes& bytes) {
-  if (file.Size() > kMaxMemoryImageBytes) return "image larger than 64 MB";
-  bytes.resize(file.Size());
-  if (!file.ReadAt(0, bytes.data(), bytes.size())) return "cannot read the image";
-  return "";
-}
-
 Opened FromDskFile(const FileSource& file, const Magic& magic) {
-  Bytes bytes;
-  if (std::string why = ReadWhole(file, bytes); !why.empty()) return Opened::Failure(why);
-  return OpenDskImage(bytes, magic.dsk_type, magic.format);
+  if (file.Size() > kMaxMemoryImageBytes) return Opened::Failure("image larger than 64 MB");
+  return OpenDskFile(file.Descriptor(), file.Size(), magic.dsk_type, magic.format);
 }
 
 // Which file, and in which state: a file that changes is unpacked afresh.
