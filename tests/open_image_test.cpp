@@ -233,15 +233,24 @@ TEST_F(OpenImageTest, ImagesReadOnWhenTheirReaderAndItsStarterAreKilled) {
   EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
 }
 
-// Waits until the stopped process pid has a message queued at its fd 3, its
-// socket; false when that cannot be seen.
-bool AwaitMessage(pid_t pid) {
+// A copy of the socket at fd 3 of process pid; -1 where the system lets no
+// one take it (no pidfd_getfd, or not allowed to trace pid).
+int SocketOf(pid_t pid) {
   const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+  if (process < 0) return -1;
   const int socket = static_cast<int>(::syscall(SYS_pidfd_getfd, process, 3, 0));
+  ::close(process);
+  return socket;
+}
+
+// Waits, 20 s at most, until a message is queued at the socket; closes it.
+bool AwaitMessage(int socket) {
   int queued = 0;
-  while (socket >= 0 && ::ioctl(socket, FIONREAD, &queued) == 0 && queued == 0) ::usleep(1000);
-  if (socket >= 0) ::close(socket);
-  if (process >= 0) ::close(process);
+  for (int waited = 0; waited < 20000 && ::ioctl(socket, FIONREAD, &queued) == 0 && queued == 0;
+       ++waited) {
+    ::usleep(1000);
+  }
+  ::close(socket);
   return queued > 0;
 }
 
@@ -254,15 +263,17 @@ TEST_F(OpenImageTest, AnImageOpensWhenTheStarterIsKilledWithItsRequestForAReader
   const std::vector<pid_t> starters = ChildrenOf(::getpid());
   ASSERT_EQ(starters.size(), 1u);
   for (pid_t reader : ChildrenOf(starters[0])) Kill(reader);
+  const int socket = SocketOf(starters[0]);
+  if (socket < 0) GTEST_SKIP() << "the starter's socket cannot be seen: " << std::strerror(errno);
   Signal(starters[0], SIGSTOP, "T");  // stopped, not taking a request as it stops
   bool seen = false;
   std::thread killer([&] {
-    seen = AwaitMessage(starters[0]);
+    seen = AwaitMessage(socket);
     Kill(starters[0]);
   });
   const std::vector<std::string> names = RootNames(Watched("again.imd"));
   killer.join();
-  EXPECT_TRUE(seen) << "the request never reached the starter: " << std::strerror(errno);
+  EXPECT_TRUE(seen) << "the request never reached the starter";
   EXPECT_EQ(names, kRoot);
 }
 
