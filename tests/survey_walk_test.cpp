@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "app/function_keys.h"
 #include "app/startup.h"
 #include "disk/survey.h"
 #include "run/run.h"
 #include "support/fixture_image.h"
+#include "support/printer_codes.h"
 #include "support/spoilt_image.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
@@ -253,6 +255,33 @@ TEST(SurveyWalk, EveryDirectoryPassesAStepBoundaryWhereEscIsTaken) {
   EXPECT_THROW(disk::SurveyDisk(esc.run), ProgramEnd);
   EXPECT_LT(walked, 100);
   EXPECT_EQ(esc.t.pc->dos().CurrentDirectory(1), "");
+}
+
+// F10 in a directory below a subdirectory is served there, as at a menu: the
+// quit sequence starts with the walk a few directories on.
+TEST(SurveyWalk, F10DuringTheWalkStartsTheQuitSequence) {
+  test::TempDir dir;
+  test::UnchangedImages unchanged;
+  const std::string image = unchanged.Watch(test::BuildCraftedImage({2000, true}, dir.path()));
+  Surveyed s(image);
+  app::ArmFunctionKeys(s.run);
+  int walked = 0;
+  s.t.keys.on_step = [&] {
+    if (s.t.pc->dos().CurrentDirectory(1).value_or("").starts_with("SUB\\D") && ++walked == 10) {
+      s.t.keys.Inject(pc::Key::Extended(pc::scan::F(10)));
+    }
+  };
+  std::string stopped_in;
+  s.t.keys
+      .Then([&] {
+        stopped_in = s.t.pc->dos().CurrentDirectory(1).value_or("");
+        EXPECT_EQ(s.t.Text(23, 28, 26), "PRESS any key to go to DOS");
+      })
+      .Type("x");
+  EXPECT_THROW(disk::SurveyDisk(s.run), ProgramEnd);
+  ASSERT_TRUE(stopped_in.starts_with("SUB\\D")) << stopped_in;
+  EXPECT_LT(std::stoi(stopped_in.substr(5)), 20) << stopped_in;
+  EXPECT_EQ(s.t.printed, test::kResetPrinter);
 }
 
 }  // namespace
