@@ -288,6 +288,25 @@ TEST_F(ProgramFlowTest, EscStepsBackOneScreenAtEveryPoint) {
   EXPECT_EQ(FormFeeds(t.printed), 2);
 }
 
+// Esc at the copies question keeps the number typed: back through the notes,
+// the field shows it and Enter prints that many.
+TEST_F(ProgramFlowTest, TheCopiesTypedBeforeEscAreInTheFieldAfterTheNotes) {
+  Pick(2);
+  Pick(1);
+  Pick(1);
+  AcceptTitleAndCode();
+  AcceptNotes(3).Type("3").Esc().Then(
+      [this] { EXPECT_EQ(t.Text(4, 22, 40), "  What NOTES do you want on the Label?  "); });
+  AcceptNotes(3).Then([this] {
+    EXPECT_EQ(t.Text(10, 17, 44), "How many labels do you want to print? (1-99)");
+    EXPECT_EQ(t.Text(10, 62, 2), " 3");
+  });
+  PrintCopies("\r", "n").Then([this] { EXPECT_EQ(FormFeeds(t.printed), 3); });
+  keys().Enter().Enter();
+  QuitAfterAnyKey();
+  RunProgram();
+}
+
 TEST_F(ProgramFlowTest, MoreLabelsForTheSameDiskAskTheCopiesAgainAndReplaceTheMark) {
   Pick(2);
   Pick(1);

@@ -2,11 +2,16 @@
 
 #include <filesystem>
 #include <ostream>
+#include <string>
+#include <vector>
 
+#include "app/function_keys.h"
 #include "app/startup.h"
 #include "disk/survey.h"
 #include "run/run.h"
 #include "support/fixture_image.h"
+#include "support/printer_codes.h"
+#include "support/spoilt_image.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
 
@@ -81,6 +86,153 @@ INSTANTIATE_TEST_SUITE_P(CraftedImages, CrowdedTreeTest,
                                            CrowdedTree{"InASubdirectory", {60525, true}, 60526}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+using test::Dir;
+using test::File;
+using Field = test::Spoil::Field;
+using test::Put;
+using test::PutClusterOf;
+
+// FULL: "." and ".." and 30 files fill two 512-byte clusters, so no end mark
+// stops the read before the chain does.
+std::vector<test::FixtureItem> FullDirectory() {
+  std::vector<test::FixtureItem> items = {Dir("FULL")};
+  for (int i = 0; i < 30; ++i) items.push_back(File("FULL/F" + std::to_string(i)));
+  return items;
+}
+
+// Nested directories L1/L2/.../L20 with a file at the bottom, and one in the root.
+std::vector<test::FixtureItem> DeepTree() {
+  std::vector<test::FixtureItem> items = {File("R.TXT")};
+  std::string path;
+  for (int level = 1; level <= 20; ++level) {
+    path += (level > 1 ? "/L" : "L") + std::to_string(level);
+    items.push_back(Dir(path));
+  }
+  items.push_back(File(path + "/DEEP.TXT"));
+  return items;
+}
+
+// 515 KB in clusters of one sector: 1,022 clusters, so the last, 1023, is odd
+// and its entry takes the last 12 bits of the three-sector FAT. The notes
+// fill every cluster but that one.
+test::FixtureImage OddLastEntry() {
+  return test::FixtureImage({File("THISDISK.TXT", "LAST\r\n" + std::string(1021 * 512 - 6, 'x'))})
+      .Size(515)
+      .Format("-f 2 -s 1 -r 16 -g 1/10");
+}
+
+// What the survey gives.
+struct Counts {
+  int files;
+  int directories;
+  float bytes_free;
+  const char* first_note;
+};
+
+struct HostileImage {
+  const char* name;
+  test::FixtureImage image;
+  std::vector<test::Spoil> spoils;
+  Counts counts;
+};
+
+void PrintTo(const HostileImage& image, std::ostream* out) { *out << image.name; }
+
+class HostileImageTest : public ::testing::TestWithParam<HostileImage> {};
+
+// Loops, cross-links, clusters off the volume and lying sizes: the walk
+// enters no directory twice, reads no chain past its end, counts what can be
+// reached once and ends; the image is only read.
+TEST_P(HostileImageTest, IsSurveyedToTheEnd) {
+  test::TempDir dir;
+  test::UnchangedImages unchanged;
+  const std::string image =
+      unchanged.Watch(test::BuildSpoiltImage(GetParam().image, GetParam().spoils, dir.path()));
+  Surveyed s(image);
+  disk::SurveyDisk(s.run);
+  const Counts& counts = GetParam().counts;
+  EXPECT_EQ(s.run.summary.file_count, counts.files);
+  EXPECT_EQ(s.run.summary.directory_count, counts.directories);
+  EXPECT_EQ(s.run.summary.bytes_free, counts.bytes_free);
+  EXPECT_EQ(s.run.notes[1], counts.first_note);
+}
+
+// A 1.44 MB diskette has 2,847 clusters of 512 bytes; each directory and
+// each file of a byte takes one.
+constexpr float FreeWith(int clusters_used) {
+  return static_cast<float>(2847 - clusters_used) * 512;
+}
+
+const test::FixtureImage kNotes({File("THISDISK.TXT", "FIRST\r\nSECOND\r\n")});
+
+INSTANTIATE_TEST_SUITE_P(
+    CraftedImages, HostileImageTest,
+    ::testing::Values(
+        HostileImage{"ADirectoryChainThatLoops",
+                     test::FixtureImage(FullDirectory()),
+                     {PutClusterOf(Field::kNextOfLast, "FULL", "FULL")},
+                     {30, 1, FreeWith(32), ""}},
+        HostileImage{"ADirectoryChainPastTheVolume",
+                     test::FixtureImage(FullDirectory()),
+                     {Put(Field::kNextOfLast, "FULL", 0xF00)},
+                     {30, 1, FreeWith(32), ""}},
+        HostileImage{"ADirectoryChainEndingInABadMark",
+                     test::FixtureImage(FullDirectory()),
+                     {Put(Field::kNextOfLast, "FULL", 0xFF7)},
+                     {30, 1, FreeWith(32), ""}},
+        HostileImage{"ADirectoryChainEndingInAFreeMark",
+                     test::FixtureImage(FullDirectory()),
+                     {Put(Field::kNextOfLast, "FULL", 0)},
+                     {30, 1, FreeWith(31), ""}},
+        // BACK and ROOT lead back up and are left out, with the files above them.
+        HostileImage{"ADirectoryHoldingItsParentAndTheRoot",
+                     test::FixtureImage({File("R.TXT"), Dir("SUB"), File("SUB/IN.TXT"),
+                                         Dir("SUB/BACK"), Dir("SUB/ROOT")}),
+                     {PutClusterOf(Field::kFirstCluster, "SUB/BACK", "SUB"),
+                      Put(Field::kFirstCluster, "SUB/ROOT", 0)},
+                     {2, 1, FreeWith(5), ""}},
+        // TWO, a second way to ONE's chain, is left out; B.TXT is lost with it.
+        HostileImage{
+            "TwoDirectoriesOnOneChain",
+            test::FixtureImage({Dir("ONE"), File("ONE/A.TXT"), Dir("TWO"), File("TWO/B.TXT")}),
+            {PutClusterOf(Field::kFirstCluster, "TWO", "ONE")},
+            {1, 1, FreeWith(4), ""}},
+        // OFF cannot be read and is left out.
+        HostileImage{"ADirectoryPastTheVolume",
+                     test::FixtureImage({File("R.TXT"), Dir("OFF"), File("OFF/X.TXT")}),
+                     {Put(Field::kFirstCluster, "OFF", 9999)},
+                     {1, 0, FreeWith(3), ""}},
+        // The notes are read up to the end of what the chain holds.
+        HostileImage{"AFileChainPastTheVolume",
+                     kNotes,
+                     {Put(Field::kNextOfLast, "THISDISK.TXT", 0xF00),
+                      Put(Field::kSize, "THISDISK.TXT", 0xFFFFFFFF)},
+                     {1, 0, FreeWith(1), "FIRST"}},
+        HostileImage{"AFileFarLargerThanItsChain",
+                     kNotes,
+                     {Put(Field::kSize, "THISDISK.TXT", 0xFFFFFFFF)},
+                     {1, 0, FreeWith(1), "FIRST"}},
+        // "." and ".." are never followed, wherever they point.
+        HostileImage{
+            "DotEntriesPointingAnywhere",
+            test::FixtureImage({Dir("SUB"), File("SUB/IN.TXT"), Dir("OTHER"), File("OTHER/O.TXT")}),
+            {PutClusterOf(Field::kFirstCluster, "SUB/.", "OTHER"),
+             Put(Field::kFirstCluster, "SUB/..", 9999), Put(Field::kFirstCluster, "OTHER/.", 0),
+             PutClusterOf(Field::kFirstCluster, "OTHER/..", "SUB")},
+            {2, 2, FreeWith(4), ""}},
+        // Nine levels counted, eight walked.
+        HostileImage{"NestedPastTheDepthLimit",
+                     test::FixtureImage(DeepTree()),
+                     {},
+                     {1, 9, FreeWith(22), ""}},
+        // The notes' chain runs on into the free last cluster.
+        HostileImage{"AFat12WithAnOddLastEntry",
+                     OddLastEntry(),
+                     {Put(Field::kNextOfLast, "THISDISK.TXT", 1023),
+                      Put(Field::kSize, "THISDISK.TXT", 0xFFFFFFFF)},
+                     {1, 0, 512, "LAST"}}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
+
 // A walk through directories without files still passes a step boundary in
 // each directory, where Esc ends the program.
 TEST(SurveyWalk, EveryDirectoryPassesAStepBoundaryWhereEscIsTaken) {
@@ -103,6 +255,33 @@ TEST(SurveyWalk, EveryDirectoryPassesAStepBoundaryWhereEscIsTaken) {
   EXPECT_THROW(disk::SurveyDisk(esc.run), ProgramEnd);
   EXPECT_LT(walked, 100);
   EXPECT_EQ(esc.t.pc->dos().CurrentDirectory(1), "");
+}
+
+// F10 in a directory below a subdirectory is served there, as at a menu: the
+// quit sequence starts with the walk a few directories on.
+TEST(SurveyWalk, F10DuringTheWalkStartsTheQuitSequence) {
+  test::TempDir dir;
+  test::UnchangedImages unchanged;
+  const std::string image = unchanged.Watch(test::BuildCraftedImage({2000, true}, dir.path()));
+  Surveyed s(image);
+  app::ArmFunctionKeys(s.run);
+  int walked = 0;
+  s.t.keys.on_step = [&] {
+    if (s.t.pc->dos().CurrentDirectory(1).value_or("").starts_with("SUB\\D") && ++walked == 10) {
+      s.t.keys.Inject(pc::Key::Extended(pc::scan::F(10)));
+    }
+  };
+  std::string stopped_in;
+  s.t.keys
+      .Then([&] {
+        stopped_in = s.t.pc->dos().CurrentDirectory(1).value_or("");
+        EXPECT_EQ(s.t.Text(23, 28, 26), "PRESS any key to go to DOS");
+      })
+      .Type("x");
+  EXPECT_THROW(disk::SurveyDisk(s.run), ProgramEnd);
+  ASSERT_TRUE(stopped_in.starts_with("SUB\\D")) << stopped_in;
+  EXPECT_LT(std::stoi(stopped_in.substr(5)), 20) << stopped_in;
+  EXPECT_EQ(s.t.printed, test::kResetPrinter);
 }
 
 }  // namespace
