@@ -168,11 +168,19 @@ ScaledGlyph ScaleGlyph(const PsfFont& font, int glyph, int w, int h) {
 }
 
 void DrawCell(Image& image, const ScaledGlyph& cell, int x0, int y0, Rgb ink) {
+  const int left = std::max(x0, 0);
+  const int right = std::min(x0 + cell.w, image.width);
   for (int y = std::max(y0, 0); y < std::min(y0 + cell.h, image.height); ++y) {
     const std::uint8_t* alpha = &cell.alpha[static_cast<std::size_t>(y - y0) * cell.w];
-    for (int x = std::max(x0, 0); x < std::min(x0 + cell.w, image.width); ++x) {
+    std::uint8_t* row = &image.pixels[static_cast<std::size_t>(y) * image.width * 3];
+    for (int x = left; x < right; ++x) {
       const int a = alpha[x - x0];
-      if (a > 0) image.Set(x, y, a == 255 ? ink : Blend(image.At(x, y), ink, a));
+      if (a == 0) continue;
+      std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
+      const Rgb colour = a == 255 ? ink : Blend({p[0], p[1], p[2]}, ink, a);
+      p[0] = colour.r;
+      p[1] = colour.g;
+      p[2] = colour.b;
     }
   }
 }
