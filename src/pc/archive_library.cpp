@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <optional>
-
 #include "pc/dl_symbols.h"
 
 namespace pc {
@@ -12,10 +10,7 @@ namespace {
 
 constexpr const char* kSoname = "libarchive.so.13";
 
-struct Loaded {
-  std::optional<ArchiveLibrary> library;
-  std::string error;
-};
+using Loaded = LoadedLibrary<ArchiveLibrary>;
 
 Loaded Load() {
   const std::string missing_library =
@@ -31,18 +26,14 @@ Loaded Load() {
     ::dlclose(handle);
     return {std::nullopt, std::string(kSoname) + " lacks " + missing};
   }
-  return {a, ""};  // kept loaded for the rest of the run
+  return {a, ""};
 }
 
 }  // namespace
 
 const ArchiveLibrary* LoadArchiveLibrary(std::string& error) {
   static const Loaded loaded = Load();
-  if (!loaded.library) {
-    error = loaded.error;
-    return nullptr;
-  }
-  return &*loaded.library;
+  return loaded.Get(error);
 }
 
 }  // namespace pc

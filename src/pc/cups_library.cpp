@@ -2,8 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <optional>
-
 #include "pc/dl_symbols.h"
 
 namespace pc {
@@ -12,10 +10,7 @@ namespace {
 
 constexpr const char* kSoname = "libcups.so.2";
 
-struct Loaded {
-  std::optional<CupsLibrary> library;
-  std::string error;
-};
+using Loaded = LoadedLibrary<CupsLibrary>;
 
 Loaded Load() {
   void* handle = ::dlopen(kSoname, RTLD_NOW | RTLD_LOCAL);
@@ -29,18 +24,14 @@ Loaded Load() {
     ::dlclose(handle);
     return {std::nullopt, std::string(kSoname) + " lacks " + missing};
   }
-  return {cups, ""};  // kept loaded for the rest of the run
+  return {cups, ""};
 }
 
 }  // namespace
 
 const CupsLibrary* LoadCupsLibrary(std::string& error) {
   static const Loaded loaded = Load();
-  if (!loaded.library) {
-    error = loaded.error;
-    return nullptr;
-  }
-  return &*loaded.library;
+  return loaded.Get(error);
 }
 
 }  // namespace pc

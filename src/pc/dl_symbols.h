@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <optional>
 #include <string>
 
 namespace pc {
@@ -16,5 +17,21 @@ void ResolveSymbol(void* handle, const char* name, Function& function, std::stri
   function = reinterpret_cast<Function>(::dlsym(handle, name));
   if (function == nullptr) missing += (missing.empty() ? "" : ", ") + std::string(name);
 }
+
+// A library's table of functions, loaded once, or why it could not be.
+template <typename Library>
+struct LoadedLibrary {
+  std::optional<Library> library;  // kept loaded for the rest of the run
+  std::string error;
+
+  // The table, or nullptr with why set.
+  const Library* Get(std::string& why) const {
+    if (!library) {
+      why = error;
+      return nullptr;
+    }
+    return &*library;
+  }
+};
 
 }  // namespace pc

@@ -2,18 +2,13 @@
 
 #include <dlfcn.h>
 
-#include <optional>
-
 #include "pc/dl_symbols.h"
 
 namespace vep::preview {
 
 namespace {
 
-struct Loaded {
-  std::optional<CairoLibrary> library;
-  std::string error;
-};
+using Loaded = pc::LoadedLibrary<CairoLibrary>;
 
 // Opens a library, naming the package that holds it when it is not there.
 void* Open(const char* soname, const char* package, std::string& error) {
@@ -47,18 +42,14 @@ Loaded Load() {
     ::dlclose(cairo);
     return {std::nullopt, "libcairo and fontconfig with " + missing};
   }
-  return {library, ""};  // kept loaded for the rest of the run
+  return {library, ""};
 }
 
 }  // namespace
 
 const CairoLibrary* LoadCairoLibrary(std::string& error) {
   static const Loaded loaded = Load();
-  if (!loaded.library) {
-    error = loaded.error;
-    return nullptr;
-  }
-  return &*loaded.library;
+  return loaded.Get(error);
 }
 
 }  // namespace vep::preview

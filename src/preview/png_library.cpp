@@ -2,18 +2,13 @@
 
 #include <dlfcn.h>
 
-#include <optional>
-
 #include "pc/dl_symbols.h"
 
 namespace vep::preview {
 
 namespace {
 
-struct Loaded {
-  std::optional<PngLibrary> library;
-  std::string error;
-};
+using Loaded = pc::LoadedLibrary<PngLibrary>;
 
 Loaded Load() {
   void* handle = ::dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
@@ -27,18 +22,14 @@ Loaded Load() {
     ::dlclose(handle);
     return {std::nullopt, "libpng with " + missing};
   }
-  return {library, ""};  // kept loaded for the rest of the run
+  return {library, ""};
 }
 
 }  // namespace
 
 const PngLibrary* LoadPngLibrary(std::string& error) {
   static const Loaded loaded = Load();
-  if (!loaded.library) {
-    error = loaded.error;
-    return nullptr;
-  }
-  return &*loaded.library;
+  return loaded.Get(error);
 }
 
 }  // namespace vep::preview

@@ -2,18 +2,13 @@
 
 #include <dlfcn.h>
 
-#include <optional>
-
 #include "pc/dl_symbols.h"
 
 namespace vep::preview {
 
 namespace {
 
-struct Loaded {
-  std::optional<ZlibLibrary> library;
-  std::string error;
-};
+using Loaded = pc::LoadedLibrary<ZlibLibrary>;
 
 Loaded Load() {
   void* handle = ::dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
@@ -27,18 +22,14 @@ Loaded Load() {
     ::dlclose(handle);
     return {std::nullopt, "zlib with " + missing};
   }
-  return {library, ""};  // kept loaded for the rest of the run
+  return {library, ""};
 }
 
 }  // namespace
 
 const ZlibLibrary* LoadZlibLibrary(std::string& error) {
   static const Loaded loaded = Load();
-  if (!loaded.library) {
-    error = loaded.error;
-    return nullptr;
-  }
-  return &*loaded.library;
+  return loaded.Get(error);
 }
 
 }  // namespace vep::preview
