@@ -5,20 +5,19 @@
 #include <stdexcept>
 
 #include "pc/fat_boot.h"
+#include "pc/little_endian.h"
+#include "pc/short_name.h"
 #include "support/temp_dir.h"
 
 namespace vep::test {
 
 namespace {
 
-// A name as a directory entry stores it: eight and three characters padded
-// with blanks; "." and ".." as they stand.
+// A name as a directory entry stores it.
 std::string StoredName(const std::string& name) {
-  if (name.starts_with(".")) return name + std::string(11 - name.size(), ' ');
-  const auto dot = name.find('.');
-  std::string base = name.substr(0, dot);
-  std::string ext = dot == std::string::npos ? "" : name.substr(dot + 1);
-  return base + std::string(8 - base.size(), ' ') + ext + std::string(3 - ext.size(), ' ');
+  const auto stored = pc::ToShortName(name);
+  if (!stored) throw std::runtime_error("no DOS name: " + name);
+  return std::string(stored->begin(), stored->end());
 }
 
 class Spoiler {
@@ -53,8 +52,8 @@ class Spoiler {
 
  private:
   std::uint32_t Word(std::size_t at) const {
-    return static_cast<std::uint8_t>(bytes_.at(at)) |
-           static_cast<std::uint32_t>(static_cast<std::uint8_t>(bytes_.at(at + 1))) << 8;
+    if (at + 2 > bytes_.size()) throw std::out_of_range("a word past the image");
+    return pc::Le16(reinterpret_cast<const std::uint8_t*>(bytes_.data() + at));
   }
   void SetWord(std::size_t at, std::uint32_t value) {
     bytes_.at(at) = static_cast<char>(value & 0xFF);
