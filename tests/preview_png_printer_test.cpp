@@ -143,6 +143,33 @@ TEST_F(PreviewFiles, LabelPicturesKeepEveryPixelInTheirPalette) {
       << "the magenta ink";
 }
 
+// Glyphs of all seven ribbons, each a little larger than the last and over the
+// one before: more than 256 colours on one page.
+Page ManyColourPage() {
+  Page page;
+  page.length = 2 * kUnitsPerInch;
+  for (int i = 0; i < 40; ++i) {
+    page.glyphs.push_back(Glyph{i * 40, 90 + i % 5 * 11, 61 + i, 137 + i, 'O', i % 3 == 0,
+                                static_cast<std::uint8_t>(i % 7)});
+  }
+  return page;
+}
+
+// A page of more colours than a palette holds is drawn in RGB, the same pixels.
+TEST_F(PreviewFiles, LabelOfTooManyColoursIsAnRgbPicture) {
+  const Page page = ManyColourPage();
+  const PsfFont font = LoadConsoleFont();
+  Rasteriser rasteriser(font, 360);
+  EXPECT_FALSE(rasteriser.RenderIndexed(page));
+  const Image rgb = rasteriser.Render(page);
+  ASSERT_EQ(ReadHeader(EncodePng(rgb)).colour_type, PNG_COLOR_TYPE_RGB) << "over 256 colours";
+  PngPages pages(dir_.string(), 360);
+  pages.Draw(page);
+  const std::vector<std::uint8_t> png = ReadFile(dir_ / "label-001.png");
+  EXPECT_EQ(ReadHeader(png).colour_type, PNG_COLOR_TYPE_RGB);
+  EXPECT_EQ(DecodePng(png).pixels, rgb.pixels);
+}
+
 TEST_F(PreviewFiles, NewLabelsFollowTheNumbersAlreadyThere) {
   fs::create_directory(dir_);
   std::ofstream(dir_ / "label-007.png") << "kept";

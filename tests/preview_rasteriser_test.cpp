@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -237,6 +238,70 @@ TEST_F(Rasteriser, EachPageIsAPicture) {
   EXPECT_EQ(images[0].At(Px(kPrintLeft) + 18, Px(135 + 60)), RibbonColour(0));
   EXPECT_EQ(images[1].At(Px(kPrintLeft) + 18, Px(135 + 60)), RibbonColour(2));
 }
+
+// The pages of a stream, as the printer ends them.
+std::vector<Page> Pages(const std::string& stream, PrinterModel model) {
+  EscpInterpreter interpreter(model);
+  for (char c : stream) interpreter.Put(static_cast<std::uint8_t>(c));
+  interpreter.Finish();
+  std::vector<Page> pages;
+  while (std::optional<Page> page = interpreter.TakePage()) pages.push_back(*page);
+  return pages;
+}
+
+struct IndexedCase {
+  const char* name;
+  PrinterModel model;
+  int dpi;
+  std::string stream;
+};
+
+void PrintTo(const IndexedCase& c, std::ostream* os) { *os << c.name; }
+
+class IndexedPictures : public Rasteriser, public ::testing::WithParamInterface<IndexedCase> {};
+
+// Every page drawn in indexed colour holds the pixels of the same page drawn
+// in RGB, ink blended over ink included, page after page of one rasteriser.
+TEST_P(IndexedPictures, HoldTheSamePixelsAsRgb) {
+  const IndexedCase& c = GetParam();
+  const std::vector<Page> pages = Pages(c.stream, c.model);
+  ASSERT_EQ(pages.size(), 2u);
+  preview::Rasteriser rasteriser(*font_, c.dpi);
+  for (const Page& page : pages) {
+    const std::optional<IndexedImage> indexed = rasteriser.RenderIndexed(page);
+    const Image rgb = rasteriser.Render(page);
+    ASSERT_TRUE(indexed);
+    ASSERT_EQ(indexed->width, rgb.width);
+    ASSERT_EQ(indexed->height, rgb.height);
+    ASSERT_EQ(indexed->indices.size(), static_cast<std::size_t>(rgb.width) * rgb.height);
+    EXPECT_LE(indexed->palette.size(), 256u);
+    int differ = 0;
+    for (int y = 0; y < rgb.height; ++y) {
+      for (int x = 0; x < rgb.width; ++x) differ += indexed->At(x, y) == rgb.At(x, y) ? 0 : 1;
+    }
+    EXPECT_EQ(differ, 0) << "pixels of another colour";
+  }
+}
+
+const std::string kTwoInch = kEsc + "0" + kEsc + "C" + Byte(16) + "\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rasteriser, IndexedPictures,
+    ::testing::Values(
+        IndexedCase{"PlainText", PrinterModel::kFx, 144,
+                    kTwoInch + "GAMES DISK 1\r\nAUTOEXEC.BAT \xB3 \xC4\xC4\f\r\nSecond\f"},
+        IndexedCase{"BoldDoubleStrikeCondensed", PrinterModel::kFx, 360,
+                    kTwoInch + kEsc + "E" + kEsc + "G" + "Bold @ \x0F" + "small print\f" + kEsc +
+                        "F" + kEsc + "H" + "plain\f"},
+        IndexedCase{"ColoursOverColours", PrinterModel::kLq, 100,
+                    kTwoInch + kEsc + "r" + Byte(1) + "Magenta O\r" + kEsc + "r" + Byte(2) +
+                        "        @\f" + kEsc + "r" + Byte(6) + "green\xB1\f"},
+        IndexedCase{"FewDots", PrinterModel::kLq, 37,
+                    kTwoInch + kEsc + "r" + Byte(3) + "violet text\r" + kEsc + "r" + Byte(5) +
+                        "orange over\f\f"}),
+    [](const ::testing::TestParamInfo<IndexedCase>& param) {
+      return std::string(param.param.name);
+    });
 
 }  // namespace
 }  // namespace vep::preview

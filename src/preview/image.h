@@ -42,4 +42,15 @@ struct Image {
   std::size_t Offset(int x, int y) const { return (static_cast<std::size_t>(y) * width + x) * 3; }
 };
 
+// A picture of at most 256 colours: the colours, and each pixel's index
+// among them, row after row.
+struct IndexedImage {
+  int width = 0;
+  int height = 0;
+  std::vector<Rgb> palette;
+  std::vector<std::uint8_t> indices;
+
+  Rgb At(int x, int y) const { return palette[indices[static_cast<std::size_t>(y) * width + x]]; }
+};
+
 }  // namespace vep::preview

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "preview/image.h"
 
@@ -16,8 +18,11 @@ class LabelFolder {
   // Writes the picture, of this resolution when dpi is above 0, as the next
   // label and returns its path; throws PreviewError when it cannot be written.
   std::string Add(const Image& image, int dpi = 0);
+  std::string Add(const IndexedImage& image, int dpi = 0);
 
  private:
+  std::string AddPng(const std::vector<std::uint8_t>& png);
+
   std::string dir_;
   long next_ = 1;
 };

@@ -1,6 +1,7 @@
 #include "preview/png_printer.h"
 
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "preview/console_font.h"
@@ -15,7 +16,10 @@ PngPages::PngPages(std::string dir, int dpi, OnWritten on_written, PrintOffset o
       on_written_(std::move(on_written)) {}
 
 void PngPages::Draw(const Page& page) {
-  const std::string path = folder_.Add(rasteriser_.Render(page), rasteriser_.dpi());
+  const int dpi = rasteriser_.dpi();
+  const std::optional<IndexedImage> indexed = rasteriser_.RenderIndexed(page);
+  const std::string path =
+      indexed ? folder_.Add(*indexed, dpi) : folder_.Add(rasteriser_.Render(page), dpi);
   if (on_written_) on_written_(path, page);
 }
 

@@ -12,5 +12,7 @@ namespace vep::preview {
 // else in RGB. A dpi above 0 is written as the picture's resolution (pHYs).
 // Throws PreviewError when libpng fails.
 std::vector<std::uint8_t> EncodePng(const Image& image, int dpi = 0);
+// The same for a picture already in indexed colour, with its palette as it stands.
+std::vector<std::uint8_t> EncodePng(const IndexedImage& image, int dpi = 0);
 
 }  // namespace vep::preview

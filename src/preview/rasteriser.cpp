@@ -4,10 +4,13 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 #include "pc/cp437.h"
+#include "preview/canvas.h"
+#include "preview/palette.h"
 
 namespace vep::preview {
 
@@ -98,22 +101,22 @@ void DrawHoles(Image& image, int dpi, double pitch) {
   }
 }
 
-void DrawMissingGlyph(Image& image, int x0, int y0, int x1, int y1, Rgb ink) {
+template <typename Canvas>
+void DrawMissingGlyph(Canvas& canvas, int x0, int y0, int x1, int y1, Rgb ink) {
   const int inset_x = (x1 - x0) / 8;
   const int inset_y = (y1 - y0) / 8;
   x0 += inset_x;
   x1 -= inset_x + 1;
   y0 += inset_y;
   y1 -= inset_y + 1;
+  auto ink_at = [&](int x, int y) {
+    if (x >= 0 && y >= 0 && x < canvas.width() && y < canvas.height()) canvas.Ink(x, y, ink);
+  };
   for (int x = x0; x <= x1; ++x) {
-    for (int y : {y0, y1}) {
-      if (image.Contains(x, y)) image.Set(x, y, ink);
-    }
+    for (int y : {y0, y1}) ink_at(x, y);
   }
   for (int y = y0; y <= y1; ++y) {
-    for (int x : {x0, x1}) {
-      if (image.Contains(x, y)) image.Set(x, y, ink);
-    }
+    for (int x : {x0, x1}) ink_at(x, y);
   }
 }
 
@@ -138,13 +141,6 @@ Span SourceSpan(int pixel, int cell_start, int cell_size, int glyph_size) {
   return span;
 }
 
-Rgb Blend(Rgb under, Rgb ink, int alpha) {
-  auto mix = [alpha](std::uint8_t a, std::uint8_t b) {
-    return static_cast<std::uint8_t>(a + ((b - a) * alpha + (b >= a ? 127 : -127)) / 255);
-  };
-  return {mix(under.r, ink.r), mix(under.g, ink.g), mix(under.b, ink.b)};
-}
-
 ScaledGlyph ScaleGlyph(const PsfFont& font, int glyph, int w, int h) {
   ScaledGlyph cell{w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h)};
   std::vector<Span> columns;
@@ -167,21 +163,14 @@ ScaledGlyph ScaleGlyph(const PsfFont& font, int glyph, int w, int h) {
   return cell;
 }
 
-void DrawCell(Image& image, const ScaledGlyph& cell, int x0, int y0, Rgb ink) {
+template <typename Canvas>
+void DrawCell(Canvas& canvas, const ScaledGlyph& cell, int x0, int y0, Rgb ink) {
   const int left = std::max(x0, 0);
-  const int right = std::min(x0 + cell.w, image.width);
-  for (int y = std::max(y0, 0); y < std::min(y0 + cell.h, image.height); ++y) {
+  const int right = std::min(x0 + cell.w, canvas.width());
+  if (right <= left) return;
+  for (int y = std::max(y0, 0); y < std::min(y0 + cell.h, canvas.height()); ++y) {
     const std::uint8_t* alpha = &cell.alpha[static_cast<std::size_t>(y - y0) * cell.w];
-    std::uint8_t* row = &image.pixels[static_cast<std::size_t>(y) * image.width * 3];
-    for (int x = left; x < right; ++x) {
-      const int a = alpha[x - x0];
-      if (a == 0) continue;
-      std::uint8_t* p = row + static_cast<std::size_t>(x) * 3;
-      const Rgb colour = a == 255 ? ink : Blend({p[0], p[1], p[2]}, ink, a);
-      p[0] = colour.r;
-      p[1] = colour.g;
-      p[2] = colour.b;
-    }
+    canvas.InkRow(left, y, alpha + (left - x0), right - left, ink);
   }
 }
 
@@ -201,14 +190,29 @@ Rgb RibbonColour(int colour) { return kRibbon[static_cast<std::size_t>(std::clam
 Rasteriser::Rasteriser(const PsfFont& font, int dpi, PrintOffset offset)
     : font_(font), dpi_(std::clamp(dpi, kMinDpi, kMaxDpi)), offset_(offset) {}
 
+void Rasteriser::UseStock(int length) {
+  if (length == stock_length_) return;
+  stock_ = DrawStock(length, dpi_);
+  stock_indexed_ = ToPalette(stock_);
+  stock_length_ = length;
+}
+
 Image Rasteriser::Render(const Page& page) {
-  if (page.length != stock_length_) {
-    stock_ = DrawStock(page.length, dpi_);
-    stock_length_ = page.length;
+  UseStock(page.length);
+  RgbCanvas canvas(stock_);
+  for (const Glyph& glyph : page.glyphs) DrawCharacter(canvas, glyph);
+  return canvas.Take();
+}
+
+std::optional<IndexedImage> Rasteriser::RenderIndexed(const Page& page) {
+  UseStock(page.length);
+  if (!stock_indexed_) return std::nullopt;
+  IndexedCanvas canvas(*stock_indexed_);
+  for (const Glyph& glyph : page.glyphs) {
+    DrawCharacter(canvas, glyph);
+    if (canvas.full()) return std::nullopt;
   }
-  Image image = stock_;
-  for (const Glyph& glyph : page.glyphs) DrawCharacter(image, glyph);
-  return image;
+  return canvas.Take();
 }
 
 const ScaledGlyph& Rasteriser::Scaled(int glyph, int w, int h) {
@@ -222,7 +226,8 @@ const ScaledGlyph& Rasteriser::Scaled(int glyph, int w, int h) {
   return it->second;
 }
 
-void Rasteriser::DrawCharacter(Image& image, const Glyph& g) {
+template <typename Canvas>
+void Rasteriser::DrawCharacter(Canvas& canvas, const Glyph& g) {
   if (g.code == ' ') return;
   const int left = kPrintLeft + offset_.x + g.x;
   const int top = offset_.y + g.y;
@@ -238,9 +243,9 @@ void Rasteriser::DrawCharacter(Image& image, const Glyph& g) {
   for (int pass = 0; pass < passes; ++pass) {
     const int dy = pass * strike_offset;
     if (glyph < 0) {
-      DrawMissingGlyph(image, x0, y0 + dy, x1, y1 + dy, ink);
+      DrawMissingGlyph(canvas, x0, y0 + dy, x1, y1 + dy, ink);
     } else if (x1 > x0 && y1 > y0) {
-      DrawCell(image, Scaled(glyph, x1 - x0, y1 - y0), x0, y0 + dy, ink);
+      DrawCell(canvas, Scaled(glyph, x1 - x0, y1 - y0), x0, y0 + dy, ink);
     }
   }
 }

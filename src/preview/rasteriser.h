@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -58,17 +59,22 @@ class Rasteriser {
   Rasteriser(const PsfFont& font, int dpi, PrintOffset offset = {});
 
   Image Render(const Page& page);
+  // The same picture in indexed colour; nothing when it holds more than 256 colours.
+  std::optional<IndexedImage> RenderIndexed(const Page& page);
   int dpi() const { return dpi_; }
 
  private:
+  void UseStock(int length);
   const ScaledGlyph& Scaled(int glyph, int w, int h);
-  void DrawCharacter(Image& image, const Glyph& g);
+  template <typename Canvas>
+  void DrawCharacter(Canvas& canvas, const Glyph& g);
 
   const PsfFont& font_;
   int dpi_;
   PrintOffset offset_;
   int stock_length_ = -1;
   Image stock_{1, 1, {}};
+  std::optional<IndexedImage> stock_indexed_;
   std::unordered_map<std::uint64_t, ScaledGlyph> scaled_;
 };
 
