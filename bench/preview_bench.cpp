@@ -98,7 +98,10 @@ void BM_RenderAndEncodeJob(benchmark::State& state) {
   Rasteriser rasteriser(font, kDefaultDpi);
   for (auto _ : state) {
     RunJob(job, [&](const Page& page) {
-      benchmark::DoNotOptimize(EncodePng(rasteriser.Render(page)).size());
+      // As the PNG printer draws: in indexed colour, else in RGB.
+      const std::optional<IndexedImage> indexed = rasteriser.RenderIndexed(page);
+      benchmark::DoNotOptimize(
+          (indexed ? EncodePng(*indexed) : EncodePng(rasteriser.Render(page))).size());
     });
   }
 }
