@@ -23,27 +23,22 @@ void Message(Run& run, int row, int col, std::string_view text) {
 int ListedFiles(const Run& run) { return std::min(run.summary.file_count, kFileListSlots); }
 
 constexpr std::size_t kCellWidth = 15;
-using Cell = std::array<char, kCellWidth>;
+// Two whole cells and twelve characters of the third.
+constexpr std::size_t kRowWidth = 2 * kCellWidth + 12;
 
-// NameCell without an allocation. Once a dot has moved to the ninth place,
-// the places before it are blank: only the first dot of the nine moves.
-Cell MakeCell(std::string_view entry, std::uint8_t separator) {
-  Cell cell;
-  cell.fill(' ');
-  // A file list entry is longer than the cell: one copy of known size.
-  if (entry.size() >= 13) {
-    std::copy_n(entry.begin(), 13, cell.begin());
-  } else {
-    std::copy(entry.begin(), entry.end(), cell.begin());
-  }
-  const auto dot = std::find(cell.begin(), cell.begin() + 9, '.');
-  if (dot != cell.begin() + 9) {
+// The cell of a file list entry, written at out: kCellWidth characters.
+// Once a dot has moved to the ninth place, the places before it are blank:
+// only the first dot of the nine moves.
+void PutCell(char* out, std::string_view entry, std::uint8_t separator) {
+  std::fill_n(out, kCellWidth, ' ');
+  std::copy_n(entry.begin(), std::min<std::size_t>(entry.size(), 13), out);
+  char* const dot = std::find(out, out + 9, '.');
+  if (dot != out + 9) {
     // The dot and the four characters after it, then blanks before them.
-    std::copy_backward(dot, dot + 5, cell.begin() + 13);
-    std::fill(dot, cell.begin() + 8, ' ');
+    std::copy_backward(dot, dot + 5, out + 13);
+    std::fill(dot, out + 8, ' ');
   }
-  cell[13] = static_cast<char>(separator);
-  return cell;
+  out[13] = static_cast<char>(separator);
 }
 
 // The survey as the program shows it: messages and tones at each step, the
@@ -179,8 +174,9 @@ Totals TotalsText(const DiskSummary& summary) {
 }
 
 std::string NameCell(const std::string& entry, std::uint8_t separator) {
-  const Cell cell = MakeCell(entry, separator);
-  return std::string(cell.data(), cell.size());
+  std::string cell(kCellWidth, ' ');
+  PutCell(cell.data(), entry, separator);
+  return cell;
 }
 
 void ListFile(Run& run, const SurveyResult& result, const SurveyedFile& file) {
@@ -196,29 +192,30 @@ void SortFileList(Run& run) { ui::Sort(run.file_list, 0, ListedFiles(run)); }
 void ArrangeRows(Run& run) {
   const int n = ListedFiles(run);
   const std::uint8_t separator = run.settings.SeparatorChar;
-  // The cells past the last file are all the blank cell: made once.
-  const Cell blank = MakeCell("", separator);
-  // Each file's cell goes into one row only, so it is made where it goes.
-  auto cell = [&](int i) {
-    return i <= n ? MakeCell(run.file_list[static_cast<std::size_t>(i)], separator) : blank;
+  // Written in place: the third cell runs on past the row and is cut.
+  std::array<char, 3 * kCellWidth> text;
+  auto put = [&](std::size_t slot, int i) {
+    PutCell(text.data() + slot * kCellWidth,
+            i <= n ? std::string_view(run.file_list[static_cast<std::size_t>(i)]) : "", separator);
   };
-  // Two whole cells and twelve characters of the third.
-  std::array<char, 2 * kCellWidth + 12> text;
   auto row = [&](std::string& out, int a, int b, int c) {
-    std::copy_n(cell(a).begin(), kCellWidth, text.begin());
-    std::copy_n(cell(b).begin(), kCellWidth, text.begin() + kCellWidth);
-    std::copy_n(cell(c).begin(), 12, text.begin() + 2 * kCellWidth);
-    out.assign(text.data(), text.size());
+    put(0, a);
+    put(1, b);
+    put(2, c);
+    out.assign(text.data(), kRowWidth);
   };
+  // The rows past the last file are all the blank row: made once.
+  std::string blank;
+  row(blank, n + 1, n + 1, n + 1);
   const int rows = (n + 2) / 3;
   for (int k = 1; k <= kFileRows; ++k) {
     std::string& out = run.file_rows[static_cast<std::size_t>(k)];
-    if (!run.settings.StackFiles) {
-      row(out, 3 * k - 2, 3 * k - 1, 3 * k);
-    } else if (k <= rows) {
+    if (run.settings.StackFiles ? k > rows : 3 * k - 2 > n) {
+      out = blank;
+    } else if (run.settings.StackFiles) {
       row(out, k, k + rows, k + 2 * rows);
     } else {
-      row(out, n + 1, n + 2, n + 3);
+      row(out, 3 * k - 2, 3 * k - 1, 3 * k);
     }
   }
 }
