@@ -1,5 +1,6 @@
 #include "pc/archive_index.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -7,40 +8,40 @@ namespace pc {
 
 namespace {
 
-bool Same(const ArchiveReader::Member& read, const ArchiveIndex::Member& indexed) {
-  return read.name == indexed.name && read.size == indexed.size;
+bool Same(const ArchiveIndex::Member& a, const ArchiveIndex::Member& b) {
+  return a.name == b.name && a.size == b.size;
 }
 
-// The members as libarchive walks the zip, headers only; nothing when it is
-// not a zip read straight from its file, or cannot be read to its end.
-std::optional<ArchiveIndex> Walked(const std::string& path) {
-  auto reader = ArchiveReader::Open(path, ArchiveReading::kHeads);
-  if (!reader) return std::nullopt;
-  ArchiveIndex index{reader->Stamp(), {}};
-  while (reader->Next()) {
-    if (index.members.empty() && !reader->PlainZip()) return std::nullopt;
-    index.members.push_back({reader->Current().name, reader->Current().size, 0});
+// The file members as the reader walks a zip read straight from its file,
+// headers only, each with its place where the reader tells it; nothing when
+// the archive is another, or the walk does not reach its end.
+std::optional<ArchiveIndex> Walked(OpenResult<ArchiveReader> opened, bool placed) {
+  if (!opened) return std::nullopt;
+  ArchiveReader& reader = *opened;
+  ArchiveIndex walked{reader.Stamp(), {}};
+  while (reader.Next()) {
+    if (walked.members.empty() && !reader.PlainZip()) return std::nullopt;
+    const ArchiveReader::Member& member = reader.Current();
+    walked.members.push_back({member.name, member.size, placed ? reader.Place() : 0});
   }
-  if (!reader->Error().empty() || index.members.empty()) return std::nullopt;
-  return index;
+  if (!reader.Error().empty() || walked.members.empty()) return std::nullopt;
+  return walked;
 }
 
-// Gives each member its place, read from the local headers in the file's
-// order; false when they do not name the members walked, one for one.
-bool Placed(const std::string& path, ArchiveIndex& index) {
-  auto reader = ArchiveReader::OpenAt(path, 0, ArchiveReading::kHeads);
-  if (!reader || reader->Stamp() != index.stamp) return false;
-  for (ArchiveIndex::Member& member : index.members) {
-    if (!reader->Next() || !Same(reader->Current(), member)) return false;
-    member.place = reader->Place();
-  }
-  return !reader->Next() && reader->Error().empty();
-}
-
+// The index when the walk from the central directory and the walk through
+// the local headers agree.
 std::shared_ptr<const ArchiveIndex> Made(const std::string& path) {
-  std::optional<ArchiveIndex> index = Walked(path);
-  if (!index || !Placed(path, *index)) return nullptr;
-  return std::make_shared<const ArchiveIndex>(std::move(*index));
+  const std::optional<ArchiveIndex> central =
+      Walked(ArchiveReader::Open(path, ArchiveReading::kMembers), false);
+  if (!central) return nullptr;
+  std::optional<ArchiveIndex> local =
+      Walked(ArchiveReader::OpenAt(path, 0, ArchiveReading::kMembers), true);
+  if (!local || central->stamp != local->stamp ||
+      !std::equal(central->members.begin(), central->members.end(), local->members.begin(),
+                  local->members.end(), Same)) {
+    return nullptr;
+  }
+  return std::make_shared<const ArchiveIndex>(std::move(*local));
 }
 
 }  // namespace
@@ -78,7 +79,8 @@ OpenResult<ArchiveReader> OpenIndexed(const std::string& path, const ArchiveInde
   const ArchiveIndex::Member& member = index.members.at(i);
   auto reader = ArchiveReader::OpenAt(path, member.place, reading);
   if (!reader) return reader;
-  if (reader->Stamp() != index.stamp || !reader->Next() || !Same(reader->Current(), member)) {
+  if (reader->Stamp() != index.stamp || !reader->Next() ||
+      !Same({reader->Current().name, reader->Current().size, 0}, member)) {
     return Opened::Failure(CannotReadArchive(nullptr));
   }
   return reader;

@@ -17,6 +17,11 @@ namespace {
 // ahead at most: more costs inflating what may not be read, less costs calls.
 constexpr std::size_t kBlockBytes = 1 << 14;
 constexpr std::size_t kHeadBlockBytes = 1 << 10;
+// A head read at its member's place is all that reader reads, so it reads
+// smaller blocks still: a diskette's first sectors are mostly zeros, and a
+// block of them inflates to many kilobytes past the head. (A walk through a
+// compressed archive reads all of it, where small blocks cost calls.)
+constexpr std::size_t kPlacedHeadBlockBytes = 1 << 7;
 
 }  // namespace
 
@@ -118,7 +123,8 @@ bool ArchiveReader::Start() {
   const bool heads = reading_ == ArchiveReading::kHeads;
   // An option libarchive does not know is only not taken.
   if (heads) la_.archive_read_set_options(archive_, "zip:ignorecrc32");
-  if (OpenArchive(heads ? kHeadBlockBytes : kBlockBytes) != ARCHIVE_OK) {
+  const std::size_t head_block = start_ ? kPlacedHeadBlockBytes : kHeadBlockBytes;
+  if (OpenArchive(heads ? head_block : kBlockBytes) != ARCHIVE_OK) {
     Close();
     error_ = CannotReadArchive(nullptr);
     return false;
