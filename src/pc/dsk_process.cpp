@@ -86,17 +86,29 @@ bool Begun(int socket) {
 class DskStarter {
  public:
   // The program's end of a new reader's socket; -1 when none can be started.
+  // Threads wait for their readers to begin side by side: the starter forks
+  // each at once, and a reader readies itself on its own.
   int NewReader() {
-    const std::lock_guard lock(mutex_);
     for (int attempt = 0; attempt < 2; ++attempt) {
-      if (socket_ < 0 && !Started()) return -1;
       int ends[2];
       if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return -1;
-      const bool sent = Send(socket_, DskRequest{}, ends[1]);
+      bool sent;
+      std::uint64_t start;
+      {
+        const std::lock_guard lock(mutex_);
+        if (socket_ < 0 && !Started()) {
+          ::close(ends[0]);
+          ::close(ends[1]);
+          return -1;
+        }
+        sent = Send(socket_, DskRequest{}, ends[1]);
+        start = start_;
+      }
       ::close(ends[1]);
       if (sent && Begun(ends[0])) return ends[0];
       ::close(ends[0]);
-      Lost();
+      const std::lock_guard lock(mutex_);
+      if (start == start_) Lost();  // unless another thread found it gone first
     }
     return -1;
   }
@@ -113,6 +125,7 @@ class DskStarter {
     }
     socket_ = ends[0];
     child_ = child;
+    ++start_;
     return true;
   }
 
@@ -131,6 +144,7 @@ class DskStarter {
   std::mutex mutex_;
   int socket_ = -1;
   pid_t child_ = -1;
+  std::uint64_t start_ = 0;  // counts the starters started
 };
 
 // What the reading process says of an image, as far as the program can
