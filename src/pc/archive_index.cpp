@@ -29,13 +29,15 @@ std::optional<ArchiveIndex> Walked(OpenResult<ArchiveReader> opened, bool placed
 }
 
 // The index when the walk from the central directory and the walk through
-// the local headers agree.
+// the local headers agree. Both read headers alone, so in the small blocks
+// of heads: a 16 KB block for each header copied 6 MB from the file for a
+// zip of 200 images.
 std::shared_ptr<const ArchiveIndex> Made(const std::string& path) {
   const std::optional<ArchiveIndex> central =
-      Walked(ArchiveReader::Open(path, ArchiveReading::kMembers), false);
+      Walked(ArchiveReader::Open(path, ArchiveReading::kHeads), false);
   if (!central) return nullptr;
   std::optional<ArchiveIndex> local =
-      Walked(ArchiveReader::OpenAt(path, 0, ArchiveReading::kMembers), true);
+      Walked(ArchiveReader::OpenAt(path, 0, ArchiveReading::kHeads), true);
   if (!local || central->stamp != local->stamp ||
       !std::equal(central->members.begin(), central->members.end(), local->members.begin(),
                   local->members.end(), Same)) {
