@@ -71,8 +71,8 @@ std::vector<BatchPart> Parts(const Options& options, const BatchMachine& machine
 // How many of a disk's files a label of the choices shows.
 int FilesOnLabel(const BatchChoices& choices, int files) {
   const int layout_row = 4 * (choices.lq ? 1 : 0) + choices.size;
-  const int rows =
-      kFileRowCount[static_cast<std::size_t>(layout_row)][static_cast<std::size_t>(choices.style)];
+  const int rows = kFileRowCount[static_cast<std::size_t>(layout_row)]
+                                       [static_cast<std::size_t>(choices.style)];
   const int listed = std::min(files, kFileListSlots);
   if (choices.unstacked) return std::min(listed, 3 * rows);
   // Stacked, row k holds the files k, k + R and k + 2R of R rows in all.
@@ -98,9 +98,8 @@ std::string DiskLine(const std::string& disk, const DiskOutcome& outcome,
   std::string line = name + ": " + Counted(static_cast<std::uint64_t>(outcome.files), "file");
   const int on_label = FilesOnLabel(choices, outcome.files);
   const int layout_row = 4 * (choices.lq ? 1 : 0) + choices.size;
-  const bool prints_files =
-      kFileRowCount[static_cast<std::size_t>(layout_row)][static_cast<std::size_t>(choices.style)] >
-      0;
+  const bool prints_files = kFileRowCount[static_cast<std::size_t>(layout_row)]
+                                                [static_cast<std::size_t>(choices.style)] > 0;
   if (prints_files && on_label < outcome.files) {
     line += ", " + std::to_string(on_label) + " on the label";
   }

@@ -36,7 +36,8 @@ OpenResult<ArchiveMember> ReadOnlyDiskette(const std::string& path,
 
 // The names of the archive's members that are diskette images, in the
 // archive's order; empty when it cannot be read. The members of a zip are
-// judged on up to jobs threads side by side.
+// judged on up to jobs threads side by side: is_diskette is called from
+// each.
 std::vector<std::string> ArchiveDiskettes(const std::string& path,
                                           const IsDisketteImage& is_diskette, int jobs);
 

@@ -18,7 +18,7 @@ bool Same(const ArchiveIndex::Member& a, const ArchiveIndex::Member& b) {
 std::optional<ArchiveIndex> Walked(OpenResult<ArchiveReader> opened, bool placed) {
   if (!opened) return std::nullopt;
   ArchiveReader& reader = *opened;
-  ArchiveIndex walked{reader.Stamp(), {}};
+  ArchiveIndex walked{reader.Stamp(), {}, {}};
   while (reader.Next()) {
     if (walked.members.empty() && !reader.PlainZip()) return std::nullopt;
     const ArchiveReader::Member& member = reader.Current();
@@ -43,16 +43,18 @@ std::shared_ptr<const ArchiveIndex> Made(const std::string& path) {
                   local->members.end(), Same)) {
     return nullptr;
   }
+  for (std::size_t i = 0; i < local->members.size(); ++i) {
+    local->first.emplace(local->members[i].name, i);
+  }
   return std::make_shared<const ArchiveIndex>(std::move(*local));
 }
 
 }  // namespace
 
 std::optional<std::size_t> ArchiveIndex::Find(const std::string& name) const {
-  for (std::size_t i = 0; i < members.size(); ++i) {
-    if (members[i].name == name) return i;
-  }
-  return std::nullopt;
+  const auto it = first.find(name);
+  if (it == first.end()) return std::nullopt;
+  return it->second;
 }
 
 std::shared_ptr<const ArchiveIndex> IndexOf(const std::string& path) {

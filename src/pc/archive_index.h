@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "pc/archive_reader.h"
@@ -27,7 +28,8 @@ struct ArchiveIndex {
     std::uint64_t place = 0;
   };
   FileStamp stamp;
-  std::vector<Member> members;  // in the archive's order
+  std::vector<Member> members;                         // in the archive's order
+  std::unordered_map<std::string, std::size_t> first;  // member of each name
 
   // The first member named name.
   std::optional<std::size_t> Find(const std::string& name) const;
