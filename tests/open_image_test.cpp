@@ -133,7 +133,7 @@ TEST_F(OpenImageTest, AnArchiveOfSeveralImagesNamesEachAsArchiveHashMember) {
   EXPECT_TRUE(pc::PathExists(games + "#none.img"));
   EXPECT_FALSE(pc::PathExists(dir_ / "missing.zip#disk.img"));
   EXPECT_EQ(
-      pc::DisketteNames(games),
+      pc::DisketteNames(games, 4),
       (std::vector<std::string>{games + "#disk.img", games + "#b.img", games + "#sub/c.img"}));
   // A file whose own name holds the '#' is that file, not the archive's member.
   Run("cp b.img 'games.zip#disk.img'");
@@ -349,7 +349,7 @@ TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {
   };
   for (const auto& [file, why] : cases) {
     EXPECT_EQ(pc::OpenVolume(Watched(file)).Reason(), why) << file;
-    EXPECT_EQ(pc::DisketteNames(dir_ / file), std::vector<std::string>{dir_ / file}) << file;
+    EXPECT_EQ(pc::DisketteNames(dir_ / file, 4), std::vector<std::string>{dir_ / file}) << file;
   }
 }
 

@@ -26,15 +26,20 @@ std::string Counted(std::uint64_t n, const std::string& word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
+int Jobs(const Options& options) {
+  if (options.jobs > 0) return options.jobs;
+  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 // The disks that exist, an archive of several diskette images as each of
-// them in turn; the others are reported.
-std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks,
+// them in turn (its members judged on jobs threads); the others are reported.
+std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks, int jobs,
                                        std::ostream& progress, bool& all_found) {
   std::vector<std::string> found;
   all_found = true;
   for (const std::string& disk : disks) {
     if (pc::PathExists(disk)) {
-      for (std::string& each : pc::DisketteNames(disk)) found.push_back(std::move(each));
+      for (std::string& each : pc::DisketteNames(disk, jobs)) found.push_back(std::move(each));
     } else {
       progress << DiskName(disk) << ": no such file or directory; skipped\n";
       all_found = false;
@@ -61,11 +66,6 @@ std::vector<BatchPart> Parts(const Options& options, const BatchMachine& machine
                             p == parts - 1});
   }
   return cut;
-}
-
-int Jobs(const Options& options) {
-  if (options.jobs > 0) return options.jobs;
-  return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 // How many of a disk's files a label of the choices shows.
@@ -115,7 +115,8 @@ std::string DiskLine(const std::string& disk, const DiskOutcome& outcome,
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine) {
   bool all_labelled = true;
-  const std::vector<std::string> disks = ExistingDisks(options.disks, progress, all_labelled);
+  const int jobs = Jobs(options);
+  const std::vector<std::string> disks = ExistingDisks(options.disks, jobs, progress, all_labelled);
   if (disks.empty()) return 1;
   std::ofstream catalogue;
   if (!options.catalog.empty()) {
@@ -127,7 +128,6 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
     catalogue << CsvHeader();
   }
 
-  const int jobs = Jobs(options);
   const std::vector<BatchPart> parts = Parts(options, machine, disks, jobs);
   std::vector<PartOutcome> outcomes(parts.size());
   std::uint64_t dropped = 0;

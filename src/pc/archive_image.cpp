@@ -1,9 +1,12 @@
 #include "pc/archive_image.h"
 
+#include <atomic>
 #include <memory>
 
+#include "pc/archive_index.h"
 #include "pc/archive_reader.h"
 #include "pc/image_source.h"
+#include "pc/side_by_side.h"
 
 namespace pc {
 
@@ -61,11 +64,57 @@ std::shared_ptr<ArchiveReader> LastReader(const std::string& path, std::string& 
   return last;
 }
 
+// Whether the member the reader stands at is a diskette image, judged by its
+// head, with the size where the archive gives it; nothing when its head
+// cannot be read.
+std::optional<bool> Judged(ArchiveReader& reader, const IsDisketteImage& is_diskette) {
+  const std::optional<std::uint64_t> sized = reader.Current().size;
+  std::vector<std::uint8_t> bytes;
+  const std::string why = ReadData(reader, bytes, sized.has_value());
+  if (why == kTooLarge) return false;
+  if (!why.empty()) return std::nullopt;
+  return is_diskette(reader.Current().name, bytes, sized.value_or(bytes.size()));
+}
+
+// The names of the indexed members that are diskette images, each judged by
+// a reader of its own, side by side; nothing when a head cannot be read,
+// since walking the archive would then stop there, or pass it.
+std::optional<std::vector<std::string>> JudgedSideBySide(const std::string& path,
+                                                         const ArchiveIndex& index,
+                                                         const IsDisketteImage& is_diskette,
+                                                         int jobs) {
+  std::vector<char> diskette(index.members.size());
+  std::atomic<bool> unread{false};
+  SideBySide(index.members.size(), jobs, [&](std::size_t i) {
+    auto reader = OpenIndexed(path, index, i, ArchiveReading::kHeads);
+    const std::optional<bool> judged =
+        reader ? Judged(*reader, is_diskette) : std::optional<bool>();
+    if (!judged) unread = true;
+    diskette[i] = judged.value_or(false);
+  });
+  if (unread) return std::nullopt;
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < diskette.size(); ++i) {
+    if (diskette[i]) names.push_back(index.members[i].name);
+  }
+  return names;
+}
+
+// The member read at its place in a zip; nothing when it has none.
+std::shared_ptr<ArchiveReader> IndexedReader(const std::string& path, const std::string& member) {
+  const std::shared_ptr<const ArchiveIndex> index = IndexOf(path);
+  const std::optional<std::size_t> at = index ? index->Find(member) : std::nullopt;
+  if (!at) return nullptr;
+  auto reader = OpenIndexed(path, *index, *at, ArchiveReading::kMembers);
+  return reader ? std::move(reader).Take() : nullptr;
+}
+
 }  // namespace
 
 OpenResult<ArchiveMemberSource> OpenArchiveMember(const std::string& path,
                                                   const std::string& member) {
   using Opened = OpenResult<ArchiveMemberSource>;
+  if (auto indexed = IndexedReader(path, member)) return ArchiveMemberSource::Open(indexed);
   std::string why;
   std::shared_ptr<ArchiveReader> reader = LastReader(path, why);
   if (!reader) return Opened::Failure(why);
@@ -103,16 +152,13 @@ OpenResult<ArchiveMember> ReadOnlyDiskette(const std::string& path,
 }
 
 std::vector<std::string> ArchiveDiskettes(const std::string& path,
-                                          const IsDisketteImage& is_diskette) {
+                                          const IsDisketteImage& is_diskette, int jobs) {
+  if (const std::shared_ptr<const ArchiveIndex> index = IndexOf(path)) {
+    if (auto names = JudgedSideBySide(path, *index, is_diskette, jobs)) return *names;
+  }
   std::vector<std::string> names;
   EachFile(path, ArchiveReading::kHeads, [&](ArchiveReader& reader) {
-    // The head tells, with the size where the archive gives it.
-    const std::optional<std::uint64_t> sized = reader.Current().size;
-    std::vector<std::uint8_t> bytes;
-    if (!ReadData(reader, bytes, sized.has_value()).empty()) return;
-    if (is_diskette(reader.Current().name, bytes, sized.value_or(bytes.size()))) {
-      names.push_back(reader.Current().name);
-    }
+    if (Judged(reader, is_diskette).value_or(false)) names.push_back(reader.Current().name);
   });
   return names;
 }

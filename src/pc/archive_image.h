@@ -22,10 +22,11 @@ using IsDisketteImage = std::function<bool(
     const std::string& name, const std::vector<std::uint8_t>& head, std::uint64_t size)>;
 
 // The member named of the archive at path (zip, 7z, tar, gzip, bzip2, xz,
-// zstd, ...), inflated as it is read. Each thread keeps the archive it read
-// last open, so members asked for in the archive's order are each reached
-// from the one before. Nothing goes to disk, and no member larger than 64 MB
-// is unpacked.
+// zstd, ...), inflated as it is read. A zip's member is read from its place
+// in the file (archive_index.h); of other archives each thread keeps the one
+// it read last open, so members asked for in the archive's order are each
+// reached from the one before. Nothing goes to disk, and no member larger
+// than 64 MB is unpacked.
 OpenResult<ArchiveMemberSource> OpenArchiveMember(const std::string& path,
                                                   const std::string& member);
 
@@ -34,8 +35,10 @@ OpenResult<ArchiveMember> ReadOnlyDiskette(const std::string& path,
                                            const IsDisketteImage& is_diskette);
 
 // The names of the archive's members that are diskette images, in the
-// archive's order; empty when it cannot be read.
+// archive's order; empty when it cannot be read. The members of a zip are
+// judged on up to jobs threads side by side: is_diskette is called from
+// each.
 std::vector<std::string> ArchiveDiskettes(const std::string& path,
-                                          const IsDisketteImage& is_diskette);
+                                          const IsDisketteImage& is_diskette, int jobs);
 
 }  // namespace pc

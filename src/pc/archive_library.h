@@ -11,10 +11,12 @@ namespace pc {
 // clang-format off
 #define VEP_ARCHIVE_FUNCTIONS(X) \
   X(archive_entry_filetype) X(archive_entry_pathname) X(archive_entry_size) \
-  X(archive_entry_size_is_set) X(archive_error_string) X(archive_read_data) \
-  X(archive_read_free) X(archive_read_new) X(archive_read_next_header) \
-  X(archive_read_open_fd) X(archive_read_set_options) X(archive_read_support_filter_all) \
-  X(archive_read_support_format_all) X(archive_read_support_format_raw)
+  X(archive_entry_size_is_set) X(archive_error_string) X(archive_filter_code) \
+  X(archive_format) X(archive_read_data) X(archive_read_free) \
+  X(archive_read_header_position) X(archive_read_new) X(archive_read_next_header) \
+  X(archive_read_open_fd) X(archive_read_open2) X(archive_read_set_options) \
+  X(archive_read_support_filter_all) X(archive_read_support_format_all) \
+  X(archive_read_support_format_raw) X(archive_read_support_format_zip_streamable)
 // clang-format on
 
 // libarchive, loaded when an archive or a compressed image is first read: a

@@ -3,6 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <vector>
+
 #include "pc/archive_library.h"
 
 namespace pc {
@@ -13,9 +17,42 @@ namespace {
 // ahead at most: more costs inflating what may not be read, less costs calls.
 constexpr std::size_t kBlockBytes = 1 << 14;
 constexpr std::size_t kHeadBlockBytes = 1 << 10;
+// A head read at its member's place is all that reader reads, so it reads
+// smaller blocks still: a diskette's first sectors are mostly zeros, and a
+// block of them inflates to many kilobytes past the head. (A walk through a
+// compressed archive reads all of it, where small blocks cost calls.)
+constexpr std::size_t kPlacedHeadBlockBytes = 1 << 7;
 
-bool SameTime(const timespec& a, const timespec& b) {
-  return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}  // namespace
+
+// The file from a place on, read for libarchive in blocks.
+struct FileView {
+  int fd;
+  std::uint64_t at;  // in the file
+  std::uint64_t size;
+  std::vector<std::uint8_t> block;
+};
+
+namespace {
+
+la_ssize_t ReadBlock(archive*, void* data, const void** block) {
+  FileView& view = *static_cast<FileView*>(data);
+  const auto at = static_cast<off_t>(view.at);
+  ssize_t n;
+  while ((n = ::pread(view.fd, view.block.data(), view.block.size(), at)) < 0 && errno == EINTR) {
+  }
+  if (n < 0) return -1;
+  view.at += static_cast<std::uint64_t>(n);
+  *block = view.block.data();
+  return n;
+}
+
+la_int64_t SkipBytes(archive*, void* data, la_int64_t bytes) {
+  FileView& view = *static_cast<FileView*>(data);
+  const auto skipped =
+      std::min(static_cast<std::uint64_t>(bytes), view.size - std::min(view.at, view.size));
+  view.at += skipped;
+  return static_cast<la_int64_t>(skipped);
 }
 
 }  // namespace
@@ -25,19 +62,33 @@ std::string CannotReadArchive(const char* reason) {
 }
 
 OpenResult<ArchiveReader> ArchiveReader::Open(const std::string& path, ArchiveReading reading) {
+  return Make(path, reading, std::nullopt);
+}
+
+OpenResult<ArchiveReader> ArchiveReader::OpenAt(const std::string& path, std::uint64_t place,
+                                                ArchiveReading reading) {
+  return Make(path, reading, place);
+}
+
+OpenResult<ArchiveReader> ArchiveReader::Make(const std::string& path, ArchiveReading reading,
+                                              std::optional<std::uint64_t> start) {
   std::string error;
   const ArchiveLibrary* la = LoadArchiveLibrary(error);
   if (la == nullptr) return OpenResult<ArchiveReader>::Failure(error);
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  struct stat stamp {};
-  if (fd < 0 || ::fstat(fd, &stamp) != 0) {
+  const std::optional<FileStamp> stamp = fd < 0 ? std::nullopt : FileStampOf(fd);
+  if (!stamp) {
     if (fd >= 0) ::close(fd);
     return OpenResult<ArchiveReader>::Failure(CannotReadArchive(nullptr));
   }
-  std::unique_ptr<ArchiveReader> reader(new ArchiveReader(*la, fd, stamp, reading));
+  std::unique_ptr<ArchiveReader> reader(new ArchiveReader(*la, fd, *stamp, reading, start));
   if (!reader->Start()) return OpenResult<ArchiveReader>::Failure(CannotReadArchive(nullptr));
   return reader;
 }
+
+ArchiveReader::ArchiveReader(const ArchiveLibrary& la, int fd, const FileStamp& stamp,
+                             ArchiveReading reading, std::optional<std::uint64_t> start)
+    : la_(la), fd_(fd), stamp_(stamp), reading_(reading), start_(start) {}
 
 ArchiveReader::~ArchiveReader() {
   Close();
@@ -56,24 +107,36 @@ bool ArchiveReader::Start() {
   next_index_ = 0;
   failed_ = false;
   error_.clear();
-  if (::lseek(fd_, 0, SEEK_SET) != 0) {
+  if (!start_ && ::lseek(fd_, 0, SEEK_SET) != 0) {
     error_ = CannotReadArchive(nullptr);
     return false;
   }
   archive_ = la_.archive_read_new();
-  la_.archive_read_support_filter_all(archive_);
-  la_.archive_read_support_format_all(archive_);
-  la_.archive_read_support_format_raw(archive_);
+  if (start_) {
+    // A member's local header: the central directory lies elsewhere.
+    la_.archive_read_support_format_zip_streamable(archive_);
+  } else {
+    la_.archive_read_support_filter_all(archive_);
+    la_.archive_read_support_format_all(archive_);
+    la_.archive_read_support_format_raw(archive_);
+  }
   const bool heads = reading_ == ArchiveReading::kHeads;
   // An option libarchive does not know is only not taken.
   if (heads) la_.archive_read_set_options(archive_, "zip:ignorecrc32");
-  if (la_.archive_read_open_fd(archive_, fd_, heads ? kHeadBlockBytes : kBlockBytes) !=
-      ARCHIVE_OK) {
+  const std::size_t head_block = start_ ? kPlacedHeadBlockBytes : kHeadBlockBytes;
+  if (OpenArchive(heads ? head_block : kBlockBytes) != ARCHIVE_OK) {
     Close();
     error_ = CannotReadArchive(nullptr);
     return false;
   }
   return true;
+}
+
+int ArchiveReader::OpenArchive(std::size_t block) {
+  if (!start_) return la_.archive_read_open_fd(archive_, fd_, block);
+  view_.reset(new FileView{fd_, *start_, static_cast<std::uint64_t>(stamp_.size),
+                           std::vector<std::uint8_t>(block)});
+  return la_.archive_read_open2(archive_, view_.get(), nullptr, ReadBlock, SkipBytes, nullptr);
 }
 
 bool ArchiveReader::Next() {
@@ -138,11 +201,16 @@ long ArchiveReader::Read(void* buffer, std::size_t bytes) {
   return static_cast<long>(n);
 }
 
-bool ArchiveReader::Reads(const std::string& path) const {
-  struct stat now {};
-  return ::stat(path.c_str(), &now) == 0 && now.st_dev == stamp_.st_dev &&
-         now.st_ino == stamp_.st_ino && now.st_size == stamp_.st_size &&
-         SameTime(now.st_mtim, stamp_.st_mtim) && SameTime(now.st_ctim, stamp_.st_ctim);
+bool ArchiveReader::Reads(const std::string& path) const { return FileStampOf(path) == stamp_; }
+
+bool ArchiveReader::PlainZip() const {
+  return (la_.archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP &&
+         la_.archive_filter_code(archive_, 0) == ARCHIVE_FILTER_NONE;
+}
+
+std::uint64_t ArchiveReader::Place() const {
+  return start_.value_or(0) +
+         static_cast<std::uint64_t>(la_.archive_read_header_position(archive_));
 }
 
 }  // namespace pc

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <sys/stat.h>
-
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 
+#include "pc/file_stamp.h"
 #include "pc/open_result.h"
 
 struct archive;
@@ -14,6 +14,7 @@ struct archive;
 namespace pc {
 
 struct ArchiveLibrary;
+struct FileView;
 
 // What a reader is for: members read for their bytes, or only the first bytes
 // of each, to judge it by. Those reads never reach a member's end, where its
@@ -27,6 +28,10 @@ enum class ArchiveReading { kMembers, kHeads };
 // which inflates nothing where the sizes are known. Going back opens the
 // archive again from its start; the file stays open, so an archive replaced
 // meanwhile is not the one read. One thread reads it.
+//
+// A zip read straight from its file (no compression around it) can also be
+// opened at one member's local header, which then is the archive's first
+// member: a member reached so needs no walk through the ones before it.
 class ArchiveReader {
  public:
   // The file member the reader stands at; index counts the file members.
@@ -38,6 +43,9 @@ class ArchiveReader {
 
   static OpenResult<ArchiveReader> Open(const std::string& path,
                                         ArchiveReading reading = ArchiveReading::kMembers);
+  // The zip at path read from place on, where a member's local header lies.
+  static OpenResult<ArchiveReader> OpenAt(const std::string& path, std::uint64_t place,
+                                          ArchiveReading reading);
   ~ArchiveReader();
   ArchiveReader(const ArchiveReader&) = delete;
   ArchiveReader& operator=(const ArchiveReader&) = delete;
@@ -64,18 +72,32 @@ class ArchiveReader {
   const std::string& Error() const { return error_; }
   // True while path names the file read, unchanged.
   bool Reads(const std::string& path) const;
+  // The file read, as it was opened.
+  const FileStamp& Stamp() const { return stamp_; }
+  // Whether the archive is a zip read straight from its file; only after
+  // Next, Find or Reach answered true.
+  bool PlainZip() const;
+  // Where in the file the current member's local header lies; only for a
+  // reader opened with OpenAt.
+  std::uint64_t Place() const;
 
  private:
-  ArchiveReader(const ArchiveLibrary& la, int fd, const struct stat& stamp, ArchiveReading reading)
-      : la_(la), fd_(fd), stamp_(stamp), reading_(reading) {}
+  ArchiveReader(const ArchiveLibrary& la, int fd, const FileStamp& stamp, ArchiveReading reading,
+                std::optional<std::uint64_t> start);
+  static OpenResult<ArchiveReader> Make(const std::string& path, ArchiveReading reading,
+                                        std::optional<std::uint64_t> start);
   // Opens the archive from its start; false with Error() when it cannot.
   bool Start();
+  // Hands libarchive the file, read in blocks of block bytes; its answer.
+  int OpenArchive(std::size_t block);
   void Close();
 
   const ArchiveLibrary& la_;
   int fd_;
-  struct stat stamp_;
+  FileStamp stamp_;
   ArchiveReading reading_;
+  std::optional<std::uint64_t> start_;  // of a reader opened at a member's place
+  std::unique_ptr<FileView> view_;      // the file from there on, as such a reader reads it
   archive* archive_ = nullptr;
   bool on_member_ = false;
   bool ended_ = false;

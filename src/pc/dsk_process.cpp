@@ -1,6 +1,8 @@
 #include "pc/dsk_process.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -84,17 +86,29 @@ bool Begun(int socket) {
 class DskStarter {
  public:
   // The program's end of a new reader's socket; -1 when none can be started.
+  // Threads wait for their readers to begin side by side: the starter forks
+  // each at once, and a reader readies itself on its own.
   int NewReader() {
-    const std::lock_guard lock(mutex_);
     for (int attempt = 0; attempt < 2; ++attempt) {
-      if (socket_ < 0 && !Started()) return -1;
       int ends[2];
       if (::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends) != 0) return -1;
-      const bool sent = Send(socket_, DskRequest{}, ends[1]);
+      bool sent;
+      std::uint64_t start;
+      {
+        const std::lock_guard lock(mutex_);
+        if (socket_ < 0 && !Started()) {
+          ::close(ends[0]);
+          ::close(ends[1]);
+          return -1;
+        }
+        sent = Send(socket_, DskRequest{}, ends[1]);
+        start = start_;
+      }
       ::close(ends[1]);
       if (sent && Begun(ends[0])) return ends[0];
       ::close(ends[0]);
-      Lost();
+      const std::lock_guard lock(mutex_);
+      if (start == start_) Lost();  // unless another thread found it gone first
     }
     return -1;
   }
@@ -111,6 +125,7 @@ class DskStarter {
     }
     socket_ = ends[0];
     child_ = child;
+    ++start_;
     return true;
   }
 
@@ -129,6 +144,7 @@ class DskStarter {
   std::mutex mutex_;
   int socket_ = -1;
   pid_t child_ = -1;
+  std::uint64_t start_ = 0;  // counts the starters started
 };
 
 // What the reading process says of an image, as far as the program can
@@ -136,7 +152,8 @@ class DskStarter {
 bool Plausible(const DskOpened& image) {
   return image.sector_bytes > 0 && image.sector_bytes <= kMaxDskReadBytes && image.sectors > 0 &&
          image.sectors <= kMaxMemoryImageBytes / image.sector_bytes &&
-         image.first_sectors <= image.sectors;
+         image.first_sectors <= image.sectors &&
+         image.first_sectors <= kMaxDskReadBytes / image.sector_bytes;
 }
 
 // One reading process, started when first needed. A reader ends when its
@@ -161,13 +178,10 @@ class DskProcess {
       if (!sent) Lost();
     }
     if (!sent) return answer;
-    const ssize_t n = Receive(reply_.data(), reply_.size());
-    if (n < static_cast<ssize_t>(sizeof answer)) return answer;
-    std::memcpy(&answer, reply_.data(), sizeof answer);
-    const std::size_t bytes = std::size_t{answer.first_sectors} * answer.sector_bytes;
-    if (static_cast<std::size_t>(n) != sizeof answer + bytes) return DskOpened{};
+    if (Receive(&answer, sizeof answer) != static_cast<ssize_t>(sizeof answer)) return DskOpened{};
+    if (answer.outcome != DskOutcome::kOpened) answer.first_sectors = 0;
     if (answer.outcome == DskOutcome::kOpened && !Plausible(answer)) return DskOpened{};
-    first.assign(reply_.begin() + sizeof answer, reply_.begin() + static_cast<long>(n));
+    first.assign(sectors_, sectors_ + std::size_t{answer.first_sectors} * answer.sector_bytes);
     answer.handle.start = start_;
     return answer;
   }
@@ -185,8 +199,13 @@ class DskProcess {
       Lost();
       return DskRead::kGone;  // before this read: it did not end the reader
     }
-    return Receive(buffer, bytes) == static_cast<ssize_t>(bytes) ? DskRead::kDone
-                                                                 : DskRead::kFailed;
+    std::uint32_t done = 0;
+    if (Receive(&done, sizeof done) != static_cast<ssize_t>(sizeof done) || done != count ||
+        bytes > kMaxDskReadBytes) {
+      return DskRead::kFailed;
+    }
+    std::memcpy(buffer, sectors_, bytes);
+    return DskRead::kDone;
   }
 
   void Close(const DskHandle& handle) {
@@ -218,9 +237,30 @@ class DskProcess {
     if (socket_ >= 0) return true;
     socket_ = starter.NewReader();
     if (socket_ < 0) return false;
+    if (!Share()) {
+      Lost();
+      return false;
+    }
     ++start_;
-    reply_.resize(sizeof(DskOpened) + kMaxDskReadBytes);
     return true;
+  }
+
+  // Hands the new reader the memory it leaves the sectors of its answers in,
+  // sealed so that it cannot shrink: a reader led astray by an image could
+  // otherwise make the program's reads of it fault.
+  bool Share() {
+    const int fd = ::memfd_create("vep-sectors", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0) return false;
+    const bool sealed = ::ftruncate(fd, kMaxDskReadBytes) == 0 &&
+                        ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL) == 0;
+    void* map =
+        sealed ? ::mmap(nullptr, kMaxDskReadBytes, PROT_READ, MAP_SHARED, fd, 0) : MAP_FAILED;
+    DskRequest request;
+    request.op = DskOp::kShare;
+    const bool sent = map != MAP_FAILED && Send(socket_, request, fd);
+    ::close(fd);
+    if (map != MAP_FAILED) sectors_ = static_cast<const std::uint8_t*>(map);
+    return sent;
   }
 
   // The answer's length; the reader is lost when none comes.
@@ -237,14 +277,16 @@ class DskProcess {
   void Lost() {
     ::close(socket_);
     socket_ = -1;
+    if (sectors_) ::munmap(const_cast<std::uint8_t*>(sectors_), kMaxDskReadBytes);
+    sectors_ = nullptr;
   }
 
   // One request and its answer at a time: threads may share the process.
   std::mutex mutex_;
   int socket_ = -1;
   std::uint32_t start_ = 0;
-  std::vector<std::uint8_t> reply_;  // an opening's answer, kept for the next
-  int spare_ = -1;                   // the memory file of an image closed
+  const std::uint8_t* sectors_ = nullptr;  // the reader's, shared: only copied from
+  int spare_ = -1;                         // the memory file of an image closed
 };
 
 // The reading processes, one for each thread that opens images while there

@@ -1,6 +1,7 @@
 #include "pc/dsk_reader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -144,6 +145,14 @@ DskOutcome Open(const DskLibrary* dsk, int fd, const char* type, Opened& image) 
 
 void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, MSG_NOSIGNAL); }
 
+// The memory the program reads the sectors of the answers from; nothing
+// when it cannot be mapped.
+std::uint8_t* Shared(int fd) {
+  void* map = ::mmap(nullptr, kMaxDskReadBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+  ::close(fd);
+  return map == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(map);
+}
+
 // Answers the program's requests until it goes; a hostile image may end it
 // sooner, by a crash or the alarm.
 [[noreturn]] void Serve(int socket) {
@@ -152,44 +161,46 @@ void Reply(const void* data, std::size_t bytes) { ::send(kSocket, data, bytes, M
   const DskLibrary* dsk = LoadDskLibrary();
   std::map<std::uint64_t, Opened> images;
   std::uint64_t next = 1;
-  std::vector<std::uint8_t> block(sizeof(DskOpened) + kMaxDskReadBytes);
+  std::uint8_t* sectors = nullptr;
   for (;;) {
     DskRequest request;
     int fd = -1;
     if (!Receive(kSocket, request, fd)) ::_exit(0);
     ::alarm(kSecondsToRead);
-    if (request.op != DskOp::kOpen && fd >= 0) ::close(fd);
+    if (request.op == DskOp::kShare && fd >= 0 && !sectors) {
+      sectors = Shared(fd);
+    } else if (request.op != DskOp::kOpen && fd >= 0) {
+      ::close(fd);
+    }
     if (request.op == DskOp::kOpen) {
       request.type[sizeof request.type - 1] = '\0';
       Opened image;
       DskOpened answer;
       if (fd >= 0) answer.outcome = Open(dsk, fd, request.type, image);
-      std::size_t bytes = sizeof answer;
       if (answer.outcome == DskOutcome::kOpened) {
         const auto size = static_cast<std::uint32_t>(image.geometry.dg_secsize);
-        const auto first = static_cast<std::uint32_t>(
-            std::min<std::uint64_t>({request.count, image.sectors, kMaxDskReadBytes / size}));
+        const auto first = static_cast<std::uint32_t>(std::min<std::uint64_t>(
+            {sectors ? request.count : 0, image.sectors, kMaxDskReadBytes / size}));
         answer = {DskOutcome::kOpened, DskHandle{0, 0, next}, image.sectors, size, first};
-        ReadSectors(*dsk, image, 0, first, block.data() + sizeof answer);
-        bytes += std::size_t{first} * size;
+        ReadSectors(*dsk, image, 0, first, sectors);
         images[next++] = image;
       } else if (dsk) {
         Forget(*dsk, image);
       } else if (fd >= 0) {
         ::close(fd);
       }
-      std::memcpy(block.data(), &answer, sizeof answer);
-      Reply(block.data(), bytes);
+      Reply(&answer, sizeof answer);
     } else if (request.op == DskOp::kRead) {
       const auto it = images.find(request.image);
       const std::size_t bytes =
           it == images.end() ? 0 : std::size_t{request.count} * it->second.geometry.dg_secsize;
-      if (bytes == 0 || bytes > kMaxDskReadBytes || request.first > it->second.sectors ||
+      if (!sectors || bytes == 0 || bytes > kMaxDskReadBytes ||
+          request.first > it->second.sectors ||
           request.count > it->second.sectors - request.first) {
         Reply("", 1);  // no sectors: a request the program never makes
       } else {
-        ReadSectors(*dsk, it->second, request.first, request.count, block.data());
-        Reply(block.data(), bytes);
+        ReadSectors(*dsk, it->second, request.first, request.count, sectors);
+        Reply(&request.count, sizeof request.count);  // the sectors are in the shared memory
       }
     } else if (request.op == DskOp::kClose) {
       if (const auto it = images.find(request.image); it != images.end()) {

@@ -5,9 +5,12 @@
 namespace pc {
 
 // The processes that read disk images with libdsk (dsk_process.h), and what
-// the program asks them over a socket pair: a request, its answer.
+// the program asks them over a socket pair: a request, its answer. A new
+// reader is first handed (kShare) a memory file that both map, where it
+// leaves the sectors of its answers: they cross without the socket's copies
+// and buffers, and the answers themselves are short.
 
-enum class DskOp : std::uint32_t { kOpen, kRead, kClose };
+enum class DskOp : std::uint32_t { kOpen, kRead, kClose, kShare };
 
 struct DskRequest {
   DskOp op = DskOp::kOpen;

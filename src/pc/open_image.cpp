@@ -13,6 +13,7 @@
 #include "pc/dsk_image.h"
 #include "pc/fat_boot.h"
 #include "pc/file_source.h"
+#include "pc/file_stamp.h"
 #include "pc/memory_source.h"
 
 namespace pc {
@@ -137,23 +138,6 @@ Opened FromDskFile(const FileSource& file, const Magic& magic) {
   return OpenDskFile(file.Descriptor(), file.Size(), magic.dsk_type, magic.format);
 }
 
-// Which file, and in which state: a file that changes is unpacked afresh.
-struct FileStamp {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  std::int64_t modified_ns = 0;
-  std::int64_t changed_ns = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-
-std::optional<FileStamp> StampOf(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  auto ns = [](const timespec& t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
-  return FileStamp{st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
-}
-
 // One more reader of the last unpacked image.
 class SharedSource : public ImageSource {
  public:
@@ -180,7 +164,7 @@ struct Unpacked {
 Opened Unpack(const std::string& path, const std::string& member,
               const std::function<Opened()>& unpack) {
   thread_local Unpacked last;
-  const auto stamp = StampOf(path);
+  const auto stamp = FileStampOf(path);
   if (!stamp || !last.source || last.path != path || last.member != member ||
       last.stamp != *stamp) {
     auto source = unpack();
@@ -232,13 +216,13 @@ OpenResult<ImageSource> OpenImage(const std::string& path) {
   return Unpack(path, "", [&] { return FromDskFile(*file, *magic); });
 }
 
-std::vector<std::string> DisketteNames(const std::string& path) {
+std::vector<std::string> DisketteNames(const std::string& path, int jobs) {
   if (!IsRegularFile(path)) return {path};
   auto file = FileSource::Open(path);
   if (!file) return {path};
   const auto magic = MagicOf(*file, path);
   if (!magic || !*magic || (*magic)->dsk_type) return {path};
-  const std::vector<std::string> members = ArchiveDiskettes(path, LooksLikeDiskette);
+  const std::vector<std::string> members = ArchiveDiskettes(path, LooksLikeDiskette, jobs);
   if (members.size() < 2) return {path};
   std::vector<std::string> names;
   for (const std::string& m : members) names.push_back(path + "#" + m);

@@ -23,6 +23,7 @@ std::optional<std::pair<std::string, std::string>> SplitMember(const std::string
 
 // The diskettes at path, one by one: each diskette image of an archive that
 // holds several, as ARCHIVE#MEMBER in the archive's order; otherwise path.
-std::vector<std::string> DisketteNames(const std::string& path);
+// The members are judged on up to jobs threads.
+std::vector<std::string> DisketteNames(const std::string& path, int jobs);
 
 }  // namespace pc
