@@ -6,13 +6,14 @@
 #   bench/images_vs_raw.sh
 #
 # VEP names the binary (default build/vep); COUNT the number of images
-# (default 200); RUNS the runs of each batch (default 3, the best counts).
+# (default 200); RUNS the runs of each batch (default 9), taken in turns; the
+# table gives the medians.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
 vep=${VEP:-$here/../build/vep}
 count=${COUNT:-200}
-runs=${RUNS:-3}
+runs=${RUNS:-9}
 export MTOOLS_SKIP_CHECK=1
 
 [ -x "$vep" ] || { echo "images_vs_raw: no program at $vep (build it first, or set VEP)" >&2; exit 1; }
@@ -39,29 +40,35 @@ for n in $(seq -w 1 "$count"); do
 done
 (cd "$work/raw" && zip -q "$work/all.zip" D*.IMA)
 
-# Best seconds of a batch over the given disks.
-best_seconds() {
-  local best="" start end t
-  for _ in $(seq 1 "$runs"); do
-    start=$(date +%s.%N)
-    (cd "$work/home" && "$vep" --batch --printer="$work/out.prn" "$@" 2>"$work/progress")
-    end=$(date +%s.%N)
-    t=$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.3f", e - s }')
-    if [ -z "$best" ] || awk -v a="$t" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$t; fi
-    rm -f "$work/out.prn"
-  done
-  local labelled
+# Microseconds of one batch over the given disks, checked to have labelled
+# every disk. The shell's own clock: a date process around each run would add
+# its start-up to every case.
+batch_us() {
+  local start end labelled
+  start=${EPOCHREALTIME/./}
+  (cd "$work/home" && "$vep" --batch --printer="$work/out.prn" "$@" 2>"$work/progress")
+  end=${EPOCHREALTIME/./}
+  rm -f "$work/out.prn"
   labelled=$(grep -c ", 1 label" "$work/progress" || true)
   [ "$labelled" = "$count" ] || { echo "images_vs_raw: only $labelled of $count labelled" >&2; exit 1; }
-  echo "$best"
+  echo "$((end - start))"
 }
 
-raw=$(best_seconds "$work"/raw/D*.IMA)
-imd=$(best_seconds "$work"/imd/D*.IMD)
-zipped=$(best_seconds "$work/all.zip")
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
+# The three batches in turns, so that all see the same machine.
+raw_runs=() imd_runs=() zip_runs=()
+for _ in $(seq 1 "$runs"); do
+  raw_runs+=("$(batch_us "$work"/raw/D*.IMA)")
+  imd_runs+=("$(batch_us "$work"/imd/D*.IMD)")
+  zip_runs+=("$(batch_us "$work/all.zip")")
+done
+raw=$(printf '%s\n' "${raw_runs[@]}" | median)
+imd=$(printf '%s\n' "${imd_runs[@]}" | median)
+zipped=$(printf '%s\n' "${zip_runs[@]}" | median)
+
+row() { awk -v n="$1" -v a="$2" -v b="$raw" 'BEGIN { printf "%-22s %10.3f %8.2f\n", n, a / 1e6, a / b }'; }
 printf '%-22s %10s %8s\n' "$count disks" seconds "x raw"
-printf '%-22s %10s %8s\n' "raw images" "$raw" "1.00"
-printf '%-22s %10s %8s\n' "IMD images" "$imd" "$(awk -v a="$imd" -v b="$raw" 'BEGIN { printf "%.2f", a / b }')"
-printf '%-22s %10s %8s\n' "one zip of the images" "$zipped" \
-  "$(awk -v a="$zipped" -v b="$raw" 'BEGIN { printf "%.2f", a / b }')"
+row "raw images" "$raw"
+row "IMD images" "$imd"
+row "one zip of the images" "$zipped"
