@@ -124,7 +124,7 @@ class Dos {
  private:
   struct Drive {
     std::string path;
-    std::optional<ImageStamp> stamp;  // of the image mounted
+    std::optional<FileStamp> stamp;  // of the image mounted
     std::unique_ptr<Volume> volume;
     VolumePath current;
   };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
@@ -19,6 +20,8 @@ struct FileStamp {
   bool operator==(const FileStamp&) const = default;
 };
 
+// The stamp of the file stat gave.
+FileStamp FileStampOf(const struct stat& st);
 // Nothing when the file cannot be looked at.
 std::optional<FileStamp> FileStampOf(const std::string& path);
 std::optional<FileStamp> FileStampOf(int fd);

@@ -42,11 +42,10 @@ OpenResult<Volume> OpenVolume(const std::string& path) {
   return Opened::Failure("not a diskette image, device or folder");
 }
 
-std::optional<ImageStamp> StampOf(const std::string& path) {
+std::optional<FileStamp> StampOf(const std::string& path) {
   struct stat st {};
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return ImageStamp{st.st_dev, st.st_ino, st.st_size,
-                    static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec};
+  return FileStampOf(st);
 }
 
 bool PathExists(const std::string& path) {

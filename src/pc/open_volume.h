@@ -1,11 +1,10 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "pc/file_stamp.h"
 #include "pc/open_result.h"
 #include "pc/volume.h"
 
@@ -16,19 +15,9 @@ namespace pc {
 // FAT volume. Without one (an empty drive), the reason says why.
 OpenResult<Volume> OpenVolume(const std::string& path);
 
-// What tells one image file at a path from another: replaced, resized or
-// written, it has another stamp.
-struct ImageStamp {
-  dev_t device = 0;
-  ino_t inode = 0;
-  off_t size = 0;
-  long long modified_ns = 0;
-  bool operator==(const ImageStamp&) const = default;
-};
-
 // The stamp of the image file at path; nothing for a folder, a device (which
 // are read afresh at every mount) or a missing path.
-std::optional<ImageStamp> StampOf(const std::string& path);
+std::optional<FileStamp> StampOf(const std::string& path);
 
 // Whether anything exists at path, readable or not; false for a dangling
 // symbolic link.
