@@ -1,7 +1,6 @@
 #include "app/batch.h"
 
 #include <algorithm>
-#include <atomic>
 #include <fstream>
 #include <ostream>
 #include <thread>
@@ -14,6 +13,7 @@
 #include "app/printer_choice.h"
 #include "pc/open_image.h"
 #include "pc/open_volume.h"
+#include "pc/side_by_side.h"
 #include "pc/terminal_restore.h"
 #include "run/disk_data.h"
 #include "run/printer_tables.h"
@@ -154,23 +154,14 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   };
   OrderedPrinter ordered(*printer, static_cast<int>(parts.size()), done);
 
-  std::atomic<std::size_t> next{0};
-  auto work = [&] {
-    for (std::size_t p = next++; p < parts.size(); p = next++) {
-      // After an end signal, the parts not begun reach none of their disks.
-      outcomes[p] = pc::EndSignal() != 0
-                        ? PartOutcome{std::vector<DiskOutcome>(
-                              static_cast<std::size_t>(parts[p].last - parts[p].first))}
-                        : RunPart(parts[p], ordered);
-      ordered.PartEnds(static_cast<int>(p), outcomes[p].restarts);
-    }
-  };
-  std::vector<std::thread> threads;
-  for (int j = 1; j < std::min<int>(jobs, static_cast<int>(parts.size())); ++j) {
-    threads.emplace_back(work);
-  }
-  work();
-  for (std::thread& t : threads) t.join();
+  pc::SideBySide(parts.size(), jobs, [&](std::size_t p) {
+    // After an end signal, the parts not begun reach none of their disks.
+    outcomes[p] = pc::EndSignal() != 0
+                      ? PartOutcome{std::vector<DiskOutcome>(
+                            static_cast<std::size_t>(parts[p].last - parts[p].first))}
+                      : RunPart(parts[p], ordered);
+    ordered.PartEnds(static_cast<int>(p), outcomes[p].restarts);
+  });
 
   printer->Close();
   progress << "vep: " << LabelsReport(labels, printer->Name()) << "\n";
