@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -149,6 +150,38 @@ TEST(Terminal, DrawsOnlyWhatChanged) {
   EXPECT_TRUE(Contains(out, Glyph(0xDB)));
   EXPECT_FALSE(Contains(out, "first"));
   EXPECT_LT(out.size(), 200u);  // a whole screen is well over 2000
+}
+
+// Writes read from a socket that keeps each of them a message of its own.
+int WritesWaiting(int fd) {
+  int writes = 0;
+  char buf[65536];
+  while (::recv(fd, buf, sizeof buf, MSG_DONTWAIT) > 0) ++writes;
+  return writes;
+}
+
+// Over a network every write can be a packet of its own.
+TEST(Terminal, AFrameGoesOutInOneWrite) {
+  Pty pty;
+  int sides[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sides), 0);
+  // A socket has no size of its own to ask.
+  ::setenv("LINES", "25", 1);
+  ::setenv("COLUMNS", "80", 1);
+  {
+    pc::Terminal terminal(pty.slave(), sides[0], "xterm-256color");
+    TextScreen screen;
+    terminal.Present(screen, true);
+    WritesWaiting(sides[1]);
+    // Cells far apart: the cursor moves to each.
+    for (int row = 1; row <= 25; row += 2) Put(screen, row, 3 * row, 0xDB);
+    terminal.Present(screen, true);
+    EXPECT_EQ(WritesWaiting(sides[1]), 1);
+  }
+  ::unsetenv("LINES");
+  ::unsetenv("COLUMNS");
+  ::close(sides[0]);
+  ::close(sides[1]);
 }
 
 TEST(Terminal, HeldBackFrameIsDrawnAtTheNextPump) {

@@ -149,6 +149,12 @@ Terminal::Terminal(int in_fd, int out_fd, const char* type) {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(kEscDelayMs);
+  // Until it has once left its screen and come back, ncurses writes to the
+  // terminal at every cursor move, dozens of writes a frame. It leaves and
+  // comes back here, before colours and before anything is drawn, so that a
+  // frame goes out in one write and the terminal's palette is left alone.
+  endwin();
+  doupdate();
   if (has_colors()) {
     start_color();
     use_default_colors();
