@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
@@ -32,18 +33,24 @@ int Jobs(const Options& options) {
 }
 
 // The disks that exist, an archive of several diskette images as each of
-// them in turn (its members judged on jobs threads); the others are reported.
+// them in turn; the others are reported. The disks are looked into side by
+// side on jobs threads, the members of a lone archive too.
 std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks, int jobs,
                                        std::ostream& progress, bool& all_found) {
+  std::vector<std::optional<std::vector<std::string>>> names(disks.size());
+  const int member_jobs = disks.size() == 1 ? jobs : 1;
+  pc::SideBySide(disks.size(), jobs, [&](std::size_t d) {
+    if (pc::PathExists(disks[d])) names[d] = pc::DisketteNames(disks[d], member_jobs);
+  });
   std::vector<std::string> found;
   all_found = true;
-  for (const std::string& disk : disks) {
-    if (pc::PathExists(disk)) {
-      for (std::string& each : pc::DisketteNames(disk, jobs)) found.push_back(std::move(each));
-    } else {
-      progress << DiskName(disk) << ": no such file or directory; skipped\n";
+  for (std::size_t d = 0; d < disks.size(); ++d) {
+    if (!names[d]) {
+      progress << DiskName(disks[d]) << ": no such file or directory; skipped\n";
       all_found = false;
+      continue;
     }
+    for (std::string& each : *names[d]) found.push_back(std::move(each));
   }
   return found;
 }

@@ -68,10 +68,14 @@ std::shared_ptr<const ArchiveIndex> IndexOf(const std::string& path) {
   static std::map<std::string, Known>& known = *new std::map<std::string, Known>;
   const std::optional<FileStamp> now = FileStampOf(path);
   if (!now) return nullptr;
-  const std::lock_guard lock(mutex);
-  const auto it = known.find(path);
-  if (it != known.end() && it->second.stamp == *now) return it->second.index;
+  {
+    const std::lock_guard lock(mutex);
+    const auto it = known.find(path);
+    if (it != known.end() && it->second.stamp == *now) return it->second.index;
+  }
+  // Made outside the lock, so that other archives are indexed meanwhile.
   std::shared_ptr<const ArchiveIndex> index = Made(path);
+  const std::lock_guard lock(mutex);
   // An index is of the file as it was read: one changed meanwhile is looked at again.
   known[path] = Known{index ? index->stamp : *now, index};
   return index;
