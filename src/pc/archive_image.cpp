@@ -23,15 +23,21 @@ std::string ReadData(ArchiveReader& reader, std::vector<std::uint8_t>& bytes,
                      bool head_only = false) {
   const std::optional<std::uint64_t> size = reader.Current().size;
   if (size && *size > kMaxMemoryImageBytes) return kTooLarge;
-  // libarchive fills all it is asked for: a head asks for no more.
-  std::vector<std::uint8_t> block(head_only ? kHeadBytes : kBlockBytes);
-  while (!head_only || bytes.size() < kHeadBytes) {
-    const long n = reader.Read(block.data(), block.size() - (head_only ? bytes.size() : 0));
+  // Read in place, into room made for the size the header gives: room only,
+  // since a header may claim more than the member holds. libarchive fills
+  // all it is asked for: a head asks for no more.
+  if (size && !head_only) bytes.reserve(static_cast<std::size_t>(*size) + kBlockBytes);
+  std::size_t filled = 0;
+  while (!head_only || filled < kHeadBytes) {
+    const std::size_t ask = head_only ? kHeadBytes - filled : kBlockBytes;
+    bytes.resize(filled + ask);
+    const long n = reader.Read(bytes.data() + filled, ask);
     if (n < 0) return reader.Error();
     if (n == 0) break;
-    if (bytes.size() + static_cast<std::size_t>(n) > kMaxMemoryImageBytes) return kTooLarge;
-    bytes.insert(bytes.end(), block.begin(), block.begin() + n);
+    filled += static_cast<std::size_t>(n);
+    if (filled > kMaxMemoryImageBytes) return kTooLarge;
   }
+  bytes.resize(filled);
   return "";
 }
 
