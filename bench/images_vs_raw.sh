@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times `vep --batch` over 200 raw diskette images, over the same 200 as
-# ImageDisk (.IMD) files, and over one zip that holds the 200 raw images, and
-# prints each against the raw images.
+# ImageDisk (.IMD) files, over one zip that holds the 200 raw images and over
+# a zip for each of them, as many collections keep them, and prints each
+# against the raw images.
 #
 #   bench/images_vs_raw.sh
 #
@@ -23,7 +24,7 @@ done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-mkdir -p "$work/raw" "$work/imd" "$work/stage" "$work/home"
+mkdir -p "$work/raw" "$work/imd" "$work/zips" "$work/stage" "$work/home"
 
 # One 1.44 MB image with 30 files in 3 directories, copied with a label each.
 model=$work/model.img
@@ -37,6 +38,7 @@ for n in $(seq -w 1 "$count"); do
   cp "$model" "$work/raw/D$n.IMA"
   mlabel -i "$work/raw/D$n.IMA" "::DISK $n"
   dsktrans -otype imd "$work/raw/D$n.IMA" "$work/imd/D$n.IMD" >/dev/null 2>&1
+  zip -q -j "$work/zips/D$n.ZIP" "$work/raw/D$n.IMA"
 done
 (cd "$work/raw" && zip -q "$work/all.zip" D*.IMA)
 
@@ -56,19 +58,22 @@ batch_us() {
 
 median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
 
-# The three batches in turns, so that all see the same machine.
-raw_runs=() imd_runs=() zip_runs=()
+# The batches in turns, so that all see the same machine.
+raw_runs=() imd_runs=() zip_runs=() zips_runs=()
 for _ in $(seq 1 "$runs"); do
   raw_runs+=("$(batch_us "$work"/raw/D*.IMA)")
   imd_runs+=("$(batch_us "$work"/imd/D*.IMD)")
   zip_runs+=("$(batch_us "$work/all.zip")")
+  zips_runs+=("$(batch_us "$work"/zips/D*.ZIP)")
 done
 raw=$(printf '%s\n' "${raw_runs[@]}" | median)
 imd=$(printf '%s\n' "${imd_runs[@]}" | median)
 zipped=$(printf '%s\n' "${zip_runs[@]}" | median)
+each_zipped=$(printf '%s\n' "${zips_runs[@]}" | median)
 
-row() { awk -v n="$1" -v a="$2" -v b="$raw" 'BEGIN { printf "%-22s %10.3f %8.2f\n", n, a / 1e6, a / b }'; }
-printf '%-22s %10s %8s\n' "$count disks" seconds "x raw"
+row() { awk -v n="$1" -v a="$2" -v b="$raw" 'BEGIN { printf "%-24s %10.3f %8.2f\n", n, a / 1e6, a / b }'; }
+printf '%-24s %10s %8s\n' "$count disks" seconds "x raw"
 row "raw images" "$raw"
 row "IMD images" "$imd"
 row "one zip of the images" "$zipped"
+row "a zip for each image" "$each_zipped"
