@@ -12,7 +12,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-vep=${VEP:-$here/../build/vep}
+vep=$(realpath "${VEP:-$here/../build/vep}")
 count=${COUNT:-200}
 runs=${RUNS:-9}
 export MTOOLS_SKIP_CHECK=1

@@ -10,7 +10,7 @@
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
-vep=${VEP:-$here/../build/vep}
+vep=$(realpath "${VEP:-$here/../build/vep}")
 runs=${RUNS:-50}
 export MTOOLS_SKIP_CHECK=1
 
