@@ -160,15 +160,25 @@ int WritesWaiting(int fd) {
   return writes;
 }
 
+// A socket has no size of its own to ask: ncurses takes it from these.
+struct SizeInEnvironment {
+  SizeInEnvironment() {
+    ::setenv("LINES", "25", 1);
+    ::setenv("COLUMNS", "80", 1);
+  }
+  ~SizeInEnvironment() {
+    ::unsetenv("LINES");
+    ::unsetenv("COLUMNS");
+  }
+};
+
 // Over a network every write can be a packet of its own.
 TEST(Terminal, AFrameGoesOutInOneWrite) {
   Pty pty;
   int sides[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, sides), 0);
-  // A socket has no size of its own to ask.
-  ::setenv("LINES", "25", 1);
-  ::setenv("COLUMNS", "80", 1);
   {
+    const SizeInEnvironment size;
     pc::Terminal terminal(pty.slave(), sides[0], "xterm-256color");
     TextScreen screen;
     terminal.Present(screen, true);
@@ -178,8 +188,6 @@ TEST(Terminal, AFrameGoesOutInOneWrite) {
     terminal.Present(screen, true);
     EXPECT_EQ(WritesWaiting(sides[1]), 1);
   }
-  ::unsetenv("LINES");
-  ::unsetenv("COLUMNS");
   ::close(sides[0]);
   ::close(sides[1]);
 }
