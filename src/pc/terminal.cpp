@@ -152,7 +152,8 @@ Terminal::Terminal(int in_fd, int out_fd, const char* type) {
   // Until it has once left its screen and come back, ncurses writes to the
   // terminal at every cursor move, dozens of writes a frame. It leaves and
   // comes back here, before colours and before anything is drawn, so that a
-  // frame goes out in one write and the terminal's palette is left alone.
+  // frame goes out as its buffer fills, not at every move, and the terminal's
+  // palette is left alone.
   endwin();
   doupdate();
   if (has_colors()) {
