@@ -188,6 +188,8 @@ class DskProcess {
 
   DskRead Read(const DskHandle& handle, std::uint64_t first, std::uint32_t count, void* buffer,
                std::size_t bytes) {
+    // The sectors come through the shared memory, which holds no more.
+    if (bytes > kMaxDskReadBytes) return DskRead::kFailed;
     const std::lock_guard lock(mutex_);
     if (socket_ < 0 || handle.start != start_) return DskRead::kGone;
     DskRequest request;
@@ -200,8 +202,7 @@ class DskProcess {
       return DskRead::kGone;  // before this read: it did not end the reader
     }
     std::uint32_t done = 0;
-    if (Receive(&done, sizeof done) != static_cast<ssize_t>(sizeof done) || done != count ||
-        bytes > kMaxDskReadBytes) {
+    if (Receive(&done, sizeof done) != static_cast<ssize_t>(sizeof done) || done != count) {
       return DskRead::kFailed;
     }
     std::memcpy(buffer, sectors_, bytes);
