@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "support/temp_dir.h"
 
@@ -40,6 +41,20 @@ TEST(FileSource, EveryReadGivesTheFilesBytesWhereverTheWindowStands) {
     std::string got(span.bytes, '\0');
     ASSERT_TRUE(source.ReadAt(span.offset, got.data(), got.size())) << span.name;
     EXPECT_EQ(got, bytes.substr(span.offset, span.bytes)) << span.name;
+  }
+  // Reads that run on past the window's end, as a tree's directories do,
+  // each a little ahead of the last, while the window grows to its largest,
+  // then one far behind, where it starts small again.
+  std::vector<Span> running_on;
+  for (std::uint64_t at = 20 * 1024; at < 280 * 1024; at += 6 * 1024 + 17) {
+    running_on.push_back({"running on", at, 2048});
+  }
+  running_on.push_back({"back at the start", 3000, 8 * 1024});
+  running_on.push_back({"just past it", 11 * 1024 + 500, 4096});
+  for (const Span& span : running_on) {
+    std::string got(span.bytes, '\0');
+    ASSERT_TRUE(source.ReadAt(span.offset, got.data(), got.size())) << span.name << span.offset;
+    EXPECT_EQ(got, bytes.substr(span.offset, span.bytes)) << span.name << span.offset;
   }
   std::string past(11, '\0');
   EXPECT_FALSE(source.ReadAt(size, past.data(), 1));

@@ -47,10 +47,11 @@ FileSource::~FileSource() { ::close(fd_); }
 bool FileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const {
   if (offset > size_ || bytes > size_ - offset) return false;
   if (bytes == 0) return true;
-  if (!file_ || bytes > kWindow / 2) return ReadThrough(offset, buffer, bytes);
+  if (!file_ || bytes > kLargestWindowed) return ReadThrough(offset, buffer, bytes);
   const bool inside = offset >= window_at_ && offset - window_at_ + bytes <= window_.size();
   if (!inside) {
-    window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - offset)));
+    const std::size_t wanted = std::max(WindowFor(offset), bytes);
+    window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(wanted, size_ - offset)));
     if (!ReadThrough(offset, window_.data(), window_.size())) {
       window_.clear();
       return false;
@@ -59,6 +60,12 @@ bool FileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) c
   }
   std::memcpy(buffer, window_.data() + (offset - window_at_), bytes);
   return true;
+}
+
+std::size_t FileSource::WindowFor(std::uint64_t offset) const {
+  const std::uint64_t end = window_at_ + window_.size();
+  const bool runs_on = !window_.empty() && offset >= end && offset - end <= window_.size();
+  return runs_on ? std::min(window_.size() * 2, kLargestWindow) : kFirstWindow;
 }
 
 bool FileSource::ReadThrough(std::uint64_t offset, void* buffer, std::size_t bytes) const {

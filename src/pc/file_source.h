@@ -9,10 +9,13 @@
 namespace pc {
 
 // An image file or block device, opened read only and never written. Small
-// reads from a file are served from a window read ahead of them, since the
-// directories of a tree mostly follow one another on the image: a survey then
-// makes one system call for many directories. A device (a real drive, where
-// every byte read costs) is read as asked. One volume, one thread reads it.
+// reads from a file are served from a window read ahead of them. The window
+// grows while the reads run on past its end, as the directories of a tree
+// made in one go follow one another on the image (a survey then makes one
+// system call for many directories), and falls back to a few sectors when a
+// read lands elsewhere, so scattered directories are not paid for with bytes
+// copied and never used. A device (a real drive, where every byte read costs)
+// is read as asked. One volume, one thread reads it.
 class FileSource : public ImageSource {
  public:
   static OpenResult<FileSource> Open(const std::string& path);
@@ -29,7 +32,13 @@ class FileSource : public ImageSource {
   FileSource(int fd, std::uint64_t size, bool file) : fd_(fd), size_(size), file_(file) {}
   bool ReadThrough(std::uint64_t offset, void* buffer, std::size_t bytes) const;
 
-  static constexpr std::size_t kWindow = 16 * 1024;
+  // The window's size for the read at offset.
+  std::size_t WindowFor(std::uint64_t offset) const;
+
+  static constexpr std::size_t kFirstWindow = 4 * 1024;
+  static constexpr std::size_t kLargestWindow = 64 * 1024;
+  // A larger read is read as asked.
+  static constexpr std::size_t kLargestWindowed = 8 * 1024;
 
   int fd_;
   std::uint64_t size_;
