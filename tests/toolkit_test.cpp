@@ -133,6 +133,14 @@ TEST(Sort, TextsAlikeInTheirFirstBytesSortAsWholeTexts) {
   ui::Sort(sorted, 0, static_cast<int>(sorted.size()) - 1);
   EXPECT_EQ(sorted, expected) << "a sorted list stays as it is";
 
+  // A shuffled list of long texts: many cycles of moves, none lost.
+  std::vector<std::string> files;
+  for (int i = 0; i < 300; ++i) files.push_back("F" + std::to_string(i * 7919 % 1009) + ".TXT  entry");
+  expected = files;
+  std::sort(expected.begin(), expected.end());
+  ui::Sort(files, 0, static_cast<int>(files.size()) - 1);
+  EXPECT_EQ(files, expected);
+
   std::vector<std::string> tail = {"z", "y", "x", "b", "a"};
   ui::Sort(tail, 2, 2);
   EXPECT_EQ(tail, (std::vector<std::string>{"z", "y", "a", "b", "x"}));

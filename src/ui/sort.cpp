@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ui/toolkit.h"
@@ -45,10 +46,21 @@ void Sort(std::span<std::string> elements, int first, int count) {
   // A directory is often written in order: then one look at each pair is all.
   if (std::is_sorted(keyed.begin(), keyed.end(), before)) return;
   std::sort(keyed.begin(), keyed.end(), before);
-  std::vector<std::string> sorted;
-  sorted.reserve(range.size());
-  for (const Keyed& k : keyed) sorted.push_back(std::move(*k.text));
-  std::move(sorted.begin(), sorted.end(), range.begin());
+  // Each text moves to its place along the cycle it is on, through one spare
+  // string, rather than through a sorted copy of them all.
+  for (std::size_t start = 0; start < keyed.size(); ++start) {
+    if (keyed[start].text == nullptr) continue;
+    std::string spare = std::move(range[start]);
+    std::size_t at = start;
+    for (;;) {
+      std::string* const from = std::exchange(keyed[at].text, nullptr);
+      const auto next = static_cast<std::size_t>(from - range.data());
+      if (next == start) break;
+      range[at] = std::move(*from);
+      at = next;
+    }
+    range[at] = std::move(spare);
+  }
 }
 
 }  // namespace vep::ui
