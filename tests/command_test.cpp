@@ -92,7 +92,14 @@ TEST_F(Command, AWordThatIsNoOptionIsRefusedBeforeAnythingRuns) {
 TEST_F(Command, AFailedWriteToStandardOutputIsAnError) {
   std::filesystem::create_directory(dir_ / "disk");
   test::WriteFile(dir_ / "disk/README.TXT", "");
-  for (const char* args : {"--help", "--version", "--drive-a=disk --survey=A"}) {
+  // A catalogue larger than the output's buffer fails as it is written, not
+  // when it is flushed at the end; the reason must not be lost on the way.
+  std::filesystem::create_directory(dir_ / "many");
+  for (int i = 0; i < 200; ++i) {
+    test::WriteFile(dir_ / ("many/F" + std::to_string(i) + ".TXT"), "");
+  }
+  for (const char* args : {"--help", "--version", "--drive-a=disk --survey=A",
+                           "--drive-a=many --survey=A --format=json"}) {
     const Outcome run = Vep(args, "/dev/full");
     EXPECT_EQ(run.status, 1) << args;
     EXPECT_EQ(run.err, "vep: write error: No space left on device\n") << args;

@@ -1,5 +1,7 @@
+#include <ext/stdio_sync_filebuf.h>
+
 #include <cstdlib>
-#include <iostream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,7 @@
 namespace {
 
 int Refuse(const std::string& message) {
-  std::cerr << "vep: " << message << "\n";
+  vep::common::Write(stderr, "vep: " + message + "\n");
   return 2;
 }
 
@@ -33,11 +35,11 @@ int main(int argc, char** argv) {
   if (!parsed.options) return Refuse(parsed.error + "\nTry 'vep --help' for more information.");
   const Options& options = *parsed.options;
   if (options.help || options.version) {
-    std::cout << (options.help ? UsageText() : VersionText("vep"));
+    Write(stdout, options.help ? UsageText() : VersionText("vep"));
     return FinishStandardOutput("vep", 0);
   }
   if (options.list_stocks) {
-    std::cout << vep::stock::StockListText();
+    Write(stdout, vep::stock::StockListText());
     return FinishStandardOutput("vep", 0);
   }
   for (const auto& [drive, path] : {std::pair{"A:", options.drive_a}, {"B:", options.drive_b}}) {
@@ -53,8 +55,12 @@ int main(int argc, char** argv) {
   if (!printer) return Refuse(error);
   if (options.batch) {
     pc::InstallTerminalSignalHandlers();
+    // The progress lines go to standard error through stdio, as every other
+    // message of the program does (libstdc++'s own buffer for std::cerr).
+    __gnu_cxx::stdio_sync_filebuf<char> to_stderr(stderr);
+    std::ostream progress(&to_stderr);
     const int status =
-        RunBatch(options, std::move(printer), std::cerr, BatchMachine{pc::RealClock().Today(), ""});
+        RunBatch(options, std::move(printer), progress, BatchMachine{pc::RealClock().Today(), ""});
     // The caller learns of the signal as if nothing had caught it.
     if (int sig = pc::EndSignal()) pc::DieOf(sig);
     return status;

@@ -1,10 +1,9 @@
 #include "app/survey_only.h"
 
-#include <iostream>
-
 #include "app/catalogue.h"
 #include "app/command_line.h"
 #include "app/disk_messages.h"
+#include "common/standard_output.h"
 #include "disk/disk_walk.h"
 #include "disk/survey.h"
 #include "pc/cp437.h"
@@ -108,20 +107,22 @@ int SurveyOnly(const Options& options, char drive) {
   const bool catalogue = options.format != SurveyFormat::kText;
   if (!headless.Survey(run, drive, catalogue)) {
     const std::string why = WhyUnreadable(path);
-    std::cerr << "vep: drive " << drive << ": " << DiskName(path) << ": "
-              << (why.empty() ? "holds no files" : "cannot be read (" + why + ")") << "\n";
+    common::Write(stderr, "vep: drive " + std::string(1, drive) + ": " + DiskName(path) + ": " +
+                              (why.empty() ? "holds no files" : "cannot be read (" + why + ")") +
+                              "\n");
     return 1;
   }
   if (!catalogue) {
-    std::cout << SurveyReport(run);
+    common::Write(stdout, SurveyReport(run));
     return 0;
   }
   const std::vector<SurveyedFile> files = ListedOrder(headless.TakeFiles(), run.settings.SortFiles);
   const std::string volume = DiskVolume(headless.pc().dos(), drive);
   if (options.format == SurveyFormat::kCsv) {
-    std::cout << CsvHeader() << CsvRows(path, volume, files, headless.Result());
+    common::Write(stdout, CsvHeader());
+    common::Write(stdout, CsvRows(path, volume, files, headless.Result()));
   } else {
-    std::cout << JsonDisk(path, volume, files, headless.Result());
+    common::Write(stdout, JsonDisk(path, volume, files, headless.Result()));
   }
   return 0;  // main flushes the output and reports a failed write
 }

@@ -1,10 +1,9 @@
 #include "app/terminal_session.h"
 
-#include <iostream>
-
 #include "app/labels_report.h"
 #include "app/printer_choice.h"
 #include "app/program.h"
+#include "common/standard_output.h"
 #include "pc/audible_speaker.h"
 #include "pc/pc.h"
 #include "pc/terminal.h"
@@ -39,9 +38,9 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
     labels = LabelsReport(pc.printer());
     report = FinishPrinting(pc.printer());
   }
-  if (!failure.empty()) std::cerr << "vep: " << failure << "\n";
-  std::cerr << "vep: " << labels << "\n";
-  if (!report.empty()) std::cerr << "vep: " << report << "\n";
+  if (!failure.empty()) common::Write(stderr, "vep: " + failure + "\n");
+  common::Write(stderr, "vep: " + labels + "\n");
+  if (!report.empty()) common::Write(stderr, "vep: " + report + "\n");
   // The caller learns of the signal as if nothing had caught it.
   if (int sig = pc::EndSignal()) pc::DieOf(sig);
   return report.empty() ? status : 1;
