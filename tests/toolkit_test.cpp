@@ -135,7 +135,9 @@ TEST(Sort, TextsAlikeInTheirFirstBytesSortAsWholeTexts) {
 
   // A shuffled list of long texts: many cycles of moves, none lost.
   std::vector<std::string> files;
-  for (int i = 0; i < 300; ++i) files.push_back("F" + std::to_string(i * 7919 % 1009) + ".TXT  entry");
+  for (int i = 0; i < 300; ++i) {
+    files.push_back("F" + std::to_string(i * 7919 % 1009) + ".TXT  entry");
+  }
   expected = files;
   std::sort(expected.begin(), expected.end());
   ui::Sort(files, 0, static_cast<int>(files.size()) - 1);

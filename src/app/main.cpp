@@ -1,6 +1,5 @@
-#include <ext/stdio_sync_filebuf.h>
-
 #include <cstdlib>
+#include <ext/stdio_sync_filebuf.h>
 #include <ostream>
 #include <string>
 #include <vector>
