@@ -13,10 +13,10 @@
 
 #include "pc/clock.h"
 #include "pc/dos.h"
-#include "pc/fat_volume.h"
-#include "pc/file_source.h"
-#include "pc/folder_volume.h"
-#include "pc/short_name.h"
+#include "media/fat_volume.h"
+#include "images/file_source.h"
+#include "media/folder_volume.h"
+#include "media/short_name.h"
 
 namespace {
 

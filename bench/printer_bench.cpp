@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "pc/device_printer.h"
-#include "pc/file_printer.h"
+#include "host/device_printer.h"
+#include "host/file_printer.h"
 
 namespace {
 

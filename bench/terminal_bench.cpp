@@ -15,7 +15,7 @@
 #include "app/quit_program.h"
 #include "app/startup.h"
 #include "pc/pc.h"
-#include "pc/terminal.h"
+#include "terminal/terminal.h"
 #include "pc/text_screen.h"
 #include "run/run.h"
 

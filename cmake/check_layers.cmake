@@ -1,24 +1,14 @@
 # Fails when a file of a folder of SRC includes a header of a folder it may not
-# use: the folders below it, as their libraries link (cmake/libraries.cmake).
+# use: the folders below it in the one table of the layers (cmake/layers.cmake).
 #   cmake -DSRC=src -P cmake/check_layers.cmake
 cmake_minimum_required(VERSION 3.22)
 
-set(below_common "")
-set(below_pc "")
-set(below_text pc)
-set(below_run pc)
-set(below_ui run text pc)
-set(below_disk ui run text pc)
-set(below_label disk ui run text pc)
-set(below_stock "")
-set(below_escp pc)
-set(below_preview escp stock common pc)
-set(below_app label disk ui run text preview escp stock common pc)
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
 
 file(GLOB folders LIST_DIRECTORIES true RELATIVE ${SRC} ${SRC}/*)
 set(faults "")
 foreach(folder ${folders})
-  if(NOT DEFINED below_${folder})
+  if(NOT DEFINED VEP_BELOW_${folder})
     string(APPEND faults "\n  src/${folder}/ has no place in the layers")
     continue()
   endif()
@@ -27,7 +17,7 @@ foreach(folder ${folders})
     file(STRINGS ${file} includes REGEX "^#include \"[a-z_]+/")
     foreach(line ${includes})
       string(REGEX REPLACE "^#include \"([a-z_]+)/.*" "\\1" used "${line}")
-      if(NOT used STREQUAL folder AND NOT used IN_LIST below_${folder})
+      if(NOT used STREQUAL folder AND NOT used IN_LIST VEP_BELOW_${folder})
         file(RELATIVE_PATH name ${SRC} ${file})
         string(APPEND faults "\n  src/${name}: ${line}")
       endif()

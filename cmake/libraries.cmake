@@ -12,41 +12,38 @@ function(vep_folder_library name folder)
   target_include_directories(${name} PUBLIC ${VEP_ROOT}/src)
 endfunction()
 
+include(${CMAKE_CURRENT_LIST_DIR}/layers.cmake)
+
 # What both programs' main() share: --version and the last flush of standard output.
 vep_folder_library(vep_common common)
 target_compile_definitions(vep_common PUBLIC VEP_VERSION="${VEP_VERSION_TEXT}")
 
-# src/pc/ is two libraries: the ncurses terminal, which only the program's
-# session uses, and the rest of the PC, which vep-preview and the fuzzers use
-# without linking ncurses.
-set(VEP_TERMINAL_SOURCES key_decoder.cpp size_message.cpp terminal.cpp terminal_look.cpp
-                         terminal_restore.cpp)
-list(TRANSFORM VEP_TERMINAL_SOURCES PREPEND ${VEP_ROOT}/src/pc/)
-file(GLOB VEP_PC_SOURCES CONFIGURE_DEPENDS ${VEP_ROOT}/src/pc/*.cpp)
-list(REMOVE_ITEM VEP_PC_SOURCES ${VEP_TERMINAL_SOURCES})
-add_library(vep_pc STATIC ${VEP_PC_SOURCES})
-target_include_directories(vep_pc PUBLIC ${VEP_ROOT}/src)
-# libcups, libarchive and libdsk are loaded at run time, only when needed
-# (pc/*_library.cpp), and libasound when the first tone sounds: headers only.
-target_include_directories(vep_pc PUBLIC ${CUPS_INCLUDE_DIRS} ${LIBARCHIVE_INCLUDE_DIRS}
-                           ${LIBDSK_INCLUDE_DIR})
-target_include_directories(vep_pc PRIVATE ${ALSA_INCLUDE_DIRS})
-target_link_libraries(vep_pc PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+vep_folder_library(vep_base base)
+target_link_libraries(vep_base PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 
-add_library(vep_terminal STATIC ${VEP_TERMINAL_SOURCES})
-target_link_libraries(vep_terminal PUBLIC vep_pc vep_ncurses)
+# libarchive and libdsk are loaded at run time, only when needed
+# (images/*_library.cpp): headers only.
+vep_folder_library(vep_images images)
+target_include_directories(vep_images PUBLIC ${LIBARCHIVE_INCLUDE_DIRS} ${LIBDSK_INCLUDE_DIR})
+
+vep_folder_library(vep_media media)
+vep_folder_library(vep_pc pc)
+
+# libcups for lp: printers and libasound when the first tone sounds are loaded
+# at run time too (host/*_library.cpp).
+vep_folder_library(vep_host host)
+target_include_directories(vep_host PUBLIC ${CUPS_INCLUDE_DIRS})
+target_include_directories(vep_host PRIVATE ${ALSA_INCLUDE_DIRS})
+
+# The ncurses terminal, a library of its own so that vep-preview and the
+# fuzzers never link ncurses.
+vep_folder_library(vep_terminal terminal)
+target_link_libraries(vep_terminal PUBLIC vep_ncurses)
 
 vep_folder_library(vep_text text)
-target_link_libraries(vep_text PUBLIC vep_pc)
-
 vep_folder_library(vep_run run)
-target_link_libraries(vep_run PUBLIC vep_pc)
-
 vep_folder_library(vep_ui ui)
-target_link_libraries(vep_ui PUBLIC vep_run)
-
 vep_folder_library(vep_disk disk)
-target_link_libraries(vep_disk PUBLIC vep_ui vep_run vep_text)
 
 # The logo file that comes with the program is built into it.
 set(VEP_LOGO_CPP ${CMAKE_BINARY_DIR}/generated/built_in_logo.cpp)
@@ -57,12 +54,10 @@ add_custom_command(
   DEPENDS ${VEP_ROOT}/samples/MYLOGO.TXT ${VEP_ROOT}/cmake/embed_bytes.cmake
   COMMENT "Embedding samples/MYLOGO.TXT")
 vep_folder_library(vep_label label ${VEP_LOGO_CPP})
-target_link_libraries(vep_label PUBLIC vep_disk vep_ui vep_run vep_text)
 
 # The ESC/P interpreter and its page model: plain C++ that knows nothing of
 # how pages are drawn.
 vep_folder_library(vep_escp escp)
-target_link_libraries(vep_escp PUBLIC vep_pc)
 
 # Sheet stocks, the gLabels database read with pugixml.
 vep_folder_library(vep_stock stock)
@@ -74,8 +69,12 @@ vep_folder_library(vep_preview preview)
 # their headers only.
 target_include_directories(vep_preview PUBLIC ${CAIRO_INCLUDE_DIRS} ${LIBPNG_INCLUDE_DIRS}
                                               ${ZLIB_INCLUDE_DIRS})
-target_link_libraries(vep_preview PUBLIC vep_escp vep_stock vep_pc)
 
 vep_folder_library(vep_app app)
-target_link_libraries(vep_app PUBLIC vep_label vep_disk vep_ui vep_run vep_text vep_preview
-                      vep_escp vep_stock vep_terminal vep_common)
+
+# Each library links the libraries of the folders it uses, as the table says.
+foreach(folder ${VEP_FOLDERS})
+  foreach(used ${VEP_USES_${folder}})
+    target_link_libraries(vep_${folder} PUBLIC vep_${used})
+  endforeach()
+endforeach()

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "pc/fat_volume.h"
-#include "pc/memory_source.h"
+#include "media/fat_volume.h"
+#include "images/memory_source.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "pc/open_volume.h"
+#include "media/open_volume.h"
 
 namespace {
 

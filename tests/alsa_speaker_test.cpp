@@ -1,4 +1,4 @@
-#include "pc/alsa_speaker.h"
+#include "host/alsa_speaker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pc/archive_index.h"
+#include "images/archive_index.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "pc/little_endian.h"
-#include "pc/open_image.h"
+#include "base/little_endian.h"
+#include "images/open_image.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "pc/archive_member_source.h"
+#include "images/archive_member_source.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "pc/little_endian.h"
-#include "pc/open_image.h"
-#include "pc/open_volume.h"
-#include "pc/short_name.h"
+#include "base/little_endian.h"
+#include "images/open_image.h"
+#include "media/open_volume.h"
+#include "media/short_name.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "pc/audible_speaker.h"
+#include "host/audible_speaker.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pc/console_speaker.h"
+#include "host/console_speaker.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>

@@ -1,4 +1,4 @@
-#include "pc/cups_library.h"
+#include "host/cups_library.h"
 
 #include <gtest/gtest.h>
 

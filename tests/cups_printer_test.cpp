@@ -1,4 +1,4 @@
-#include "pc/cups_printer.h"
+#include "host/cups_printer.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>

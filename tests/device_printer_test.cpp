@@ -1,4 +1,4 @@
-#include "pc/device_printer.h"
+#include "host/device_printer.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

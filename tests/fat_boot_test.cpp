@@ -1,4 +1,4 @@
-#include "pc/fat_boot.h"
+#include "images/fat_boot.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "pc/memory_source.h"
+#include "images/memory_source.h"
 
 namespace vep {
 namespace {

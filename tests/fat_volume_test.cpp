@@ -1,4 +1,4 @@
-#include "pc/fat_volume.h"
+#include "media/fat_volume.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "pc/file_source.h"
-#include "pc/short_name.h"
+#include "images/file_source.h"
+#include "media/short_name.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 

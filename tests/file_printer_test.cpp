@@ -1,4 +1,4 @@
-#include "pc/file_printer.h"
+#include "host/file_printer.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,4 +1,4 @@
-#include "pc/file_source.h"
+#include "images/file_source.h"
 
 #include <gtest/gtest.h>
 

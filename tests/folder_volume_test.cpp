@@ -1,4 +1,4 @@
-#include "pc/folder_volume.h"
+#include "media/folder_volume.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <set>
 
-#include "pc/short_alias.h"
-#include "pc/short_name.h"
+#include "media/short_alias.h"
+#include "media/short_name.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 

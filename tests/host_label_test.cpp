@@ -1,4 +1,4 @@
-#include "pc/host_label.h"
+#include "media/host_label.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

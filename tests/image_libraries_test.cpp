@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "pc/archive_library.h"
-#include "pc/dsk_library.h"
+#include "images/archive_library.h"
+#include "images/dsk_library.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 

@@ -1,4 +1,4 @@
-#include "pc/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "pc/cp437.h"
+#include "base/cp437.h"
 #include "support/key_print.h"
 
 namespace vep {

@@ -1,4 +1,4 @@
-#include "pc/open_image.h"
+#include "images/open_image.h"
 
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "pc/open_volume.h"
-#include "pc/short_name.h"
+#include "media/open_volume.h"
+#include "media/short_name.h"
 #include "support/apridisk_writer.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"

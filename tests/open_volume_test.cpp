@@ -1,4 +1,4 @@
-#include "pc/open_volume.h"
+#include "media/open_volume.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -6,8 +6,8 @@
 
 #include <filesystem>
 
-#include "pc/fat_volume.h"
-#include "pc/folder_volume.h"
+#include "media/fat_volume.h"
+#include "media/folder_volume.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 

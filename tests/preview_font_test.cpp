@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "pc/cp437.h"
+#include "base/cp437.h"
 #include "preview/console_font.h"
 #include "preview/preview_error.h"
 #include "preview/psf_font.h"

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "pc/cups_printer.h"
-#include "pc/device_printer.h"
-#include "pc/file_printer.h"
+#include "host/cups_printer.h"
+#include "host/device_printer.h"
+#include "host/file_printer.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"

@@ -1,4 +1,4 @@
-#include "pc/short_alias.h"
+#include "media/short_alias.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pc/short_name.h"
+#include "media/short_name.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pc/size_message.h"
+#include "terminal/size_message.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pc/square_wave.h"
+#include "host/square_wave.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "pc/terminal_look.h"
+#include "terminal/terminal_look.h"
 
 #include <gtest/gtest.h>
 

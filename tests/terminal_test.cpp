@@ -1,4 +1,4 @@
-#include "pc/terminal.h"
+#include "terminal/terminal.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "pc/cp437.h"
-#include "pc/terminal_restore.h"
+#include "base/cp437.h"
+#include "terminal/terminal_restore.h"
 #include "support/key_print.h"
 
 namespace vep {

@@ -8,7 +8,7 @@
 #include "app/more_labels.h"
 #include "app/startup.h"
 #include "label/print_job.h"
-#include "pc/terminal_restore.h"
+#include "terminal/terminal_restore.h"
 
 namespace vep::app {
 

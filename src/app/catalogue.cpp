@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "disk/dos_services.h"
-#include "pc/cp437.h"
+#include "base/cp437.h"
 
 namespace vep::app {
 

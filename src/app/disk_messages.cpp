@@ -1,7 +1,7 @@
 #include "app/disk_messages.h"
 
-#include "pc/open_volume.h"
-#include "pc/quote.h"
+#include "media/open_volume.h"
+#include "base/quote.h"
 
 namespace vep::app {
 

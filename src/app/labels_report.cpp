@@ -1,6 +1,6 @@
 #include "app/labels_report.h"
 
-#include "pc/quote.h"
+#include "base/quote.h"
 
 namespace vep::app {
 

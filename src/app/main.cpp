@@ -11,10 +11,10 @@
 #include "app/terminal_session.h"
 #include "common/standard_output.h"
 #include "common/version.h"
-#include "pc/open_volume.h"
-#include "pc/quote.h"
-#include "pc/terminal.h"
-#include "pc/terminal_restore.h"
+#include "media/open_volume.h"
+#include "base/quote.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_restore.h"
 #include "stock/sheet_options.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "pc/quote.h"
+#include "base/quote.h"
 #include "stock/sheet_options.h"
 
 namespace vep::app {

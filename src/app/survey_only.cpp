@@ -6,7 +6,7 @@
 #include "common/standard_output.h"
 #include "disk/disk_walk.h"
 #include "disk/survey.h"
-#include "pc/cp437.h"
+#include "base/cp437.h"
 #include "ui/get_vol.h"
 
 namespace vep::app {

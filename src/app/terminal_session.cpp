@@ -4,10 +4,10 @@
 #include "app/printer_choice.h"
 #include "app/program.h"
 #include "common/standard_output.h"
-#include "pc/audible_speaker.h"
+#include "host/audible_speaker.h"
 #include "pc/pc.h"
-#include "pc/terminal.h"
-#include "pc/terminal_restore.h"
+#include "terminal/terminal.h"
+#include "terminal/terminal_restore.h"
 
 namespace vep::app {
 

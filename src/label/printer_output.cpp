@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pc/cp437.h"
+#include "base/cp437.h"
 
 namespace vep::label {
 

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "pc/little_endian.h"
-#include "pc/open_volume.h"
-#include "pc/short_name.h"
+#include "base/little_endian.h"
+#include "media/open_volume.h"
+#include "media/short_name.h"
 
 namespace pc {
 

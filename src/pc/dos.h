@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "pc/clock.h"
-#include "pc/open_volume.h"
-#include "pc/short_name.h"
-#include "pc/volume.h"
+#include "media/open_volume.h"
+#include "media/short_name.h"
+#include "media/volume.h"
 
 namespace pc {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "pc/cups_printer.h"
+#include "host/cups_printer.h"
 #include "preview/preview_error.h"
 
 namespace vep::preview {

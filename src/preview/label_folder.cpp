@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/quote.h"
+#include "base/quote.h"
 #include "preview/png_writer.h"
 #include "preview/preview_error.h"
 

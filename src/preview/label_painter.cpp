@@ -7,7 +7,7 @@
 #include <tuple>
 #include <vector>
 
-#include "pc/cp437.h"
+#include "base/cp437.h"
 #include "preview/rasteriser.h"
 
 namespace vep::preview {

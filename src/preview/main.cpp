@@ -16,7 +16,7 @@
 #include "common/version.h"
 #include "escp/page_printer.h"
 #include "escp/stream_probe.h"
-#include "pc/quote.h"
+#include "base/quote.h"
 #include "preview/pdf_pages.h"
 #include "preview/png_printer.h"
 #include "preview/preview_error.h"

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <utility>
 
-#include "pc/cp437.h"
-#include "pc/little_endian.h"
+#include "base/cp437.h"
+#include "base/little_endian.h"
 #include "preview/preview_error.h"
 #include "preview/zlib_library.h"
 

@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "pc/cp437.h"
+#include "base/cp437.h"
 #include "preview/canvas.h"
 #include "preview/palette.h"
 

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-#include "pc/dl_symbols.h"
+#include "base/dl_symbols.h"
 
 namespace vep::preview {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "pc/cp437.h"
+#include "base/cp437.h"
 #include "run/printer_tables.h"
 #include "run/settings.h"
 

@@ -4,9 +4,9 @@
 #include <array>
 #include <stdexcept>
 
-#include "pc/fat_boot.h"
-#include "pc/little_endian.h"
-#include "pc/short_name.h"
+#include "images/fat_boot.h"
+#include "base/little_endian.h"
+#include "media/short_name.h"
 #include "support/temp_dir.h"
 
 namespace vep::test {

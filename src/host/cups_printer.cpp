@@ -1,0 +1,201 @@
+#include "host/cups_printer.h"
+
+#include <string_view>
+
+#include "base/quote.h"
+
+namespace pc {
+namespace {
+
+// A scheduler that does not answer counts as a printer that is off; the
+// program waits for it seconds, not minutes.
+constexpr int kConnectTimeoutMs = 5000;
+constexpr double kReplyTimeoutSeconds = 30.0;
+constexpr const char* kJobTitle = "vep labels";
+// The reset the program sends as it ends. Alone it needs no job of its own:
+// every run sets the printer up with a reset before its first label.
+constexpr std::string_view kPrinterReset = "\x1b@";
+
+struct HttpClose {
+  const CupsLibrary* cups;
+  void operator()(http_t* http) const { cups->httpClose(http); }
+};
+using Connection = std::unique_ptr<http_t, HttpClose>;
+
+struct DestFree {
+  const CupsLibrary* cups;
+  void operator()(cups_dest_t* dest) const { cups->cupsFreeDests(1, dest); }
+};
+using Dest = std::unique_ptr<cups_dest_t, DestFree>;
+
+struct DestInfoFree {
+  const CupsLibrary* cups;
+  void operator()(cups_dinfo_t* info) const { cups->cupsFreeDestInfo(info); }
+};
+using DestInfo = std::unique_ptr<cups_dinfo_t, DestInfoFree>;
+
+struct Verdict {
+  PrinterStatus status;
+  std::string error;
+};
+
+// What CUPS said about the last request, as the text of the job's error.
+std::string CupsSaid(const CupsLibrary& cups) {
+  const char* text = cups.cupsLastErrorString();
+  if (text == nullptr || *text == '\0') text = cups.ippErrorString(cups.cupsLastError());
+  return std::string("CUPS: ") + text;
+}
+
+std::string SchedulerName(const CupsLibrary& cups) {
+  std::string server = cups.cupsServer();
+  if (server.starts_with('/')) return server;
+  return server + ":" + std::to_string(cups.ippPort());
+}
+
+// The scheduler is asked afresh for every job, so one that was restarted, or
+// a connection it dropped while the program waited, costs nothing.
+Connection ConnectScheduler(const CupsLibrary& cups, std::string& error) {
+  Connection http(cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
+                                    cups.cupsEncryption(), 1, kConnectTimeoutMs, nullptr),
+                  HttpClose{&cups});
+  if (!http) {
+    error =
+        "cannot reach the CUPS scheduler at " + SchedulerName(cups) + " (" + CupsSaid(cups) + ")";
+    return http;
+  }
+  cups.httpSetTimeout(http.get(), kReplyTimeoutSeconds, nullptr, nullptr);
+  return http;
+}
+
+Dest FindQueue(const CupsLibrary& cups, http_t* http, const std::string& queue,
+               std::string& error) {
+  Dest dest(cups.cupsGetNamedDest(http, queue.c_str(), nullptr), DestFree{&cups});
+  if (!dest) error = "no such queue, or it is not available (" + CupsSaid(cups) + ")";
+  return dest;
+}
+
+Verdict CheckQueue(const CupsLibrary* loaded, const std::string& queue) {
+  std::string error;
+  if (loaded == nullptr) {
+    LoadCupsLibrary(error);
+    return {PrinterStatus::kIoError, error};
+  }
+  const CupsLibrary& cups = *loaded;
+  Connection http = ConnectScheduler(cups, error);
+  if (!http) return {PrinterStatus::kTimeOut, error};
+  Dest dest = FindQueue(cups, http.get(), queue, error);
+  if (!dest) return {PrinterStatus::kTimeOut, error};
+  const char* accepting =
+      cups.cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  if (accepting != nullptr && std::string_view(accepting) == "false") {
+    return {PrinterStatus::kIoError, "the queue is not accepting jobs"};
+  }
+  return {PrinterStatus::kAccepted, {}};
+}
+
+bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_CONFLICTING; }
+
+// Sends the bytes as one job of this format; returns why CUPS did not take
+// it, or nothing when it did.
+std::string SubmitJob(const CupsLibrary* loaded, const std::string& queue, std::string_view bytes,
+                      const char* format) {
+  std::string error;
+  if (loaded == nullptr) {
+    LoadCupsLibrary(error);
+    return error;
+  }
+  const CupsLibrary& cups = *loaded;
+  Connection http = ConnectScheduler(cups, error);
+  if (!http) return error;
+  Dest dest = FindQueue(cups, http.get(), queue, error);
+  if (!dest) return error;
+  DestInfo info(cups.cupsCopyDestInfo(http.get(), dest.get()), DestInfoFree{&cups});
+  if (!info) return "the queue did not describe itself (" + CupsSaid(cups) + ")";
+
+  int job_id = 0;
+  if (!Succeeded(cups.cupsCreateDestJob(http.get(), dest.get(), info.get(), &job_id, kJobTitle, 0,
+                                        nullptr))) {
+    return "the job was refused (" + CupsSaid(cups) + ")";
+  }
+  bool sent = cups.cupsStartDestDocument(http.get(), dest.get(), info.get(), job_id, kJobTitle,
+                                         format, 0, nullptr, 1) == HTTP_STATUS_CONTINUE;
+  if (sent) {
+    sent =
+        cups.cupsWriteRequestData(http.get(), bytes.data(), bytes.size()) == HTTP_STATUS_CONTINUE;
+    // The answer is read even after a failed write: it says what went wrong.
+    sent = Succeeded(cups.cupsFinishDestDocument(http.get(), dest.get(), info.get())) && sent;
+  }
+  if (!sent) {
+    error = "the job was not taken (" + CupsSaid(cups) + ")";
+    cups.cupsCancelDestJob(http.get(), dest.get(), job_id);  // no empty job left held in the queue
+    return error;
+  }
+  return {};
+}
+
+}  // namespace
+
+CupsPrinter::CupsPrinter(std::string queue) : queue_(std::move(queue)) {
+  std::string error;
+  cups_ = LoadCupsLibrary(error);
+}
+
+CupsPrinter::~CupsPrinter() { Close(); }
+
+PrinterWrite CupsPrinter::Write(std::string_view bytes) {
+  if (!job_status_) {
+    Verdict verdict = CheckQueue(cups_, queue_);
+    job_status_ = verdict.status;
+    if (verdict.status != PrinterStatus::kAccepted) last_error_ = verdict.error;
+  }
+  if (*job_status_ != PrinterStatus::kAccepted) return {0, *job_status_};
+  const std::size_t room = kMaxJobBytes - job_.size();
+  if (bytes.size() > room) {
+    job_.append(bytes.substr(0, room));
+    job_status_ = PrinterStatus::kIoError;
+    last_error_ = "the print job grew past " + std::to_string(kMaxJobBytes >> 20) +
+                  " MiB; the rest of it was not sent";
+    return {room, *job_status_};
+  }
+  job_.append(bytes);
+  return {bytes.size()};
+}
+
+void CupsPrinter::Close() {
+  if (job_ == kPrinterReset) job_.clear();
+  SendJob();
+}
+
+void CupsPrinter::SendJob() {
+  if (!job_.empty()) {
+    std::string error = SubmitJob(cups_, queue_, job_, CUPS_FORMAT_RAW);
+    if (!error.empty()) {
+      last_error_ = error;
+      lost_bytes_ += job_.size();
+    }
+  }
+  job_ = std::string();  // a runaway job's memory goes back at once
+  job_status_.reset();
+}
+
+std::unique_ptr<CupsPrinter> OpenCupsPrinter(std::string queue, std::string& error) {
+  const CupsLibrary* cups = LoadCupsLibrary(error);
+  if (cups == nullptr) return nullptr;
+  std::string why;
+  Connection http = ConnectScheduler(*cups, why);
+  if (http) FindQueue(*cups, http.get(), queue, why);
+  if (!why.empty()) {
+    error = "the printer " + QuoteName("lp:" + queue) + ": " + why;
+    return nullptr;
+  }
+  return std::make_unique<CupsPrinter>(std::move(queue));
+}
+
+std::string SubmitPdfJob(const std::string& queue, std::string_view pdf) {
+  std::string error;
+  const CupsLibrary* cups = LoadCupsLibrary(error);
+  if (cups == nullptr) return error;
+  return SubmitJob(cups, queue, pdf, CUPS_FORMAT_PDF);
+}
+
+}  // namespace pc

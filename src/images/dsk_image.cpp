@@ -1,0 +1,190 @@
+#include "images/dsk_image.h"
+
+#include <sys/mman.h>
+#include <sys/sendfile.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <utility>
+
+#include "images/dsk_process.h"
+
+namespace pc {
+
+namespace {
+
+// A file in memory only, for libdsk to open: the one an image closed on
+// this thread left, or a new one.
+class MemoryFile {
+ public:
+  MemoryFile() : fd_(TakeDskFile()) {
+    if (fd_ < 0) fd_ = ::memfd_create("vep-image", MFD_CLOEXEC);
+  }
+  ~MemoryFile() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  MemoryFile(const MemoryFile&) = delete;
+  MemoryFile& operator=(const MemoryFile&) = delete;
+
+  bool Write(const std::uint8_t* data, std::size_t size) const {
+    for (std::size_t at = 0; fd_ >= 0 && at < size;) {
+      const ssize_t n = ::pwrite(fd_, data + at, size - at, static_cast<off_t>(at));
+      if (n <= 0) return false;
+      at += static_cast<std::size_t>(n);
+    }
+    return Truncate(size);
+  }
+  // The first size bytes of the file at from, copied in the kernel.
+  bool CopyFrom(int from, std::uint64_t size) const {
+    if (fd_ < 0 || ::lseek(fd_, 0, SEEK_SET) != 0) return false;
+    for (off_t at = 0; static_cast<std::uint64_t>(at) < size;) {
+      if (::sendfile(fd_, from, &at, static_cast<std::size_t>(size - at)) <= 0) return false;
+    }
+    return Truncate(size);
+  }
+  int fd() const { return fd_; }
+  // The file, no longer this one's to close.
+  int Release() { return std::exchange(fd_, -1); }
+
+ private:
+  // Cuts off what a longer image before left.
+  bool Truncate(std::uint64_t size) const {
+    return fd_ >= 0 && ::ftruncate(fd_, static_cast<off_t>(size)) == 0;
+  }
+
+  int fd_;
+};
+
+// Sectors are asked for this many at a time at least: one round trip to the
+// reading process costs as much as unpacking dozens of sectors.
+constexpr std::uint64_t kReadAheadSectors = 64;
+
+// The opened image; each sector read once, when first asked for. It keeps
+// the copy libdsk reads, to open it again when another, damaged image has
+// ended the reading process.
+class DskImage : public ImageSource {
+ public:
+  DskImage(std::unique_ptr<MemoryFile> file, const char* type, const DskOpened& opened,
+           const std::vector<std::uint8_t>& first)
+      : file_(std::move(file)),
+        type_(type),
+        opened_(opened),
+        bytes_(new std::uint8_t[opened.sectors * opened.sector_bytes]),
+        have_(opened.sectors) {
+    std::copy(first.begin(), first.end(), bytes_.get());
+    std::fill_n(have_.begin(), opened.first_sectors, true);
+  }
+  ~DskImage() override {
+    CloseInDskProcess(opened_.handle);
+    KeepDskFile(opened_.handle, file_->Release());
+  }
+  DskImage(const DskImage&) = delete;
+  DskImage& operator=(const DskImage&) = delete;
+
+  std::uint64_t Size() const override { return opened_.sectors * opened_.sector_bytes; }
+
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override {
+    if (offset > Size() || bytes > Size() - offset) return false;
+    if (bytes == 0) return true;
+    const std::uint64_t size = opened_.sector_bytes;
+    if (!Fetch(offset / size, (offset + bytes - 1) / size + 1)) return false;
+    std::memcpy(buffer, bytes_.get() + offset, bytes);
+    return true;
+  }
+
+ private:
+  // Reads the sectors of [from, to) not yet read.
+  bool Fetch(std::uint64_t from, std::uint64_t to) const {
+    const std::uint64_t most = std::max<std::uint64_t>(1, kMaxDskReadBytes / opened_.sector_bytes);
+    for (std::uint64_t s = from; s < to;) {
+      if (have_[s]) {
+        ++s;
+        continue;
+      }
+      const std::uint64_t want =
+          std::min({std::max(to, s + kReadAheadSectors), s + most, opened_.sectors});
+      std::uint64_t end = s;
+      while (end < want && !have_[end]) ++end;
+      const auto count = static_cast<std::uint32_t>(end - s);
+      DskRead read = broken_ ? DskRead::kFailed : Read(s, count);
+      if (read == DskRead::kGone && Reopen()) read = Read(s, count);
+      if (read != DskRead::kDone) {
+        broken_ = true;  // a read that crashed or hung libdsk would do so again
+        return false;
+      }
+      std::fill(have_.begin() + static_cast<long>(s), have_.begin() + static_cast<long>(end), true);
+      s = end;
+    }
+    return true;
+  }
+
+  DskRead Read(std::uint64_t first, std::uint32_t count) const {
+    return ReadInDskProcess(opened_.handle, first, count,
+                            bytes_.get() + first * opened_.sector_bytes,
+                            std::size_t{count} * opened_.sector_bytes);
+  }
+
+  // The same image in a new reading process.
+  bool Reopen() const {
+    std::vector<std::uint8_t> none;
+    const DskOpened again = OpenInDskProcess(file_->fd(), type_, 0, none);
+    if (again.outcome != DskOutcome::kOpened || again.sectors != opened_.sectors ||
+        again.sector_bytes != opened_.sector_bytes) {
+      CloseInDskProcess(again.handle);
+      return false;
+    }
+    CloseInDskProcess(opened_.handle);
+    opened_.handle = again.handle;
+    return true;
+  }
+
+  std::unique_ptr<MemoryFile> file_;
+  const char* type_;
+  mutable DskOpened opened_;
+  std::unique_ptr<std::uint8_t[]> bytes_;  // left unset, so unread sectors cost no memory
+  mutable std::vector<bool> have_;
+  mutable bool broken_ = false;
+};
+
+OpenResult<ImageSource> Open(std::unique_ptr<MemoryFile> in, const char* type,
+                             const std::string& format) {
+  using Opened = OpenResult<ImageSource>;
+  std::vector<std::uint8_t> first;
+  const DskOpened opened = OpenInDskProcess(in->fd(), type, kReadAheadSectors, first);
+  switch (opened.outcome) {
+    case DskOutcome::kOpened:
+      return std::unique_ptr<ImageSource>(
+          std::make_unique<DskImage>(std::move(in), type, opened, first));
+    case DskOutcome::kNotPc:
+      return Opened::Failure(format + " image of a non-PC disk");
+    case DskOutcome::kTooLarge:
+      return Opened::Failure("image larger than 64 MB");
+    case DskOutcome::kNoLibdsk:
+      return Opened::Failure("reading " + format + " images needs libdsk (Debian package libdsk4)");
+    case DskOutcome::kDamaged:
+      break;
+  }
+  return Opened::Failure("damaged " + format + " image");
+}
+
+}  // namespace
+
+OpenResult<ImageSource> OpenDskImage(const std::vector<std::uint8_t>& file, const char* type,
+                                     const std::string& format) {
+  auto in = std::make_unique<MemoryFile>();
+  if (!in->Write(file.data(), file.size())) {
+    return OpenResult<ImageSource>::Failure("cannot read the " + format + " image into memory");
+  }
+  return Open(std::move(in), type, format);
+}
+
+OpenResult<ImageSource> OpenDskFile(int fd, std::uint64_t size, const char* type,
+                                    const std::string& format) {
+  auto in = std::make_unique<MemoryFile>();
+  if (!in->CopyFrom(fd, size)) return OpenResult<ImageSource>::Failure("cannot read the image");
+  return Open(std::move(in), type, format);
+}
+
+}  // namespace pc

@@ -1,0 +1,232 @@
+#include "images/open_image.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string_view>
+
+#include "images/archive_image.h"
+#include "images/dsk_image.h"
+#include "images/fat_boot.h"
+#include "images/file_source.h"
+#include "base/file_stamp.h"
+#include "images/memory_source.h"
+
+namespace pc {
+
+namespace {
+
+using Opened = OpenResult<ImageSource>;
+using Bytes = std::vector<std::uint8_t>;
+
+// What the first bytes of a file make it.
+struct Magic {
+  std::size_t offset;
+  std::string_view bytes;
+  const char* dsk_type;  // libdsk's driver; none for an archive
+  const char* format;
+};
+
+using namespace std::string_view_literals;
+
+constexpr Magic kMagics[] = {
+    {0, "IMD "sv, "imd", "IMD"},
+    {0, "TD\0"sv, "tele", "Teledisk"},
+    {0, "td\0"sv, "tele", "Teledisk"},
+    {0, "CQ\x14"sv, "qm", "CopyQM"},
+    {0, "ACT Apricot disk image\x1a\x04"sv, "apridisk", "APRIDISK"},
+    {0, "LBS\x01"sv, "ldbs", "LDBS"},
+    {0, "EXTENDED CPC DSK File"sv, "edsk", "EDSK"},
+    {0, "MV - CPC"sv, "dsk", "CPCEMU DSK"},
+    {0, "\x1f\x8b"sv, nullptr, "gzip"},
+    {0, "BZh"sv, nullptr, "bzip2"},
+    {0, "\xfd\x37zXZ\0"sv, nullptr, "xz"},
+    {0, "\x28\xb5\x2f\xfd"sv, nullptr, "zstd"},
+    {0, "PK\x03\x04"sv, nullptr, "zip"},
+    {0, "PK\x05\x06"sv, nullptr, "zip"},
+    {0, "7z\xbc\xaf\x27\x1c"sv, nullptr, "7z"},
+    {257, "ustar"sv, nullptr, "tar"},
+};
+
+// CFI has no magic number; its name tells it.
+constexpr Magic kCfi = {0, ""sv, "cfi", "CFI"};
+
+constexpr std::size_t kHeadBytes = 512;
+
+const Magic* Recognise(const Bytes& head, const std::string& name) {
+  for (const Magic& m : kMagics) {
+    if (head.size() >= m.offset + m.bytes.size() &&
+        std::equal(
+            m.bytes.begin(), m.bytes.end(), head.begin() + static_cast<long>(m.offset),
+            [](char want, std::uint8_t got) { return static_cast<std::uint8_t>(want) == got; })) {
+      return &m;
+    }
+  }
+  std::string lower = name;
+  std::transform(lower.begin(), lower.end(), lower.begin(),
+                 [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  if (lower.ends_with(".cfi")) return &kCfi;
+  return nullptr;
+}
+
+Bytes Head(const Bytes& bytes) {
+  return Bytes(bytes.begin(),
+               bytes.begin() + static_cast<long>(std::min(bytes.size(), kHeadBytes)));
+}
+
+// The first bytes of an image of a given size, to judge it by.
+class HeadSource : public ImageSource {
+ public:
+  HeadSource(const Bytes& head, std::uint64_t size) : head_(head), size_(size) {}
+  std::uint64_t Size() const override { return size_; }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override {
+    if (offset > head_.size() || bytes > head_.size() - offset) return false;
+    if (bytes > 0) std::memcpy(buffer, head_.data() + offset, bytes);
+    return true;
+  }
+
+ private:
+  const Bytes& head_;
+  std::uint64_t size_;
+};
+
+// An archive member is taken for a diskette image when it is one of libdsk's
+// formats (a CFI by its name) or holds a FAT volume; nested archives are not
+// opened.
+bool LooksLikeDiskette(const std::string& name, const Bytes& head, std::uint64_t size) {
+  const Magic* magic = Recognise(Head(head), name);
+  if (magic) return magic->dsk_type != nullptr;
+  return FindGeometry(HeadSource(head, size)).has_value();
+}
+
+// An image of libdsk's formats is read whole; nested archives are not opened.
+Opened FromMember(ArchiveMember& member) {
+  const Magic* magic = Recognise(Head(member.bytes), member.name);
+  if (magic && magic->dsk_type) return OpenDskImage(member.bytes, magic->dsk_type, magic->format);
+  if (magic) return Opened::Failure("archive inside an archive: " + member.name);
+  return std::unique_ptr<ImageSource>(std::make_unique<MemorySource>(std::move(member.bytes)));
+}
+
+// A raw image named in an archive is inflated only as far as it is read.
+Opened FromNamedMember(const std::string& archive, const std::string& member) {
+  auto source = OpenArchiveMember(archive, member);
+  if (!source) return Opened::Failure(source.Reason());
+  Bytes head(std::min<std::uint64_t>(source->Size(), kHeadBytes));
+  if (!source->ReadAt(0, head.data(), head.size())) return Opened::Failure(source->Why());
+  const Magic* magic = Recognise(head, member);
+  if (!magic) return source;
+  ArchiveMember whole{member, Bytes(source->Size())};
+  if (!source->ReadAt(0, whole.bytes.data(), whole.bytes.size())) {
+    return Opened::Failure(source->Why());
+  }
+  return FromMember(whole);
+}
+
+Opened FromArchive(const std::string& archive, const std::string& member) {
+  if (!member.empty()) return FromNamedMember(archive, member);
+  auto found = ReadOnlyDiskette(archive, LooksLikeDiskette);
+  if (!found) return Opened::Failure(found.Reason());
+  return FromMember(*found);
+}
+
+Opened FromDskFile(const FileSource& file, const Magic& magic) {
+  if (file.Size() > kMaxMemoryImageBytes) return Opened::Failure("image larger than 64 MB");
+  return OpenDskFile(file.Descriptor(), file.Size(), magic.dsk_type, magic.format);
+}
+
+// One more reader of the last unpacked image.
+class SharedSource : public ImageSource {
+ public:
+  explicit SharedSource(std::shared_ptr<const ImageSource> source) : source_(std::move(source)) {}
+  std::uint64_t Size() const override { return source_->Size(); }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override {
+    return source_->ReadAt(offset, buffer, bytes);
+  }
+
+ private:
+  std::shared_ptr<const ImageSource> source_;
+};
+
+// The last image unpacked. Every time the program selects a drive it opens
+// the diskette afresh; unpacking it each time would be slow. One per thread,
+// since the batch's parts run side by side.
+struct Unpacked {
+  std::string path;
+  std::string member;
+  FileStamp stamp;
+  std::shared_ptr<const ImageSource> source;
+};
+
+Opened Unpack(const std::string& path, const std::string& member,
+              const std::function<Opened()>& unpack) {
+  thread_local Unpacked last;
+  const auto stamp = FileStampOf(path);
+  if (!stamp || !last.source || last.path != path || last.member != member ||
+      last.stamp != *stamp) {
+    auto source = unpack();
+    if (!source) return Opened::Failure(source.Reason());
+    last = Unpacked{path, member, stamp.value_or(FileStamp{}), std::move(source).Take()};
+  }
+  return std::unique_ptr<ImageSource>(std::make_unique<SharedSource>(last.source));
+}
+
+// What the file is by its first bytes and name: nullptr for a raw image,
+// nothing when even its first bytes cannot be read.
+std::optional<const Magic*> MagicOf(const FileSource& file, const std::string& path) {
+  Bytes head(std::min<std::uint64_t>(file.Size(), kHeadBytes));
+  if (!file.ReadAt(0, head.data(), head.size())) return std::nullopt;
+  return Recognise(head, path);
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace
+
+std::optional<std::pair<std::string, std::string>> SplitMember(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) return std::nullopt;
+  for (std::size_t hash = path.find('#'); hash != std::string::npos;
+       hash = path.find('#', hash + 1)) {
+    const std::string archive = path.substr(0, hash);
+    if (IsRegularFile(archive)) return std::make_pair(archive, path.substr(hash + 1));
+  }
+  return std::nullopt;
+}
+
+OpenResult<ImageSource> OpenImage(const std::string& path) {
+  if (const auto split = SplitMember(path)) {
+    const std::string& archive = split->first;
+    const std::string& member = split->second;
+    return Unpack(archive, member, [&] { return FromArchive(archive, member); });
+  }
+  auto file = FileSource::Open(path);
+  if (!file) return Opened::Failure(file.Reason());
+  const auto known = MagicOf(*file, path);
+  if (!known) return Opened::Failure("cannot read the image");
+  const Magic* magic = *known;
+  if (!magic) return Opened(std::move(file));
+  if (!magic->dsk_type) return Unpack(path, "", [&] { return FromArchive(path, ""); });
+  return Unpack(path, "", [&] { return FromDskFile(*file, *magic); });
+}
+
+std::vector<std::string> DisketteNames(const std::string& path, int jobs) {
+  if (!IsRegularFile(path)) return {path};
+  auto file = FileSource::Open(path);
+  if (!file) return {path};
+  const auto magic = MagicOf(*file, path);
+  if (!magic || !*magic || (*magic)->dsk_type) return {path};
+  const std::vector<std::string> members = ArchiveDiskettes(path, LooksLikeDiskette, jobs);
+  if (members.size() < 2) return {path};
+  std::vector<std::string> names;
+  for (const std::string& m : members) names.push_back(path + "#" + m);
+  return names;
+}
+
+}  // namespace pc

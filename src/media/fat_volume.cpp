@@ -1,0 +1,221 @@
+#include "media/fat_volume.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "base/little_endian.h"
+#include "media/short_name.h"
+
+namespace pc {
+
+namespace {
+
+constexpr std::size_t kEntryBytes = 32;
+constexpr std::uint8_t kLongNameMask = 0x3F;
+constexpr std::uint8_t kLongName = 0x0F;
+constexpr std::uint8_t kDeleted = 0xE5;
+constexpr std::uint8_t kDeletedStandIn = 0x05;
+// DOS numbers the entries of a directory with 16 bits; no listing is longer.
+constexpr std::size_t kMaxDirectoryEntries = 65536;
+// The most bytes of a directory read at once.
+constexpr std::size_t kMaxRunBytes = std::size_t{1} << 20;
+
+bool IsDirectory(const DirEntry& e) {
+  return (e.attributes & attr::kDirectory) && !(e.attributes & attr::kVolumeLabel);
+}
+
+bool IsFile(const DirEntry& e) { return !(e.attributes & (attr::kDirectory | attr::kVolumeLabel)); }
+
+}  // namespace
+
+std::unique_ptr<FatVolume> FatVolume::Open(std::unique_ptr<ImageSource> image) {
+  if (!image) return nullptr;
+  const auto geometry = FindGeometry(*image);
+  if (!geometry) return nullptr;
+  std::unique_ptr<FatVolume> volume(new FatVolume(std::move(image), *geometry));
+  if (!volume->LoadFat()) return nullptr;
+  return volume;
+}
+
+FatVolume::FatVolume(std::unique_ptr<ImageSource> image, const FatGeometry& geometry)
+    : image_(std::move(image)), geometry_(geometry) {}
+
+bool FatVolume::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const {
+  return image_->ReadAt(offset, buffer, bytes);
+}
+
+bool FatVolume::LoadFat() {
+  fat_.resize(geometry_.FatBytesUsed());
+  return ReadAt(geometry_.FatOffset(), fat_.data(), fat_.size());
+}
+
+std::uint32_t FatVolume::Next(std::uint32_t cluster) const {
+  if (geometry_.fat_bits == 16) return Le16(&fat_[cluster * 2]);
+  const std::uint16_t pair = Le16(&fat_[cluster * 3 / 2]);
+  return (cluster & 1) ? pair >> 4 : pair & 0x0FFF;
+}
+
+std::vector<std::uint32_t> FatVolume::Chain(std::uint32_t first) {
+  std::vector<std::uint32_t> chain;
+  seen_.resize(geometry_.MaxCluster() + 1);
+  if (++chains_ == 0) {
+    std::fill(seen_.begin(), seen_.end(), 0);
+    chains_ = 1;
+  }
+  // End of chain, bad and free marks all lie outside 2..MaxCluster.
+  for (std::uint32_t c = first; c >= 2 && c <= geometry_.MaxCluster() && seen_[c] != chains_;
+       c = Next(c)) {
+    seen_[c] = chains_;
+    chain.push_back(c);
+  }
+  return chain;
+}
+
+std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(std::uint32_t cluster) {
+  std::vector<Stored> entries;
+  std::size_t slots = 0;
+  // Takes the entries of one block; false once the end mark is met.
+  auto take = [&](const std::vector<std::uint8_t>& block) {
+    entries.reserve(entries.size() + block.size() / kEntryBytes);
+    for (std::size_t at = 0; at + kEntryBytes <= block.size(); at += kEntryBytes) {
+      const std::uint8_t* raw = &block[at];
+      if (raw[0] == 0x00 || ++slots > kMaxDirectoryEntries) return false;
+      if (raw[0] == kDeleted || (raw[11] & kLongNameMask) == kLongName) continue;
+      Stored s;
+      std::memcpy(s.entry.name.data(), raw, s.entry.name.size());
+      if (raw[0] == kDeletedStandIn) s.entry.name[0] = static_cast<char>(kDeleted);
+      s.entry.attributes = raw[11];
+      s.entry.time = Le16(raw + 22);
+      s.entry.date = Le16(raw + 24);
+      s.entry.size = Le32(raw + 28);
+      s.cluster = Le16(raw + 26);
+      entries.push_back(s);
+    }
+    return true;
+  };
+  std::vector<std::uint8_t> block;
+  if (cluster == 0) {
+    block.resize(geometry_.RootBytes());
+    if (!ReadAt(geometry_.RootOffset(), block.data(), block.size())) return std::nullopt;
+    take(block);
+    return entries;
+  }
+  // Clusters that follow each other on the image are read in one go.
+  const std::vector<std::uint32_t> chain = Chain(cluster);
+  const std::size_t cluster_bytes = geometry_.ClusterBytes();
+  for (std::size_t i = 0; i < chain.size();) {
+    std::size_t run = 1;
+    while (i + run < chain.size() && chain[i + run] == chain[i] + run &&
+           run * cluster_bytes < kMaxRunBytes) {
+      ++run;
+    }
+    block.resize(run * cluster_bytes);
+    const std::uint64_t offset =
+        geometry_.DataOffset() + std::uint64_t{chain[i] - 2} * cluster_bytes;
+    if (!ReadAt(offset, block.data(), block.size())) return std::nullopt;
+    if (!take(block)) break;
+    i += run;
+  }
+  return entries;
+}
+
+bool FatVolume::Claim(std::uint32_t cluster, const Owner& owner) {
+  if (cluster < 2 || cluster > geometry_.MaxCluster()) return false;
+  const auto [it, inserted] = claimed_.try_emplace(cluster, owner);
+  return inserted || it->second == owner;
+}
+
+std::optional<FatVolume::Directory> FatVolume::Load(std::uint32_t cluster) {
+  const auto stored = ReadDirectory(cluster);
+  if (!stored) return std::nullopt;
+  Directory dir;
+  dir.cluster = cluster;
+  auto entries = std::make_shared<std::vector<DirEntry>>();
+  entries->reserve(stored->size());
+  dir.first_clusters.reserve(stored->size());
+  for (const Stored& s : *stored) {
+    if (IsDirectory(s.entry) && s.entry.name[0] != '.') {
+      // A directory that cannot be entered (a name no path can give, off the
+      // volume, a loop, one reached by another path already) is left out.
+      if (!Addressable(s.entry.name) || !Claim(s.cluster, Owner{cluster, s.entry.name})) continue;
+      dir.subdirectories.try_emplace(s.entry.name, s.cluster);
+    }
+    entries->push_back(s.entry);
+    dir.first_clusters.push_back(s.cluster);
+  }
+  dir.listing = std::move(entries);
+  return dir;
+}
+
+const FatVolume::Directory* FatVolume::Resolve(const VolumePath& dir) {
+  if (kept_.empty()) {
+    auto root = Load(0);
+    if (!root) return nullptr;
+    kept_.push_back(std::move(*root));
+  }
+  for (std::size_t level = 0; level < dir.size(); ++level) {
+    const auto& subdirectories = kept_[level].subdirectories;
+    const auto found = subdirectories.find(dir[level]);
+    if (found == subdirectories.end()) return nullptr;
+    if (kept_.size() > level + 1 && kept_[level + 1].cluster == found->second) continue;
+    kept_.resize(level + 1);
+    auto next = Load(found->second);
+    if (!next) return nullptr;
+    kept_.push_back(std::move(*next));
+  }
+  return &kept_[dir.size()];
+}
+
+Listing FatVolume::List(const VolumePath& dir) {
+  const Directory* found = Resolve(dir);
+  return found ? found->listing : nullptr;
+}
+
+std::optional<std::string> FatVolume::Read(const VolumePath& dir, const ShortName& file,
+                                           std::size_t max_bytes) {
+  const Directory* found_dir = Resolve(dir);
+  if (!found_dir) return std::nullopt;
+  const std::vector<DirEntry>& entries = *found_dir->listing;
+  const auto found = std::find_if(entries.begin(), entries.end(),
+                                  [&](const DirEntry& e) { return IsFile(e) && e.name == file; });
+  if (found == entries.end()) return std::nullopt;
+  const std::uint32_t first =
+      found_dir->first_clusters[static_cast<std::size_t>(found - entries.begin())];
+  std::size_t remaining = std::min<std::size_t>(found->size, max_bytes);
+  std::string bytes;
+  bytes.reserve(remaining);
+  std::vector<char> block(geometry_.ClusterBytes());
+  // A chain shorter than the size gives the bytes up to its end.
+  for (std::uint32_t c : Chain(remaining > 0 ? first : 0)) {
+    if (remaining == 0) break;
+    const std::size_t part = std::min<std::size_t>(remaining, block.size());
+    const std::uint64_t offset =
+        geometry_.DataOffset() + std::uint64_t{c - 2} * geometry_.ClusterBytes();
+    if (!ReadAt(offset, block.data(), part)) return std::nullopt;
+    bytes.append(block.data(), part);
+    remaining -= part;
+  }
+  return bytes;
+}
+
+std::optional<ShortName> FatVolume::Label() {
+  const Listing root = List({});
+  if (!root) return std::nullopt;
+  for (const DirEntry& e : *root) {
+    if (e.attributes & attr::kVolumeLabel) return e.name;
+  }
+  return std::nullopt;
+}
+
+std::optional<VolumeSpace> FatVolume::Space() {
+  std::uint32_t free = 0;
+  for (std::uint32_t c = 2; c <= geometry_.MaxCluster(); ++c) {
+    if (Next(c) == 0) ++free;
+  }
+  return VolumeSpace{static_cast<std::uint16_t>(geometry_.bytes_per_sector),
+                     static_cast<std::uint16_t>(geometry_.sectors_per_cluster),
+                     static_cast<std::uint16_t>(free),
+                     static_cast<std::uint16_t>(geometry_.cluster_count)};
+}
+
+}  // namespace pc

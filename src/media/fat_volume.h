@@ -1,0 +1,80 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "images/fat_boot.h"
+#include "images/image_source.h"
+#include "media/volume.h"
+
+namespace pc {
+
+// A FAT12 or FAT16 volume in a diskette image, read only. Every read is checked against the
+// image, every cluster chain ends at a loop, and a directory can be reached
+// by one path only, so no image can hang or crash the reader. The directories
+// on the path asked for last are kept, so a walk reads each directory once and
+// memory grows with the depth of the tree, not its size.
+class FatVolume : public Volume {
+ public:
+  // Nothing when the image holds no valid FAT12/FAT16 volume.
+  static std::unique_ptr<FatVolume> Open(std::unique_ptr<ImageSource> image);
+
+  Listing List(const VolumePath& dir) override;
+  std::optional<std::string> Read(const VolumePath& dir, const ShortName& file,
+                                  std::size_t max_bytes) override;
+  std::optional<ShortName> Label() override;
+  std::optional<VolumeSpace> Space() override;
+
+  const FatGeometry& Geometry() const { return geometry_; }
+
+ private:
+  // A directory entry as stored, with its first cluster.
+  struct Stored {
+    DirEntry entry;
+    std::uint32_t cluster = 0;
+  };
+
+  // A directory as read: what List gives, the first cluster of each of its
+  // entries, and the subdirectories that can be entered, by name.
+  struct Directory {
+    std::uint32_t cluster = 0;
+    Listing listing;
+    std::vector<std::uint32_t> first_clusters;
+    std::unordered_map<ShortName, std::uint32_t, ShortNameHash> subdirectories;
+  };
+  // Who reached a directory first: its parent's cluster and its name there.
+  struct Owner {
+    std::uint32_t parent = 0;
+    ShortName name{};
+    bool operator==(const Owner&) const = default;
+  };
+
+  FatVolume(std::unique_ptr<ImageSource> image, const FatGeometry& geometry);
+  // Every read of the image goes through here.
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const;
+  bool LoadFat();
+  std::uint32_t Next(std::uint32_t cluster) const;
+  std::vector<std::uint32_t> Chain(std::uint32_t first);
+  // The entries of the directory at cluster (0 for the root), long-name and
+  // deleted entries left out.
+  std::optional<std::vector<Stored>> ReadDirectory(std::uint32_t cluster);
+  std::optional<Directory> Load(std::uint32_t cluster);
+  // The directory dir, read unless it is on the path kept.
+  const Directory* Resolve(const VolumePath& dir);
+  // True when the directory at cluster may be entered from parent by name:
+  // the cluster lies on the volume and no other path has reached it.
+  bool Claim(std::uint32_t cluster, const Owner& owner);
+
+  std::unique_ptr<ImageSource> image_;
+  FatGeometry geometry_;
+  std::vector<std::uint8_t> fat_;
+  std::unordered_map<std::uint32_t, Owner> claimed_;
+  std::vector<Directory> kept_;  // the root, then one directory a level down the last path
+  // Chain marks a cluster seen with the number of the chain it follows.
+  std::vector<std::uint32_t> seen_;
+  std::uint32_t chains_ = 0;
+};
+
+}  // namespace pc

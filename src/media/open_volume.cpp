@@ -1,0 +1,59 @@
+#include "media/open_volume.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+
+#include "media/fat_volume.h"
+#include "images/file_source.h"
+#include "media/folder_volume.h"
+#include "images/open_image.h"
+
+namespace pc {
+
+namespace {
+
+using Opened = OpenResult<Volume>;
+
+Opened OpenFat(const std::string& path) {
+  auto image = OpenImage(path);
+  if (!image) return Opened::Failure(image.Reason());
+  auto volume = FatVolume::Open(std::move(image).Take());
+  if (!volume) return Opened::Failure("not a FAT diskette");
+  return std::unique_ptr<Volume>(std::move(volume));
+}
+
+}  // namespace
+
+OpenResult<Volume> OpenVolume(const std::string& path) {
+  struct stat st {};
+  if (path.empty()) return Opened::Failure("no diskette given");
+  if (::stat(path.c_str(), &st) != 0) {
+    const int error = errno;
+    if (SplitMember(path)) return OpenFat(path);
+    return Opened::Failure(CannotOpen(error));
+  }
+  if (S_ISDIR(st.st_mode)) {
+    auto folder = FolderVolume::Open(path);
+    if (!folder) return Opened::Failure(CannotOpen(errno));
+    return std::unique_ptr<Volume>(std::move(folder));
+  }
+  if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) return OpenFat(path);
+  return Opened::Failure("not a diskette image, device or folder");
+}
+
+std::optional<FileStamp> StampOf(const std::string& path) {
+  struct stat st {};
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileStampOf(st);
+}
+
+bool PathExists(const std::string& path) {
+  struct stat st {};
+  if (path.empty()) return false;
+  // A path that cannot even be looked at exists as far as we can tell.
+  if (::stat(path.c_str(), &st) == 0) return true;
+  return (errno != ENOENT && errno != ENOTDIR) || SplitMember(path).has_value();
+}
+
+}  // namespace pc

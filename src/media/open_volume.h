@@ -1,0 +1,26 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "base/file_stamp.h"
+#include "base/open_result.h"
+#include "media/volume.h"
+
+namespace pc {
+
+// The volume at path: a directory as a folder volume, an image file or block
+// device (or a disk-image file, a compressed image, an archive's image) as a
+// FAT volume. Without one (an empty drive), the reason says why.
+OpenResult<Volume> OpenVolume(const std::string& path);
+
+// The stamp of the image file at path; nothing for a folder, a device (which
+// are read afresh at every mount) or a missing path.
+std::optional<FileStamp> StampOf(const std::string& path);
+
+// Whether anything exists at path, readable or not; false for a dangling
+// symbolic link.
+bool PathExists(const std::string& path);
+
+}  // namespace pc
