@@ -1,6 +1,7 @@
 # The commands of the README. Each first installs what a fresh Debian machine
 # is missing.
-#   make            the two programs (make run, make install need no more)
+#   make            the two programs (make run, make install need no more, and
+#                   install only what building and running need)
 #   make run        vep on the sample diskettes
 #   make test       every test, then the fuzzers side by side (make check too)
 #   make install    the stripped programs, their manual pages, the bash
@@ -14,28 +15,37 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure programs build run test check install uninstall clean
+.PHONY: all deps test-deps configure test-configure programs build run test check install \
+        uninstall clean
 
 all: programs
 
+# What building and running need; the tests add theirs.
 deps:
 	@scripts/install-deps.sh
 
+test-deps:
+	@scripts/install-deps.sh --tests
+
+# The tests and benchmarks are configured only by make test (VEP_TESTS), so that
+# make, make run and make install need none of the test tools.
 configure: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_FLAGS)
+
+test-configure: test-deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVEP_TESTS=ON $(CMAKE_FLAGS)
 
 programs: configure
 	cmake --build $(BUILD) -j $(JOBS) --target vep vep-preview
 
-build: configure
+build: test-configure
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: programs
 	@scripts/run-samples.sh $(BUILD)
 
 test: build
-	@scripts/run-tests.sh $(BUILD) $(JOBS)
-	@scripts/run-fuzzers.sh $(FUZZ_SECONDS) $(BUILD)/fuzz-logs
+	@scripts/check.sh $(BUILD) $(JOBS) $(FUZZ_SECONDS)
 
 check: test
 

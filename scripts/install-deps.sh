@@ -1,22 +1,34 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests and the sample diskettes need,
-# but only those that are missing.
+# Installs the Debian packages that are missing: those that building and
+# running the programs need, and with --tests those the tests and benchmarks
+# need as well.
+#   scripts/install-deps.sh [--tests]
 set -euo pipefail
 
-# cups-daemon: the tests run a CUPS scheduler of their own. console-data: the
-# PC's own 8x16 console font, which the label pictures are drawn with.
-# libdsk4-dev, libarchive-dev: diskette archive images and compressed images;
-# libdsk-utils, libarchive-tools, zip, gzip, bzip2, xz-utils: the tests make such images.
-# bash-completion: where make install puts the completion of vep's options.
-# libjsoncpp-dev: the tests read the JSON catalogue back.
-# cairo, pugixml and fonts-dejavu-core draw labels on sheet stock as PDF;
-# glabels-data (optional when running) adds its templates as stocks;
-# poppler-utils reads the PDFs back in the tests.
-packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
-          libbenchmark-dev mtools dosfstools tmux libcups2-dev libasound2-dev cups-daemon
-          libpng-dev zlib1g-dev console-data libdsk4-dev libdsk-utils libarchive-dev
-          libarchive-tools zip gzip bzip2 xz-utils bash-completion libjsoncpp-dev
-          libcairo2-dev libpugixml-dev fonts-dejavu-core glabels-data poppler-utils)
+# Building and running. console-data: the PC's own 8x16 console font, which
+# the label pictures are drawn with. libdsk4-dev, libarchive-dev: diskette
+# archive images and compressed images. cairo, pugixml and fonts-dejavu-core
+# draw labels on sheet stock as PDF. libinih-dev reads the configuration file.
+# mtools and dosfstools make the sample diskette of make run; bash-completion
+# says where make install puts the completion of the options.
+packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev libasound2-dev
+          libpng-dev zlib1g-dev console-data libdsk4-dev libarchive-dev
+          libcairo2-dev libpugixml-dev fonts-dejavu-core libinih-dev
+          mtools dosfstools bash-completion)
+
+# The tests only. cups-daemon: the tests run a CUPS scheduler of their own.
+# libdsk-utils, libarchive-tools, zip, gzip, bzip2, xz-utils: the tests make
+# such images. libjsoncpp-dev reads the JSON catalogue back, poppler-utils the
+# PDFs. glabels-data adds its templates as stocks (optional when running).
+test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon
+               libdsk-utils libarchive-tools zip gzip bzip2 xz-utils
+               libjsoncpp-dev glabels-data poppler-utils)
+
+case "${1:-}" in
+  --tests) packages+=("${test_packages[@]}") ;;
+  "") ;;
+  *) echo "usage: scripts/install-deps.sh [--tests]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

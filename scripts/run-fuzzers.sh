@@ -4,7 +4,8 @@
 # process each, each writing its output to LOGS/NAME.log (default
 # build-fuzz/logs). Then one line a target: runs, runs a second, coverage, and
 # what it found. Fails when a target finds a crash, a leak or a hang. Without
-# clang++ there is nothing to do.
+# clang++ there is nothing to do. The counts go to LOGS/results ("passed failed
+# skipped", a target a count) for scripts/check.sh.
 #   scripts/run-fuzzers.sh [SECONDS [LOGS]]
 # A target NAME may come with fuzz/NAME.seeds.sh, which is given the corpus
 # folder to fill with starting inputs.
@@ -14,18 +15,24 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-fuzz"
 logs=${2:-$build/logs}
 
+targets=("$top"/fuzz/*_fuzz.cpp)
+mkdir -p "$logs"
+logs=$(cd "$logs" && pwd)
+rm -f "$logs/results"
+
 if ! command -v clang++ >/dev/null 2>&1; then
-  echo "fuzz: clang++ is not installed; fuzzing skipped"
+  echo "fuzz: clang++ is not installed; ${#targets[@]} fuzz targets skipped"
+  echo "0 0 ${#targets[@]}" >"$logs/results"
   exit 0
 fi
 
-mkdir -p "$logs"
-logs=$(cd "$logs" && pwd)
+echo "fuzz: building the ${#targets[@]} fuzz targets in $build"
 if ! { cmake -S "$top/fuzz" -B "$build" -DCMAKE_CXX_COMPILER=clang++ \
          -DCMAKE_BUILD_TYPE=RelWithDebInfo &&
        cmake --build "$build" -j "${JOBS:-4}"; } >"$logs/build.log" 2>&1; then
   tail -n 20 "$logs/build.log" >&2
   echo "fuzz: the fuzz targets did not build; all of it is in $logs/build.log" >&2
+  echo "0 ${#targets[@]} 0" >"$logs/results"
   exit 1
 fi
 
@@ -50,9 +57,10 @@ summary() {
   echo "fuzz $name: ${runs:-?} runs, ${rate:-?}/s, coverage ${cov:-?}, $found"
 }
 
+echo "fuzz: running them side by side for $seconds s; logs in $logs"
 names=()
 pids=()
-for src in "$top"/fuzz/*_fuzz.cpp; do
+for src in "${targets[@]}"; do
   name=$(basename "$src" .cpp)
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
@@ -66,10 +74,12 @@ for src in "$top"/fuzz/*_fuzz.cpp; do
 done
 
 status=0
+failed=0
 for i in "${!names[@]}"; do
   result=0
   wait "${pids[$i]}" || result=$?
   summary "${names[$i]}" "$result"
-  [ "$result" -eq 0 ] || status=1
+  [ "$result" -eq 0 ] || { status=1; failed=$((failed + 1)); }
 done
+echo "$((${#names[@]} - failed)) $failed 0" >"$logs/results"
 exit $status
