@@ -71,6 +71,7 @@ target_include_directories(vep_preview PUBLIC ${CAIRO_INCLUDE_DIRS} ${LIBPNG_INC
                                               ${ZLIB_INCLUDE_DIRS})
 
 vep_folder_library(vep_app app)
+target_link_libraries(vep_app PUBLIC vep_inih)
 
 # Each library links the libraries of the folders it uses, as the table says.
 foreach(folder ${VEP_FOLDERS})

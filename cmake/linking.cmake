@@ -1,17 +1,20 @@
 # How the programs are linked. They carry the C++ runtime, pugixml (the one
-# C++ library) and ncurses in themselves: binding their symbols at every start
+# C++ library), ncurses and libinih in themselves: binding their symbols at every start
 # was most of the start-up of a run. The other C libraries are loaded when a
 # run first needs them (the *_library.cpp files), shared, so the
 # distribution's security updates reach them. Sanitizer builds link
 # everything shared, as the sanitizers' runtime wants.
-#   vep_pugixml, vep_ncurses    the libraries to link against
+#   vep_pugixml, vep_ncurses, vep_inih    the libraries to link against
 #   VEP_PROGRAM_LINK_OPTIONS    the link options of the two programs
 find_library(VEP_PUGIXML_ARCHIVE libpugixml.a HINTS ${PUGIXML_LIBRARY_DIRS})
 find_library(VEP_NCURSESW_ARCHIVE libncursesw.a HINTS ${NCURSESW_LIBRARY_DIRS})
 find_library(VEP_TINFO_ARCHIVE libtinfo.a HINTS ${NCURSESW_LIBRARY_DIRS})
-if(VEP_SANITIZE OR NOT (VEP_PUGIXML_ARCHIVE AND VEP_NCURSESW_ARCHIVE AND VEP_TINFO_ARCHIVE))
+find_library(VEP_INIH_ARCHIVE libinih.a HINTS ${INIH_LIBRARY_DIRS})
+if(VEP_SANITIZE OR NOT (VEP_PUGIXML_ARCHIVE AND VEP_NCURSESW_ARCHIVE AND VEP_TINFO_ARCHIVE AND
+                        VEP_INIH_ARCHIVE))
   add_library(vep_pugixml ALIAS PkgConfig::PUGIXML)
   add_library(vep_ncurses ALIAS PkgConfig::NCURSESW)
+  add_library(vep_inih ALIAS PkgConfig::INIH)
   set(VEP_PROGRAM_LINK_OPTIONS "")
 else()
   add_library(vep_pugixml INTERFACE)
@@ -21,5 +24,8 @@ else()
   target_include_directories(vep_ncurses INTERFACE ${NCURSESW_INCLUDE_DIRS})
   target_compile_options(vep_ncurses INTERFACE ${NCURSESW_CFLAGS_OTHER})
   target_link_libraries(vep_ncurses INTERFACE ${VEP_NCURSESW_ARCHIVE} ${VEP_TINFO_ARCHIVE})
+  add_library(vep_inih INTERFACE)
+  target_include_directories(vep_inih INTERFACE ${INIH_INCLUDE_DIRS})
+  target_link_libraries(vep_inih INTERFACE ${VEP_INIH_ARCHIVE})
   set(VEP_PROGRAM_LINK_OPTIONS -static-libstdc++ -static-libgcc)
 endif()

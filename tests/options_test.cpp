@@ -7,22 +7,35 @@ namespace {
 
 using app::ParseOptions;
 
-TEST(Options, OurOptionsComeFirstAndTheRestIsTheTail) {
-  auto r =
-      ParseOptions({"--drive-a=a.img", "--printer=out.prn", "--mono", "/F2A", "more", "words"});
+TEST(Options, OurOptionsComeFirstAndTheWordAfterThemIsTheTail) {
+  auto r = ParseOptions({"--drive-a=a.img", "--printer=out.prn", "--mono", "/F2A"});
   ASSERT_TRUE(r.options) << r.error;
   EXPECT_EQ(r.options->drive_a, "a.img");
   EXPECT_EQ(r.options->printer, "out.prn");
   EXPECT_TRUE(r.options->mono);
-  EXPECT_EQ(r.options->command_tail, "/F2A more words");
+  EXPECT_EQ(r.options->command_tail, "/F2A");
 }
 
 TEST(Options, DoubleDashEndsOurOptions) {
-  auto r = ParseOptions({"--sound=off", "--", "--mono"});
+  auto r = ParseOptions({"--sound=off", "--", "/F2A"});
   ASSERT_TRUE(r.options);
   EXPECT_EQ(r.options->sound, app::SoundChoice::kOff);
-  EXPECT_FALSE(r.options->mono);
-  EXPECT_EQ(r.options->command_tail, "--mono");
+  EXPECT_EQ(r.options->command_tail, "/F2A");
+}
+
+TEST(Options, AWordAfterTheTailOrAnOptionAfterDoubleDashIsAnError) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  };
+  for (const Case& c : {Case{{"/F3A", "extra"}, "extra operand 'extra'"},
+                        Case{{"/F2A", "-x", "--mono"}, "extra operand '-x'"},
+                        Case{{"--", "--drive-a=x"}, "'--drive-a=x' is not a command tail"},
+                        Case{{"--mono", "--", "-x"}, "'-x' is not a command tail"}}) {
+    auto r = ParseOptions(c.args);
+    EXPECT_FALSE(r.options) << c.args.back();
+    EXPECT_NE(r.error.find(c.error), std::string::npos) << r.error;
+  }
 }
 
 TEST(Options, Defaults) {
@@ -184,7 +197,6 @@ TEST(Options, TheTailAndWordsAfterItPassThrough) {
     std::vector<std::string> args;
     const char* tail;
   } cases[] = {
-      {{"/F2A", "-x", "--mono"}, "/F2A -x --mono"},
       {{"Q5"}, "Q5"},
       {{"-"}, "-"},
       {{"--mono", "/Q"}, "/Q"},
@@ -227,9 +239,10 @@ TEST(Options, UniqueAbbreviationsWork) {
 }
 
 TEST(Options, ThePrinterVariableIsTheDefaultAndTheOptionWins) {
-  EXPECT_EQ(ParseOptions({}, "lp:Epson").options->printer, "lp:Epson");
-  EXPECT_EQ(ParseOptions({}, "").options->printer, "lpt1.prn");
-  EXPECT_EQ(ParseOptions({"--printer=out.prn"}, "lp:Epson").options->printer, "out.prn");
+  EXPECT_EQ(ParseOptions({}, {.printer = "lp:Epson"}).options->printer, "lp:Epson");
+  EXPECT_EQ(ParseOptions({}, {.printer = ""}).options->printer, "lpt1.prn");
+  EXPECT_EQ(ParseOptions({"--printer=out.prn"}, {.printer = "lp:Epson"}).options->printer,
+            "out.prn");
 }
 
 TEST(Options, ParsingTwiceGivesTheSameAnswer) {

@@ -143,6 +143,7 @@ PartOutcome RunPart(const BatchPart& part, OrderedPrinter& printer) {
   pc::SilentSpeaker silence;
   pc::Pc pc(pc::Devices{clock, keys, display, silence, printer.PartSink(part.index), false, first,
                         "", part.machine.own_drive});
+  pc.set_logo_files(part.machine.logo_files);
   keys.Watch(pc.screen());
   run.Attach(pc);
 

@@ -1,10 +1,15 @@
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <ext/stdio_sync_filebuf.h>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/batch.h"
+#include "app/logo_files.h"
 #include "app/options.h"
 #include "app/printer_choice.h"
 #include "app/survey_only.h"
@@ -29,8 +34,9 @@ int Refuse(const std::string& message) {
 int main(int argc, char** argv) {
   using namespace vep::app;
   using namespace vep::common;
-  const OptionsResult parsed =
-      ParseOptions(std::vector<std::string>(argv + 1, argv + argc), std::getenv("VEP_PRINTER"));
+  const Environment env{std::getenv("VEP_PRINTER"), std::getenv("NO_COLOR"),
+                        std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")};
+  const OptionsResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), env);
   if (!parsed.options) return Refuse(parsed.error + "\nTry 'vep --help' for more information.");
   const Options& options = *parsed.options;
   if (options.help || options.version) {
@@ -47,6 +53,9 @@ int main(int argc, char** argv) {
                     ": no such file or directory");
     }
   }
+  if (!options.logo.empty() && ::access(options.logo.c_str(), R_OK) != 0) {
+    return Refuse("logo file " + pc::QuoteName(options.logo) + ": " + std::strerror(errno));
+  }
   // The survey alone needs neither printer nor terminal.
   if (options.survey != 0) return FinishStandardOutput("vep", SurveyOnly(options, options.survey));
   std::string error;
@@ -59,7 +68,8 @@ int main(int argc, char** argv) {
     __gnu_cxx::stdio_sync_filebuf<char> to_stderr(stderr);
     std::ostream progress(&to_stderr);
     const int status =
-        RunBatch(options, std::move(printer), progress, BatchMachine{pc::RealClock().Today(), ""});
+        RunBatch(options, std::move(printer), progress,
+                 BatchMachine{pc::RealClock().Today(), "", LogoFilesFor(options)});
     // The caller learns of the signal as if nothing had caught it.
     if (int sig = pc::EndSignal()) pc::DieOf(sig);
     return status;

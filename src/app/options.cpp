@@ -1,10 +1,13 @@
 #include "app/options.h"
 
 #include <getopt.h>
+#include <strings.h>
+#include <sys/stat.h>
 
 #include <charconv>
 #include <cmath>
 
+#include "app/config_file.h"
 #include "base/quote.h"
 #include "stock/sheet_options.h"
 
@@ -18,6 +21,7 @@ struct OptionRow {
   char letter;       // the short name, or 0 for none
   bool takes_value;
   bool batch_only;
+  bool in_config;  // also a key of the configuration file
   // Applies the option to o; the error message, or empty when the value is good.
   std::string (*apply)(Options& o, const std::string& value);
 };
@@ -56,28 +60,42 @@ std::string TakePath(const std::string& name, const std::string& value, std::str
 }
 
 const OptionRow kOptions[] = {
-    {"help", 'h', false, false,
+    {"help", 'h', false, false, false,
      [](Options& o, const std::string&) {
        o.help = true;
        return std::string();
      }},
-    {"version", 'V', false, false,
+    {"version", 'V', false, false, false,
      [](Options& o, const std::string&) {
        o.version = true;
        return std::string();
      }},
-    {"mono", 0, false, false,
+    {"mono", 0, false, false, true,
      [](Options& o, const std::string&) {
        o.mono = true;
        return std::string();
      }},
-    {"drive-a", 0, true, false,
+    {"color", 0, false, false, false,
+     [](Options& o, const std::string&) {
+       o.mono = false;
+       return std::string();
+     }},
+    {"logo", 0, true, false, true,
+     [](Options& o, const std::string& v) { return TakePath("logo", v, o.logo); }},
+    // Read before the other options (ReadConfig), so that they override it.
+    {"config", 0, true, false, false,
+     [](Options&, const std::string& v) {
+       return std::string(v.empty() ? "--config needs a path" : "");
+     }},
+    {"no-config", 0, false, false, false,
+     [](Options&, const std::string&) { return std::string(); }},
+    {"drive-a", 0, true, false, true,
      [](Options& o, const std::string& v) { return TakePath("drive-a", v, o.drive_a); }},
-    {"drive-b", 0, true, false,
+    {"drive-b", 0, true, false, true,
      [](Options& o, const std::string& v) { return TakePath("drive-b", v, o.drive_b); }},
-    {"printer", 0, true, false,
+    {"printer", 0, true, false, true,
      [](Options& o, const std::string& v) { return TakePath("printer", v, o.printer); }},
-    {"printer-timeout", 0, true, false,
+    {"printer-timeout", 0, true, false, true,
      [](Options& o, const std::string& v) {
        auto seconds = Seconds(v);
        if (!seconds) {
@@ -86,7 +104,7 @@ const OptionRow kOptions[] = {
        o.printer_timeout = *seconds;
        return std::string();
      }},
-    {"survey", 0, true, false,
+    {"survey", 0, true, false, false,
      [](Options& o, const std::string& v) {
        if (v != "A" && v != "B" && v != "a" && v != "b") {
          return "--survey takes A or B, not " + pc::Quote(v);
@@ -94,7 +112,7 @@ const OptionRow kOptions[] = {
        o.survey = static_cast<char>(v[0] & ~0x20);
        return std::string();
      }},
-    {"sound", 0, true, false,
+    {"sound", 0, true, false, true,
      [](Options& o, const std::string& v) {
        if (v == "auto") {
          o.sound = SoundChoice::kAuto;
@@ -105,72 +123,72 @@ const OptionRow kOptions[] = {
        }
        return std::string();
      }},
-    {"batch", 0, false, false,
+    {"batch", 0, false, false, false,
      [](Options& o, const std::string&) {
        o.batch = true;
        return std::string();
      }},
-    {"size", 0, true, true,
+    {"size", 0, true, true, false,
      [](Options& o, const std::string& v) {
        return TakeNumber("size", v, 1, 4, "a label size", o.choices.size);
      }},
-    {"style", 0, true, true,
+    {"style", 0, true, true, false,
      [](Options& o, const std::string& v) {
        return TakeNumber("style", v, 1, 6, "a label style", o.choices.style);
      }},
-    {"copies", 0, true, true,
+    {"copies", 0, true, true, false,
      [](Options& o, const std::string& v) {
        return TakeNumber("copies", v, 1, 99, "a number of labels", o.choices.copies);
      }},
-    {"master", 0, false, true,
+    {"master", 0, false, true, false,
      [](Options& o, const std::string&) {
        o.choices.master = true;
        return std::string();
      }},
-    {"lq", 0, false, true,
+    {"lq", 0, false, true, false,
      [](Options& o, const std::string&) {
        o.choices.lq = true;
        return std::string();
      }},
-    {"stock", 0, true, false,
+    {"stock", 0, true, false, true,
      [](Options& o, const std::string& v) {
        if (v != "list") return stock::TakeStock(v, o.stock);
        o.list_stocks = true;
        return std::string();
      }},
-    {"fit", 0, true, false,
+    {"fit", 0, true, false, true,
      [](Options& o, const std::string& v) { return stock::TakeFit(v, o.placement.fit); }},
-    {"first", 0, true, false,
+    {"first", 0, true, false, false,
      [](Options& o, const std::string& v) { return stock::TakeFirst(v, o.placement.first); }},
-    {"offset", 0, true, false,
+    {"offset", 0, true, false, true,
      [](Options& o, const std::string& v) { return stock::TakeOffset(v, o.placement); }},
-    {"outlines", 0, false, false,
+    {"outlines", 0, false, false, false,
      [](Options& o, const std::string&) {
        o.placement.outlines = true;
        return std::string();
      }},
-    {"plain-rules", 0, false, true,
+    {"plain-rules", 0, false, true, false,
      [](Options& o, const std::string&) {
        o.choices.plain_rules = true;
        return std::string();
      }},
-    {"unsorted", 0, false, true,
+    {"unsorted", 0, false, true, false,
      [](Options& o, const std::string&) {
        o.choices.unsorted = true;
        return std::string();
      }},
-    {"unstacked", 0, false, true,
+    {"unstacked", 0, false, true, false,
      [](Options& o, const std::string&) {
        o.choices.unstacked = true;
        return std::string();
      }},
-    {"jobs", 0, true, true,
+    {"jobs", 0, true, true, false,
      [](Options& o, const std::string& v) {
        return TakeNumber("jobs", v, 1, 256, "a number of jobs", o.jobs);
      }},
-    {"catalog", 0, true, true,
+    {"catalog", 0, true, true, false,
      [](Options& o, const std::string& v) { return TakePath("catalog", v, o.catalog); }},
-    {"format", 0, true, false,
+    {"format", 0, true, false, false,
      [](Options& o, const std::string& v) {
        if (v == "text") {
          o.format = SurveyFormat::kText;
@@ -244,6 +262,88 @@ std::string Refusal(const std::string& word, int code) {
   return std::string("--") + kOptions[row].name + " takes no value";
 }
 
+// The command line as given: each option's row and value in order, and the
+// words after the options.
+struct CommandLine {
+  std::vector<std::pair<int, std::string>> given;
+  std::vector<std::string> words;
+  std::string error;
+};
+
+CommandLine Refused(std::string error) { return CommandLine{{}, {}, std::move(error)}; }
+
+CommandLine ReadWords(const std::vector<std::string>& args) {
+  static const GetoptTables tables = MakeTables();
+  std::vector<std::string> words{"vep"};
+  words.insert(words.end(), args.begin(), args.end());
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(words.size());
+
+  CommandLine line;
+  Options scratch;  // each value is tried here, so that a bad one is refused at once
+  opterr = 0;
+  optind = 0;  // glibc: start afresh, as on every call
+  int code = 0;
+  while ((code = getopt_long(argc, argv.data(), tables.letters.c_str(), tables.longs.data(),
+                             nullptr)) != -1) {
+    if (code == '?') return Refused(Refusal(argv[optind - 1], optopt));
+    const int row = RowOf(code == ':' ? optopt : code);
+    if (code == ':') return Refused(std::string("--") + kOptions[row].name + " needs a value");
+    const OptionRow& r = kOptions[row];
+    const std::string value = r.takes_value ? optarg : "";
+    if (std::string error = r.apply(scratch, value); !error.empty()) return Refused(error);
+    line.given.emplace_back(row, value);
+  }
+  line.words.assign(words.begin() + optind, words.end());
+  return line;
+}
+
+// A flag's value in the configuration file.
+std::optional<bool> Flag(const std::string& value) {
+  for (const char* yes : {"yes", "true", "on", "1"}) {
+    if (strcasecmp(value.c_str(), yes) == 0) return true;
+  }
+  for (const char* no : {"no", "false", "off", "0"}) {
+    if (strcasecmp(value.c_str(), no) == 0) return false;
+  }
+  return std::nullopt;
+}
+
+// One line of the configuration file, applied as its option would be.
+std::string TakeConfigLine(Options& o, const std::string& key, const std::string& value) {
+  for (const OptionRow& r : kOptions) {
+    if (!r.in_config || key != r.name) continue;
+    if (r.takes_value) return r.apply(o, value);
+    const std::optional<bool> on = Flag(value);
+    if (!on) return key + " takes yes or no, not " + pc::Quote(value);
+    return *on ? r.apply(o, "") : "";
+  }
+  return "unknown key " + pc::Quote(key);
+}
+
+// The configuration file that the command line names, or the default one.
+std::string ReadConfig(const CommandLine& line, const Environment& env, Options& o) {
+  std::string path;
+  bool named = false;
+  for (const auto& [row, value] : line.given) {
+    const std::string name = kOptions[row].name;
+    if (name == "no-config") return "";
+    if (name == "config") {
+      path = value;
+      named = true;
+    }
+  }
+  if (!named) {
+    if (env.home == nullptr && env.config_home == nullptr) return "";
+    path = DefaultConfigPath(env);
+  }
+  return ReadConfigFile(path, named, [&o](const std::string& key, const std::string& value) {
+    return TakeConfigLine(o, key, value);
+  });
+}
+
 // The words after the options make the command tail, or a batch's disks.
 // A sheet of labels is drawn, never sent to a dot-matrix printer as bytes.
 std::string CheckStock(const Options& o) {
@@ -269,10 +369,11 @@ OptionsResult Finish(Options o, std::vector<std::string> words, const std::strin
   if (o.format_given && o.survey == 0) return Fail("--format goes only with --survey");
   if (!o.batch) {
     if (!batch_option.empty()) return Fail(batch_option + " goes only with --batch");
-    for (const std::string& word : words) {
-      if (!o.command_tail.empty()) o.command_tail += ' ';
-      o.command_tail += word;
+    if (words.size() > 1) return Fail("extra operand " + pc::Quote(words[1]));
+    if (!words.empty() && words[0].starts_with("-") && words[0] != "-") {
+      return Fail(pc::Quote(words[0]) + " is not a command tail such as /F3A");
     }
+    if (!words.empty()) o.command_tail = words[0];
     return OptionsResult{o, ""};
   }
   if (!o.drive_a.empty() || !o.drive_b.empty()) {
@@ -290,33 +391,32 @@ OptionsResult Finish(Options o, std::vector<std::string> words, const std::strin
 
 }  // namespace
 
-OptionsResult ParseOptions(const std::vector<std::string>& args, const char* printer_variable) {
-  static const GetoptTables tables = MakeTables();
+OptionsResult ParseOptions(const std::vector<std::string>& args, const Environment& env) {
+  const CommandLine line = ReadWords(args);
+  if (!line.error.empty()) return Fail(line.error);
   Options o;
-  if (printer_variable != nullptr && *printer_variable != '\0') o.printer = printer_variable;
-  std::vector<std::string> words{"vep"};
-  words.insert(words.end(), args.begin(), args.end());
-  std::vector<char*> argv;
-  for (std::string& word : words) argv.push_back(word.data());
-  argv.push_back(nullptr);
-  const int argc = static_cast<int>(words.size());
-
+  if (std::string error = ReadConfig(line, env, o); !error.empty()) return Fail(error);
+  if (env.printer != nullptr && *env.printer != '\0') o.printer = env.printer;
+  if (env.no_color != nullptr && *env.no_color != '\0') o.mono = true;
   std::string batch_option;  // the first option that only a batch takes
-  opterr = 0;
-  optind = 0;  // glibc: start afresh, as on every call
-  int code = 0;
-  while ((code = getopt_long(argc, argv.data(), tables.letters.c_str(), tables.longs.data(),
-                             nullptr)) != -1) {
-    if (code == '?') return Fail(Refusal(argv[optind - 1], optopt));
-    const int row = RowOf(code == ':' ? optopt : code);
-    if (code == ':') return Fail(std::string("--") + kOptions[row].name + " needs a value");
+  for (const auto& [row, value] : line.given) {
     const OptionRow& r = kOptions[row];
-    const std::string error = r.apply(o, r.takes_value ? optarg : "");
-    if (!error.empty()) return Fail(error);
+    r.apply(o, value);
     if (r.batch_only && batch_option.empty()) batch_option = std::string("--") + r.name;
   }
-  return Finish(std::move(o), std::vector<std::string>(words.begin() + optind, words.end()),
-                batch_option);
+  return Finish(std::move(o), line.words, batch_option);
+}
+
+std::string DefaultConfigPath(const Environment& env) {
+  std::string user;
+  if (env.config_home != nullptr && *env.config_home == '/') {
+    user = std::string(env.config_home) + "/vep/vep.conf";
+  } else if (env.home != nullptr && *env.home != '\0') {
+    user = std::string(env.home) + "/.config/vep/vep.conf";
+  }
+  struct stat st {};
+  if (!user.empty() && stat(user.c_str(), &st) == 0) return user;
+  return "/etc/vep.conf";
 }
 
 std::string BatchCommandTail(const BatchChoices& choices) {
@@ -337,6 +437,7 @@ std::string UsageText() {
          "  or:  vep --batch [BATCH OPTION]... [OPTION]... DISK...\n"
          "Makes labels for 3.5-inch diskettes and prints them on Epson FX and LQ\n"
          "printers.\n"
+         "Example: vep --drive-a=IMAGE|DEVICE|FOLDER /F3A\n"
          "\n"
          "  --drive-a=PATH           drive A: is this disk image, floppy device or folder\n"
          "  --drive-b=PATH           drive B: likewise\n"
@@ -356,7 +457,14 @@ std::string UsageText() {
          "  --first=N                start on label N of the first sheet\n"
          "  --offset=X,Y             shift the drawing, in mm or in (as in 1.5mm,-0.5mm)\n"
          "  --outlines               draw the outlines of the labels\n"
-         "  --mono                   a monochrome display\n"
+         "  --mono                   a monochrome display (also when NO_COLOR is set)\n"
+         "  --color                  colours even where NO_COLOR or the configuration\n"
+         "                           file says otherwise\n"
+         "  --logo=FILE              the logo file, instead of MYLOGO.TXT of the current\n"
+         "                           folder\n"
+         "  --config=FILE            the configuration file to read (default\n"
+         "                           ~/.config/vep/vep.conf, else /etc/vep.conf)\n"
+         "  --no-config              read no configuration file\n"
          "  --sound=auto|off         play the tones where there is a sound device\n"
          "                           (default auto)\n"
          "  --survey=A|B             survey that drive, print its totals and files and\n"
@@ -391,7 +499,9 @@ std::string UsageText() {
          "          F: U unsorted and unstacked, X unsorted, Z unstacked;\n"
          "          T: label style 1-7.\n"
          "          Any other letter, such as F, fills a place and changes nothing.\n"
-         "Example: vep --drive-a=disk.img /F3A\n";
+         "Example: vep --drive-a=disk.img /F3A\n"
+         "\n"
+         "The whole manual: man vep\n";
 }
 
 }  // namespace vep::app

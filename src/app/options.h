@@ -35,6 +35,7 @@ struct Options {
   std::string printer = "lpt1.prn";
   double printer_timeout = 5.0;
   bool mono = false;
+  std::string logo;  // the logo file, instead of the current folder's MYLOGO.TXT
   SoundChoice sound = SoundChoice::kAuto;
   char survey = 0;  // 'A' or 'B': survey that drive and print what it holds, no screen
   bool help = false;
@@ -60,10 +61,23 @@ struct OptionsResult {
   std::string error;  // set when options is empty
 };
 
-// The words after the program's name, as getopt_long reads them. printer_variable
-// is VEP_PRINTER: the printer when --printer is not given (null or empty: none).
-OptionsResult ParseOptions(const std::vector<std::string>& args,
-                           const char* printer_variable = nullptr);
+// What the environment says before the command line does; a null or empty
+// value says nothing.
+struct Environment {
+  const char* printer = nullptr;      // VEP_PRINTER: the printer when --printer is not given
+  const char* no_color = nullptr;     // NO_COLOR: start as --mono does
+  const char* config_home = nullptr;  // XDG_CONFIG_HOME
+  const char* home = nullptr;         // HOME, for ~/.config without XDG_CONFIG_HOME
+};
+
+// The words after the program's name, as getopt_long reads them, over the
+// configuration file (the user's, else /etc/vep.conf; --config=FILE, or none
+// with --no-config) and the environment: each later one overrides.
+OptionsResult ParseOptions(const std::vector<std::string>& args, const Environment& env = {});
+
+// The configuration file read when --config does not name one: the user's
+// where it exists, else the system's.
+std::string DefaultConfigPath(const Environment& env);
 
 // The command tail that takes a batch's printer, size and style without their
 // menus and drive A: without the drive menu, e.g. "/F2AF1".

@@ -1,6 +1,7 @@
 #include "app/terminal_session.h"
 
 #include "app/labels_report.h"
+#include "app/logo_files.h"
 #include "app/printer_choice.h"
 #include "app/program.h"
 #include "common/standard_output.h"
@@ -27,6 +28,7 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
     pc::Pc pc(pc::Devices{clock, terminal, terminal, sound, std::move(printer),
                           options.mono || !terminal.HasColours(), options.drive_a, options.drive_b,
                           ""});
+    pc.set_logo_files(LogoFilesFor(options));
     try {
       RunProgram(pc, options.command_tail);
     } catch (const pc::TerminalEnd&) {

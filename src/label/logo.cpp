@@ -2,6 +2,7 @@
 
 #include <cstddef>
 
+#include "base/host_file.h"
 #include "disk/dos_services.h"
 
 namespace vep::label {
@@ -26,8 +27,17 @@ void LoadLogoFrom(Run& run, std::optional<std::string_view> file_bytes) {
 }
 
 void LoadLogo(Run& run) {
+  const pc::LogoFiles& files = run.pc.logo_files();
+  if (!files.chosen.empty()) {
+    LoadLogoFrom(run, pc::ReadHostFile(files.chosen, pc::Dos::kMaxFileBytes));
+    return;
+  }
   if (!disk::FileExists(run, "MYLOGO.TXT")) {
-    LoadLogoFrom(run, std::nullopt);
+    std::optional<std::string> installed;
+    if (!files.installed.empty()) {
+      installed = pc::ReadHostFile(files.installed, pc::Dos::kMaxFileBytes);
+    }
+    LoadLogoFrom(run, installed);
     return;
   }
   // A logo file that cannot be read leaves the lines empty, as DOS would.

@@ -16,9 +16,9 @@ void ReadLogoLines(text::TextFile& file, LogoLines& lines);
 // The bytes of the logo file that comes with the program, built into it.
 std::string_view BuiltInLogo();
 
-// Fills the run's logo from the user's logo file, or from the built-in logo
-// when there is no such file.
-// MYLOGO.TXT of the current directory, or the logo supplied with the program.
+// Fills the run's logo from the logo file the user chose, else MYLOGO.TXT of the
+// current directory, else the one installed with the program, else the one
+// built into it.
 void LoadLogo(Run& run);
 
 void LoadLogoFrom(Run& run, std::optional<std::string_view> file_bytes);

@@ -18,6 +18,12 @@
 
 namespace pc {
 
+// Where the logo file may come from besides C:, the program's own drive.
+struct LogoFiles {
+  std::string chosen;     // the user's logo file, read instead of C:'s MYLOGO.TXT
+  std::string installed;  // the one installed with the program, when C: has none
+};
+
 // The devices behind one PC. The caller owns them; they outlive the Pc.
 struct Devices {
   Clock& clock;
@@ -48,6 +54,8 @@ class Pc : public Boundary {
   PrinterPort& printer() { return printer_; }
   Traps& traps() { return traps_; }
   Dos& dos() { return dos_; }
+  const LogoFiles& logo_files() const { return logo_files_; }
+  void set_logo_files(LogoFiles files) { logo_files_ = std::move(files); }
 
   bool Step() override;
   void Flush() override;
@@ -75,6 +83,7 @@ class Pc : public Boundary {
   PrinterPort printer_;
   Traps traps_;
   Dos dos_;
+  LogoFiles logo_files_;
   std::vector<Key> arrived_;
   std::mt19937 random_;
   std::uint64_t presented_ = ~std::uint64_t{0};
