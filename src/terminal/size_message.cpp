@@ -44,7 +44,15 @@ std::vector<std::string> SizeMessage(int need_cols, int need_rows, int cols, int
   words.push_back(Size(need_cols, need_rows) + ";");
   for (const char* word : {"this", "one", "is"}) words.emplace_back(word);
   words.push_back(Size(cols, rows) + ".");
-  for (const char* word : {"Please", "enlarge", "it."}) words.emplace_back(word);
+  for (const char* word : {"Please", "enlarge", "it.", "To", "get"}) words.emplace_back(word);
+  // xterm grows only where allowWindowOps lets it be asked, so say how by hand.
+  const std::string size = std::to_string(need_cols) + "x" + std::to_string(need_rows);
+  words.push_back(Size(need_cols, need_rows) + ":");
+  for (const char* word : {"resize", "the", "window,", "start"}) words.emplace_back(word);
+  words.push_back("xterm -geometry " + size + ",");
+  for (const char* word : {"or", "in", "tmux", "run"}) words.emplace_back(word);
+  words.push_back("tmux resize-window -x " + std::to_string(need_cols) + " -y " +
+                  std::to_string(need_rows) + ".");
   std::vector<std::string> lines = WrapWords(words, cols);
   if (rows > 0 && lines.size() > static_cast<std::size_t>(rows)) {
     lines.resize(static_cast<std::size_t>(rows));

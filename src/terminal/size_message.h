@@ -11,7 +11,8 @@ namespace pc {
 std::vector<std::string> WrapWords(const std::vector<std::string>& words, int width);
 
 // What a terminal of cols x rows shows while it is smaller than need_cols x
-// need_rows: the lines of the message, as many as fit.
+// need_rows: the lines of the message, as many as fit, with the ways to get
+// the size (each command kept on one line where it fits).
 std::vector<std::string> SizeMessage(int need_cols, int need_rows, int cols, int rows);
 
 }  // namespace pc
