@@ -70,6 +70,17 @@ TEST_F(SmokeTest, EscAtTheFirstMenuEndsTheProgramAndGivesTheTerminalBack) {
   EXPECT_EQ(FileBytes(dir / "labels.prn"), kSkipPerforationOff + kResetPrinter);
 }
 
+TEST_F(SmokeTest, WithoutDriveAItsClosingLineSaysHowToGiveOne) {
+  Start("");
+  At("Press Esc to Quit", "Escape");
+  At("PRESS any key to go to DOS", "x");
+  ExpectBackAtTheShell();
+  EXPECT_NE(tmux.Screen().find("vep: drive A: was not given; name a diskette with "
+                               "--drive-a=IMAGE|DEVICE|FOLDER\nvep: 0 labels printed"),
+            std::string::npos)
+      << tmux.Screen();
+}
+
 TEST_F(SmokeTest, BytesThatNeverReachedThePrinterAreReportedAndEndTheRunWithStatus1) {
   Start("--printer=/dev/full");
   At("Press Esc to Quit", "Escape");

@@ -41,6 +41,11 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
     report = FinishPrinting(pc.printer());
   }
   if (!failure.empty()) common::Write(stderr, "vep: " + failure + "\n");
+  // Drive A: is otherwise an open door for ever, with nothing to say why.
+  if (options.drive_a.empty()) {
+    common::Write(stderr, "vep: drive A: was not given; name a diskette with "
+                          "--drive-a=IMAGE|DEVICE|FOLDER\n");
+  }
   common::Write(stderr, "vep: " + labels + "\n");
   if (!report.empty()) common::Write(stderr, "vep: " + report + "\n");
   // The caller learns of the signal as if nothing had caught it.
