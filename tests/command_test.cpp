@@ -106,6 +106,30 @@ TEST_F(Command, AFailedWriteToStandardOutputIsAnError) {
   }
 }
 
+TEST_F(Command, ADashPrinterIsStandardOutputInABatchOnly) {
+  std::filesystem::create_directory(dir_ / "disk");
+  test::WriteFile(dir_ / "disk/README.TXT", "");
+  const Outcome file = Vep("--batch --printer=labels.prn disk");
+  ASSERT_EQ(file.status, 0) << file.err;
+  const std::string label = test::FileBytes(dir_ / "labels.prn");
+  ASSERT_FALSE(label.empty());
+
+  const std::string pipe = "cd " + test::Quote(dir_.path()) + " && " + test::Quote(VEP_BINARY) +
+                           " --batch --printer=- disk 2>piped.err | cat >piped.out";
+  EXPECT_EQ(std::system(pipe.c_str()), 0);
+  EXPECT_EQ(test::FileBytes(dir_ / "piped.out"), label);
+  EXPECT_NE(test::FileBytes(dir_ / "piped.err").find("1 label printed to /dev/stdout"),
+            std::string::npos)
+      << test::FileBytes(dir_ / "piped.err");
+  const Outcome to_file = Vep("--batch --printer=- disk");
+  EXPECT_EQ(to_file.out, label) << to_file.err;
+  EXPECT_FALSE(std::ifstream(dir_ / "-")) << "no file named -";
+
+  const Outcome screen = Vep("--printer=-");
+  EXPECT_EQ(screen.status, 2);
+  EXPECT_NE(screen.err.find("--printer=- goes only with --batch"), std::string::npos) << screen.err;
+}
+
 TEST_F(Command, HostileDriveNamesAreQuoted) {
   const Outcome run = Vep("--drive-a=\"$(printf 'disk\\033]0;pwned\\a\\033[2J.img')\"");
   EXPECT_EQ(run.status, 2);

@@ -367,6 +367,9 @@ OptionsResult Finish(Options o, std::vector<std::string> words, const std::strin
                 static_cast<char>(o.survey | 0x20) + "=PATH");
   }
   if (o.format_given && o.survey == 0) return Fail("--format goes only with --survey");
+  if (o.printer == "-" && !o.batch) {
+    return Fail("--printer=- goes only with --batch: the screen is on standard output");
+  }
   if (!o.batch) {
     if (!batch_option.empty()) return Fail(batch_option + " goes only with --batch");
     if (words.size() > 1) return Fail("extra operand " + pc::Quote(words[1]));

@@ -1,6 +1,7 @@
 #include "app/printer_choice.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -76,6 +77,18 @@ bool InDevices(const std::string& path) {
   return !ec && full.string().starts_with("/dev/");
 }
 
+// --printer=-: the printer's bytes on standard output, as a pipe or a file
+// takes them; never a terminal, where they would only garble the screen.
+std::unique_ptr<pc::PrinterSink> OpenStandardOutput(const Options& options, std::string& error) {
+  struct stat info {};
+  if (::fstat(STDOUT_FILENO, &info) != 0 || ::isatty(STDOUT_FILENO)) {
+    error = "--printer=- writes the printer's bytes to standard output, which is a terminal here";
+    return nullptr;
+  }
+  if (S_ISREG(info.st_mode)) return std::make_unique<pc::FilePrinter>("/dev/stdout");
+  return std::make_unique<pc::DevicePrinter>("/dev/stdout", options.printer_timeout);
+}
+
 }  // namespace
 
 std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string& error) {
@@ -95,6 +108,7 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
   }
   if (path.rfind("png:", 0) == 0) return OpenDrawingPrinter(options, "png", path.substr(4), error);
   if (path.rfind("pdf:", 0) == 0) return OpenDrawingPrinter(options, "pdf", path.substr(4), error);
+  if (path == "-") return OpenStandardOutput(options, error);
   struct stat info {};
   const bool exists = ::stat(path.c_str(), &info) == 0;
   if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
