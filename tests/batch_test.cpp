@@ -432,8 +432,8 @@ TEST_F(BatchTest, EverySizeStyleAndPrinterPrintsWhatTheInteractiveProgramPrints)
     for (int size = 1; size <= 4; ++size) {
       for (int style = 1; style <= 6; ++style) {
         const Choices c{size, style, 1, false, lq};
-        SCOPED_TRACE((lq ? "LQ" : "FX") + std::string(" size ") + std::to_string(size) +
-                     " style " + std::to_string(style));
+        SCOPED_TRACE((lq ? "LQ" : "FX") + std::string(" size ") + std::to_string(size) + " style " +
+                     std::to_string(style));
         const BatchResult batch = RunBatch(c, {labelled_, crowded}, home_);
         const auto jobs = LabelJobs(batch.printed);
         ASSERT_EQ(jobs.size(), 2u);
