@@ -423,6 +423,32 @@ TEST_F(BatchTest, TheLineSaysWhenTheLabelHoldsFewerFilesThanTheDisk) {
   EXPECT_EQ(notes.progress, crowded + ": 13 files, 1 label\n");
 }
 
+// Every layout of the tables: the batch's labels are the interactive
+// program's, and its line counts the files the label names.
+TEST_F(BatchTest, EverySizeStyleAndPrinterPrintsWhatTheInteractiveProgramPrints) {
+  const std::string crowded =
+      unchanged_.Watch(test::BuildImage(FixtureImage(ThirteenFiles()), dir_.path(), "crowded.img"));
+  for (bool lq : {false, true}) {
+    for (int size = 1; size <= 4; ++size) {
+      for (int style = 1; style <= 6; ++style) {
+        const Choices c{size, style, 1, false, lq};
+        SCOPED_TRACE((lq ? "LQ" : "FX") + std::string(" size ") + std::to_string(size) + " style " +
+                     std::to_string(style));
+        const BatchResult batch = RunBatch(c, {labelled_, crowded}, home_);
+        const auto jobs = LabelJobs(batch.printed);
+        ASSERT_EQ(jobs.size(), 2u);
+        EXPECT_EQ(jobs[0], LabelJobs(Interactive(labelled_, home_, c)).at(0));
+        EXPECT_EQ(jobs[1], LabelJobs(Interactive(crowded, home_, c)).at(0));
+        const int named = NamesPrinted(jobs[1]);
+        const std::string on_label =
+            named > 0 && named < 13 ? ", " + std::to_string(named) + " on the label" : "";
+        EXPECT_EQ(batch.progress, labelled_ + ": 3 files, 1 label\n" + crowded + ": 13 files" +
+                                      on_label + ", 1 label\n");
+      }
+    }
+  }
+}
+
 TEST_F(BatchTest, PlainRulesUnsortedAndUnstackedAsTheCommandTailGivesThem) {
   const std::string crowded =
       unchanged_.Watch(test::BuildImage(FixtureImage(ThirteenFiles()), dir_.path(), "crowded.img"));

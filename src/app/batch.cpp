@@ -16,8 +16,6 @@
 #include "media/open_volume.h"
 #include "base/side_by_side.h"
 #include "terminal/terminal_restore.h"
-#include "run/disk_data.h"
-#include "run/printer_tables.h"
 
 namespace vep::app {
 
@@ -75,25 +73,7 @@ std::vector<BatchPart> Parts(const Options& options, const BatchMachine& machine
   return cut;
 }
 
-// How many of a disk's files a label of the choices shows.
-int FilesOnLabel(const BatchChoices& choices, int files) {
-  const int layout_row = 4 * (choices.lq ? 1 : 0) + choices.size;
-  const int rows = kFileRowCount[static_cast<std::size_t>(layout_row)]
-                                       [static_cast<std::size_t>(choices.style)];
-  const int listed = std::min(files, kFileListSlots);
-  if (choices.unstacked) return std::min(listed, 3 * rows);
-  // Stacked, row k holds the files k, k + R and k + 2R of R rows in all.
-  const int all_rows = (listed + 2) / 3;
-  const int printed = std::min(rows, all_rows);
-  int on_label = 0;
-  for (int column = 0; column < 3; ++column) {
-    on_label += std::clamp(listed - column * all_rows, 0, printed);
-  }
-  return on_label;
-}
-
-std::string DiskLine(const std::string& disk, const DiskOutcome& outcome,
-                     const BatchChoices& choices) {
+std::string DiskLine(const std::string& disk, const DiskOutcome& outcome) {
   const std::string name = DiskName(disk);
   if (!outcome.reached) return name + ": not labelled\n";
   if (!outcome.why.empty()) return name + ": not labelled: " + outcome.why + "\n";
@@ -103,12 +83,8 @@ std::string DiskLine(const std::string& disk, const DiskOutcome& outcome,
            "; skipped\n";
   }
   std::string line = name + ": " + Counted(static_cast<std::uint64_t>(outcome.files), "file");
-  const int on_label = FilesOnLabel(choices, outcome.files);
-  const int layout_row = 4 * (choices.lq ? 1 : 0) + choices.size;
-  const bool prints_files = kFileRowCount[static_cast<std::size_t>(layout_row)]
-                                                [static_cast<std::size_t>(choices.style)] > 0;
-  if (prints_files && on_label < outcome.files) {
-    line += ", " + std::to_string(on_label) + " on the label";
+  if (outcome.lists_files && outcome.files_shown < outcome.files) {
+    line += ", " + std::to_string(outcome.files_shown) + " on the label";
   }
   line += ", " + Counted(static_cast<std::uint64_t>(outcome.labels), "label");
   if (outcome.dropped > 0) {
@@ -150,7 +126,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
         disk.dropped += refused[static_cast<std::size_t>(d)];
       dropped += disk.dropped;
       labels += static_cast<std::uint64_t>(disk.labels);
-      progress << DiskLine(disks[static_cast<std::size_t>(d)], disk, options.choices);
+      progress << DiskLine(disks[static_cast<std::size_t>(d)], disk);
       catalogue << disk.catalogue;
       if (!disk.reached || !disk.why.empty() || disk.found_nothing || disk.labels == 0 ||
           disk.dropped > 0) {

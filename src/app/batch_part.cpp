@@ -2,7 +2,9 @@
 
 #include <string.h>
 
-#include "app/batch_keys.h"
+#include <limits>
+
+#include "app/batch_answers.h"
 #include "app/catalogue.h"
 #include "app/program.h"
 #include "pc/pc.h"
@@ -11,10 +13,6 @@ namespace vep::app {
 
 namespace {
 
-// Virtual time one disk may take, screens, tones and pauses included: far
-// more than it needs, so only a screen the keys cannot answer runs past it.
-constexpr double kSecondsPerDisk = 3600;
-
 // The part's last disk is done and more parts follow: its program stops here.
 struct PartDone {};
 
@@ -22,10 +20,9 @@ struct PartDone {};
 // labels printed, the next disk when one is asked for.
 class PartRun : public BatchListener, public SurveyObserver {
  public:
-  PartRun(const BatchPart& part, OrderedPrinter& printer, pc::VirtualClock& clock)
+  PartRun(const BatchPart& part, OrderedPrinter& printer)
       : part_(part),
         printer_(printer),
-        clock_(clock),
         current_(part.first),
         outcome_(static_cast<std::size_t>(part.last - part.first)) {}
 
@@ -39,8 +36,7 @@ class PartRun : public BatchListener, public SurveyObserver {
   bool Walked(const SurveyResult& result) override;
   void Measured(const SurveyResult& result) override;
 
-  void Printed(int labels) override { Current().labels += labels; }
-  bool FoundNothing() const override { return found_nothing_; }
+  void Printed(int labels, int files_shown, bool lists_files) override;
   bool InsertNext() override;
 
   // The program has ended; why, when it ended before the part's last disk.
@@ -53,11 +49,9 @@ class PartRun : public BatchListener, public SurveyObserver {
 
   const BatchPart& part_;
   OrderedPrinter& printer_;
-  pc::VirtualClock& clock_;
   pc::Pc* pc_ = nullptr;
   int current_;
   bool started_ = false;
-  bool found_nothing_ = false;
   bool ended_ = false;
   std::uint64_t dropped_before_ = 0;
   std::vector<DiskOutcome> outcome_;
@@ -65,11 +59,9 @@ class PartRun : public BatchListener, public SurveyObserver {
 };
 
 void PartRun::StartDisk() {
-  found_nothing_ = false;
   Current().reached = true;
   dropped_before_ = pc_->printer().DroppedBytes();
   printer_.DiskStarts(part_.index, current_);
-  clock_.SetLimit(clock_.Now() + kSecondsPerDisk);
 }
 
 void PartRun::EndDisk() {
@@ -90,10 +82,7 @@ bool PartRun::FileFound(const SurveyResult&, const SurveyedFile& file) {
 }
 
 bool PartRun::Walked(const SurveyResult& result) {
-  if (result.Blank()) {
-    found_nothing_ = true;
-    Current().found_nothing = true;
-  }
+  if (result.Blank()) Current().found_nothing = true;
   return true;
 }
 
@@ -110,9 +99,15 @@ void PartRun::Measured(const SurveyResult& result) {
   }
 }
 
+void PartRun::Printed(int labels, int files_shown, bool lists_files) {
+  DiskOutcome& disk = Current();
+  disk.labels += labels;
+  disk.files_shown = files_shown;
+  disk.lists_files = lists_files;
+}
+
 bool PartRun::InsertNext() {
   EndDisk();
-  found_nothing_ = false;
   if (current_ + 1 >= part_.last) {
     if (!part_.final) throw PartDone{};
     return false;
@@ -136,25 +131,25 @@ PartOutcome PartRun::Finish(const std::string& why) {
 
 PartOutcome RunPart(const BatchPart& part, OrderedPrinter& printer) {
   const std::string& first = part.disks[static_cast<std::size_t>(part.first)];
-  pc::VirtualClock clock(part.machine.today);
-  PartRun run(part, printer, clock);
-  BatchKeys keys(part.options.choices, run);
+  // No time limit: every question has its answer, so the program never
+  // waits at a screen.
+  pc::VirtualClock clock(part.machine.today, std::numeric_limits<double>::infinity());
+  PartRun run(part, printer);
+  BatchKeys keys;
+  BatchAnswers answers(part.options.choices, run);
   pc::NullDisplay display;
   pc::SilentSpeaker silence;
   pc::Pc pc(pc::Devices{clock, keys, display, silence, printer.PartSink(part.index), false, first,
                         "", part.machine.own_drive});
   pc.set_logo_files(part.machine.logo_files);
-  keys.Watch(pc.screen());
   run.Attach(pc);
 
   std::string why;
   try {
-    RunProgram(pc, part.options.command_tail, &run);
+    RunProgram(pc, part.options.command_tail, &run, &answers);
   } catch (const PartDone&) {
   } catch (const BatchEnd& end) {
     why = std::string("the batch was ended by SIG") + sigabbrev_np(end.signal);
-  } catch (const pc::VirtualTimeExceeded&) {
-    why = "the program waits at a screen the batch does not answer";
   } catch (const std::exception& e) {
     why = e.what();
   }

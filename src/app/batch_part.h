@@ -19,6 +19,8 @@ struct DiskOutcome {
   bool surveyed = false;       // its survey went to the end
   int files = 0;
   int labels = 0;
+  int files_shown = 0;        // the files its labels name
+  bool lists_files = false;   // the style prints a file block
   std::uint64_t dropped = 0;  // bytes the printer refused at once
   std::string why;            // why the program ended at this disk, if it did
   std::string catalogue;      // its catalogue rows, when asked for

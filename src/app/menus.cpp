@@ -6,12 +6,18 @@
 #include "app/quit_program.h"
 #include "app/title_panel.h"
 #include "ui/colours.h"
+#include "ui/screen_answers.h"
 #include "ui/sound_prompts.h"
 #include "ui/toolkit.h"
 
 namespace vep::app {
 
 namespace {
+
+// The last line of the style menu's header, and where its first item stands.
+constexpr ui::ScreenText kStyleMenuTitle{6, 45, "  Type of Label Desired  "};
+constexpr int kStyleMenuFirstRow = 8;
+constexpr int kStyleMenuColumn = 46;
 
 void WriteHeader(Run& run, int row, int col, const std::array<std::string_view, 3>& lines) {
   ui::SelectScheme(run, {0, 7}, {4, 7});
@@ -64,7 +70,7 @@ int SizeMenu(Run& run) {
   } else {
     run.entry.MenuWidth = 18;
     run.screen().Locate(8, 15);
-    ui::PickFromMenu(run, run.tables.SizeNames, s.LabelSize);
+    ui::AnswersOf(run).Size(run, s.LabelSize);
   }
   s.PresetSize = 0;
 
@@ -107,7 +113,7 @@ int DriveMenu(Run& run) {
   } else {
     run.entry.MenuWidth = 21;
     run.screen().Locate(8, 33);
-    ui::PickFromMenu(run, run.tables.DriveMenuItems, result);
+    ui::AnswersOf(run).Drive(run, result);
     if (result == 0) return 0;
   }
   s.PresetDrive.clear();
@@ -139,7 +145,7 @@ int StyleMenu(Run& run) {
     s.PresetStyle = 0;
     return s.LabelStyle;
   }
-  ui::PickFromMenu(run, run.tables.StyleNames, s.LabelStyle);
+  ui::AnswersOf(run).Style(run, s.LabelStyle);
   return s.LabelStyle;
 }
 

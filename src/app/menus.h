@@ -1,7 +1,6 @@
 #pragma once
 
 #include "run/run.h"
-#include "ui/colours.h"
 
 namespace vep::app {
 
@@ -10,11 +9,6 @@ namespace vep::app {
 int SizeMenu(Run& run);
 int DriveMenu(Run& run);
 int StyleMenu(Run& run);
-
-// The last line of the style menu's header, and where its first item stands.
-inline constexpr ui::ScreenText kStyleMenuTitle{6, 45, "  Type of Label Desired  "};
-inline constexpr int kStyleMenuFirstRow = 8;
-inline constexpr int kStyleMenuColumn = 46;
 
 inline constexpr int kDriveA = 1;
 inline constexpr int kDriveB = 2;

@@ -27,13 +27,15 @@ void ReturnTo(pc::Dos& dos, const StartPlace& place) {
 
 }  // namespace
 
-void RunProgram(pc::Pc& pc, const std::string& command_tail, SurveyObserver* watcher) {
+void RunProgram(pc::Pc& pc, const std::string& command_tail, SurveyObserver* watcher,
+                Answers* answers) {
   const StartPlace start = PlaceNow(pc.dos());
   bool after_blank_disk = false;
   for (;;) {
     Run run(pc, command_tail);
     run.drive_preset_found_blank = after_blank_disk;
     run.survey_watcher = watcher;
+    run.answers = answers;
     try {
       StartUp(run);
     } catch (const RestartRequest& restart) {

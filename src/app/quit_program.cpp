@@ -4,6 +4,7 @@
 #include "app/function_keys.h"
 #include "label/printer_output.h"
 #include "ui/colours.h"
+#include "ui/screen_answers.h"
 #include "ui/sound_prompts.h"
 #include "ui/toolkit.h"
 
@@ -59,22 +60,6 @@ void ClosingBannerScene(Run& run) {
   Thump(run);
 }
 
-// Cycles palette register 14 until a key comes, a quarter second a colour.
-void AwaitKeyWithColours(Run& run) {
-  for (;;) {
-    if (run.settings.DisplayMode == ScreenMode::kCga) {
-      run.screen().SetPaletteRegister(14, run.pc.Random(1, 15));
-    } else if (run.settings.DisplayMode == ScreenMode::kEga) {
-      run.screen().SetPaletteRegister(14, run.pc.Random(15, 63));
-    }
-    const double end = run.pc.clock().Now() + 0.25;
-    while (run.pc.clock().Now() < end) {
-      if (run.pc.keyboard().Poll()) return;
-      run.pc.Idle(end - run.pc.clock().Now());
-    }
-  }
-}
-
 }  // namespace
 
 void QuitProgram(Run& run) {
@@ -91,7 +76,7 @@ void QuitProgram(Run& run) {
   run.pc.keyboard().Flush();
   run.screen().Color(0, 7);
   ui::PrintLineAt(run, 23, 27, " PRESS any key to go to DOS ");
-  AwaitKeyWithColours(run);
+  ui::AnswersOf(run).LeaveProgram(run);
 
   run.screen().Color(31, 0);
   ui::PrintLineAt(run, 23, 27, " ** Turn Your Printer ON! ** ");

@@ -8,6 +8,7 @@
 #include "disk/notes.h"
 #include "text/print_using.h"
 #include "ui/colours.h"
+#include "ui/screen_answers.h"
 #include "ui/sound_prompts.h"
 #include "ui/toolkit.h"
 
@@ -104,7 +105,7 @@ void ScreenSurvey::BlankDisk() {
   run_.pc.speaker().Sound(250, 2);
   Message(run_, 15, 23, kBlankDiskMessage);
   Message(run_, 16, 24, "Any key will restart this program");
-  run_.pc.WaitKey();
+  ui::AnswersOf(run_).BlankDisk(run_);
 }
 
 bool ScreenSurvey::Walked(const SurveyResult& result) {

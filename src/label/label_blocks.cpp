@@ -1,6 +1,7 @@
 #include "label/label_blocks.h"
 
 #include <cstdio>
+#include <string_view>
 
 #include "label/printer_output.h"
 #include "run/printer_tables.h"
@@ -81,6 +82,21 @@ void FileBlock(Run& run) {
   for (int i = 1; i <= run.layout.file_rows; ++i) {
     SendText(run, run.file_rows[static_cast<std::size_t>(i)]);
   }
+}
+
+int FilesShown(const Run& run) {
+  // A row is three cells of 15 characters, the third cut short; a cell's
+  // name stands in its first 13, blank where the cell holds no file.
+  constexpr std::size_t kCell = 15;
+  constexpr std::size_t kName = 13;
+  int shown = 0;
+  for (int i = 1; i <= run.layout.file_rows; ++i) {
+    const std::string_view row = run.file_rows[static_cast<std::size_t>(i)];
+    for (std::size_t at = 0; at < row.size(); at += kCell) {
+      if (row.substr(at, kName).find_first_not_of(' ') != std::string_view::npos) ++shown;
+    }
+  }
+  return shown;
 }
 
 void EdgeLine(Run& run) {

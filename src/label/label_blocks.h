@@ -25,6 +25,8 @@ void RuleLine(Run& run, std::uint8_t character);
 void LogoBlock(Run& run);
 void NotesBlock(Run& run);
 void FileBlock(Run& run);
+// How many files the file block names: the cells of its rows that hold one.
+int FilesShown(const Run& run);
 void EdgeLine(Run& run);
 void TitleLine(Run& run);
 void SummaryBlock(Run& run);

@@ -8,12 +8,18 @@
 #include "run/function_key_numbers.h"
 #include "ui/colours.h"
 #include "ui/line_editor.h"
+#include "ui/screen_answers.h"
 #include "ui/sound_prompts.h"
-#include "ui/toolkit.h"
 
 namespace vep::label {
 
 namespace {
+
+// The questions of the job and the column of the master-disk answer.
+constexpr ui::ScreenText kCopiesQuestion{10, 17, "How many labels do you want to print? (1-99)"};
+constexpr ui::ScreenText kMasterQuestion{12, 17,
+                                         "Is one label for the original Master Disk? (Y/N)"};
+constexpr int kMasterAnswerColumn = 67;
 
 std::string PlainTitle(const Run& run) { return run.label.title.substr(0, 18); }
 
@@ -44,7 +50,7 @@ bool AskCount(Run& run) {
     double& copies = run.job.copies_field;
     run.entry.FieldWidth = 2;
     ui::EnterAt(run, 10, 62);
-    ui::EditNumber(run, copies);
+    ui::AnswersOf(run).Copies(run, copies);
     run.screen().Color(4, 3);
     ui::PrintAt(run, 10, 61, BasicNumber(copies));
     if (run.entry.EntryExit == Exit::Escape) return false;
@@ -69,7 +75,7 @@ bool AskCopies(Run& run) {
     ui::PromptBeep(run);
     std::string answer = "N";
     ui::EnterAt(run, kMasterQuestion.row, kMasterAnswerColumn);
-    ui::AskYesNo(run, answer);
+    ui::AnswersOf(run).Master(run, answer);
     run.screen().Color(4, 3);
     ui::PrintAt(run, kMasterQuestion.row, kMasterAnswerColumn, answer);
     if (run.entry.EntryExit == Exit::Back) continue;
@@ -107,7 +113,7 @@ bool AwaitPrinterReady(Run& run) {
   // ahead for an earlier question.
   run.pc.keyboard().Flush();
   run.entry.EntryExit = Exit::Accept;
-  ui::WaitAnyKey(run);
+  ui::AnswersOf(run).PrinterReady(run);
   run.screen().Color(0, 3);
   for (int row = 15; row <= 17; ++row) Blank(run, row, 25, 30);
   if (run.entry.EntryExit == Exit::Escape) {
@@ -146,8 +152,8 @@ JobResult RunPrintJob(Run& run) {
   }
   const AbortCheck check = [&run] { return CheckAbort(run); };
   while (run.job.PrintedCount < run.job.CopyCount) {
-    const bool stopped = run.settings.LabelSize == 1 ? PrintFlatLabel(run, check)
-                                                     : PrintWrapLabel(run, check);
+    const bool stopped =
+        run.settings.LabelSize == 1 ? PrintFlatLabel(run, check) : PrintWrapLabel(run, check);
     run.pc.printer().LabelPrinted();  // in full, even when Esc stops the job after it
     if (stopped) {
       run.pc.printer().EndJob();

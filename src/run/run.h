@@ -3,6 +3,7 @@
 #include <string>
 
 #include "pc/pc.h"
+#include "run/answers.h"
 #include "run/disk_data.h"
 #include "run/entry_state.h"
 #include "run/label_data.h"
@@ -32,6 +33,8 @@ struct Run {
   DiskSummary summary;
   // Told of every survey besides the screen, when set.
   SurveyObserver* survey_watcher = nullptr;
+  // Who answers the flow's questions; none: the user at the screen.
+  Answers* answers = nullptr;
   NoteLines notes;
   LogoLines logo;
 

@@ -3,6 +3,7 @@
 #include "ui/colours.h"
 #include "ui/dialogs.h"
 #include "ui/line_editor.h"
+#include "ui/screen_answers.h"
 #include "ui/sound_prompts.h"
 #include "ui/toolkit.h"
 
@@ -52,7 +53,7 @@ void NotesDialog(Run& run) {
   for (int i = 1; i <= lines;) {
     run.entry.FieldWidth = 42;
     EnterAt(run, 8 + i, 21);
-    EditField(run, run.notes[static_cast<std::size_t>(i)]);
+    AnswersOf(run).Note(run, run.notes[static_cast<std::size_t>(i)]);
     ShowLine(run, i);
     if (run.entry.EntryExit == Exit::Back) i = std::max(i - 2, 0);
     if (run.entry.EntryExit == Exit::Escape) i = lines + 1;

@@ -4,6 +4,7 @@
 #include "ui/colours.h"
 #include "ui/dialogs.h"
 #include "ui/line_editor.h"
+#include "ui/screen_answers.h"
 #include "ui/sound_prompts.h"
 #include "ui/toolkit.h"
 
@@ -23,7 +24,7 @@ std::string Padded(std::string text, std::size_t width) {
 Exit Ask(Run& run, int row, std::string& answer) {
   answer = "Y";
   EnterAt(run, row, 61);
-  AskYesNo(run, answer);
+  AnswersOf(run).Confirm(run, answer);
   return run.entry.EntryExit;
 }
 
@@ -62,7 +63,7 @@ Stage Title(Run& run) {
   PromptBeep(run);
   run.entry.FieldWidth = 18;
   EnterAt(run, 10, 51);
-  EditField(run, run.label.title);
+  AnswersOf(run).Title(run, run.label.title);
   if (run.entry.EntryExit == Exit::Back) return Stage::kTitle;
   if (run.entry.EntryExit == Exit::Escape) return Stage::kEscape;
   PromptBeep(run);
@@ -119,7 +120,7 @@ Stage Code(Run& run) {
   PrintAt(run, 16, 15, "Use what 6 Alphanumeric characters ? ");
   run.entry.FieldWidth = 6;
   EnterAt(run, 16, 61);
-  EditField(run, run.label.library_code);
+  AnswersOf(run).Code(run, run.label.library_code);
   if (run.entry.EntryExit == Exit::Back) return Stage::kLibrary;
   if (run.entry.EntryExit == Exit::Escape) return Stage::kEscape;
   run.pc.keyboard().Flush();

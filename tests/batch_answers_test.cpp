@@ -1,0 +1,36 @@
+#include "app/batch_answers.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "app/program.h"
+#include "pc/pc.h"
+#include "support/temp_dir.h"
+#include "support/test_pc.h"
+
+namespace vep {
+namespace {
+
+// A batch's keyboard never gives a key. A question left to the screen, here
+// the size menu of a program with no answers of the batch's, is an error at
+// once, not a batch that waits for ever.
+TEST(BatchKeys, AQuestionTheBatchDoesNotAnswerIsAnErrorNotAWait) {
+  test::TempDir home;
+  pc::VirtualClock clock({1988, 3, 15}, std::numeric_limits<double>::infinity());
+  app::BatchKeys keys;
+  pc::NullDisplay display;
+  pc::SilentSpeaker silence;
+  std::string printed;
+  pc::Pc pc(pc::Devices{clock, keys, display, silence,
+                        std::make_unique<test::CapturePrinter>(&printed), false, "", "",
+                        home.path()});
+  EXPECT_THROW(app::RunProgram(pc, ""), std::logic_error);
+  EXPECT_FALSE(printed.empty()) << "start-up ran up to the question";
+}
+
+}  // namespace
+}  // namespace vep
