@@ -93,10 +93,25 @@ TEST_F(PrintJobTest, ThePromptSendsPaperOutOffThenTextModeBeforeTheLabels) {
 TEST_F(PrintJobTest, EachLineFeedKeyPressFeedsBeforeTheFirstLabel) {
   r.keys().Type("1").Enter().Type("n").F(8).F(8).F(8).Type("x");
   label::RunPrintJob(r.run);
-  const std::string feed = Code(LineSpacing2) + "\r\n" + test::PrinterSetUp(16, 2) +
-                           Code(LineSpacing8) + "\r\n";
+  const std::string feed =
+      Code(LineSpacing2) + "\r\n" + test::PrinterSetUp(16, 2) + Code(LineSpacing8) + "\r\n";
   EXPECT_EQ(r.t.printed.substr(2, 3 * feed.size()), feed + feed + feed);
   EXPECT_FALSE(r.run.pc.traps().IsEnabled(kLineFeedKey));
+}
+
+// Presses that reach the program in one read feed a line each, all before the
+// prompt takes its next key.
+TEST_F(PrintJobTest, LineFeedKeyPressesInOneReadFeedALineEach) {
+  const pc::Key f8 = pc::Key::Extended(pc::scan::F(8));
+  const std::string feed =
+      Code(LineSpacing2) + "\r\n" + test::PrinterSetUp(16, 2) + Code(LineSpacing8) + "\r\n";
+  r.keys().Type("1").Enter().Type("n").Together({f8, f8, f8}).Then([&] {
+    ExpectPromptWaiting();
+    EXPECT_EQ(r.t.printed, test::kPaperOutDetectOff + feed + feed + feed);
+  });
+  r.keys().Type("x");
+  label::RunPrintJob(r.run);
+  EXPECT_EQ(Labels(), 1u);
 }
 
 TEST_F(PrintJobTest, EscBetweenLabelsStopsTheJob) {
