@@ -42,6 +42,19 @@ TEST(ReadLogoLines, AnUnclosedQuoteTakesOnlyItsOwnLine) {
   EXPECT_EQ(lines[3], "third");
 }
 
+// A logo drawn in a Linux editor keeps its empty lines, so the picture keeps
+// its shape; in a file with a CR anywhere LFs after a line end are skipped.
+TEST(ReadLogoLines, EmptyLinesKeepTheirPlaceOnlyInAFileWithoutCr) {
+  LogoLines linux_file = Read("\xDB\xDB\n\n\xDF\xDF\n");
+  EXPECT_EQ(linux_file[1], "\xDB\xDB");
+  EXPECT_EQ(linux_file[2], "");
+  EXPECT_EQ(linux_file[3], "\xDF\xDF");
+  LogoLines dos_file = Read("\xDB\xDB\n\n\xDF\xDF\r\n");
+  EXPECT_EQ(dos_file[1], "\xDB\xDB");
+  EXPECT_EQ(dos_file[2], "\xDF\xDF");
+  EXPECT_EQ(dos_file[3], "");
+}
+
 TEST(ReadLogoLines, ReadsOnlyTwentyTwoFields) {
   std::string bytes;
   for (int i = 1; i <= 25; ++i) bytes += "L" + std::to_string(i) + "\r\n";

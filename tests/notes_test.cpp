@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string_view>
+
 namespace vep::disk {
 namespace {
 
@@ -36,6 +39,27 @@ TEST(ReadNoteFields, TenthLineAndNoMoreThanEleven) {
   EXPECT_EQ(notes[10], "LIB0042XYZ");
   EXPECT_EQ(notes[11], "eleven");
   EXPECT_EQ(notes[0], "");
+}
+
+// In a file with no CR anywhere each LF ends a line, so an empty line keeps
+// its place; one CR anywhere makes it a DOS file, where LFs after a line end
+// are skipped.
+TEST(ReadNoteFields, AnEmptyLineCountsOnlyInAFileWithoutCr) {
+  struct Case {
+    const char* name;
+    std::string_view bytes;
+    std::array<const char*, 3> lines;
+  };
+  const Case cases[] = {
+      {"Linux file", "abc\n\ndef\n", {"abc", "", "def"}},
+      {"DOS file", "abc\r\n\ndef\r\n", {"abc", "def", ""}},
+      {"a CR only at the end", "abc\n\ndef\r", {"abc", "def", ""}},
+      {"empty lines in a DOS file", "abc\r\n\r\ndef\r\n", {"abc", "", "def"}},
+  };
+  for (const Case& c : cases) {
+    NoteLines notes = Read(c.bytes);
+    for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(notes[i + 1], c.lines[i]) << c.name;
+  }
 }
 
 TEST(ReadNoteFields, AFailedReadKeepsWhatTheItemHeld) {

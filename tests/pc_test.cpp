@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/quit_program.h"
@@ -15,14 +17,15 @@ namespace {
 
 using pc::Key;
 
-// A keyboard that can block, on virtual time: one key is typed at a set
-// moment, and every wait the program makes is kept.
+// A keyboard that can block, on virtual time: keys are typed at a set
+// moment, all in one read, and every wait the program makes is kept.
 class TypedAt : public pc::KeySource {
  public:
-  TypedAt(pc::VirtualClock& clock, double at) : clock_(clock), at_(at) {}
+  TypedAt(pc::VirtualClock& clock, double at, std::vector<Key> typed)
+      : clock_(clock), at_(at), typed_keys_(std::move(typed)) {}
   void Pump(std::vector<Key>& keys) override {
     if (!typed_ && clock_.Now() >= at_) {
-      keys.push_back(Key::Char('x'));
+      keys.insert(keys.end(), typed_keys_.begin(), typed_keys_.end());
       typed_ = true;
     }
   }
@@ -38,12 +41,13 @@ class TypedAt : public pc::KeySource {
  private:
   pc::VirtualClock& clock_;
   double at_;
+  std::vector<Key> typed_keys_;
   bool typed_ = false;
 };
 
 struct WaitingPc {
-  explicit WaitingPc(double key_at)
-      : keys(clock, key_at),
+  explicit WaitingPc(double key_at, std::vector<Key> typed = {Key::Char('x')})
+      : keys(clock, key_at, std::move(typed)),
         pc(pc::Devices{clock, keys, display, sound, std::make_unique<pc::NullPrinter>(), false, "",
                        "", ""}) {}
   pc::VirtualClock clock;
@@ -76,6 +80,37 @@ TEST(Pc, AKeyTypedDuringAPauseWakesItAndThePauseGoesOn) {
   EXPECT_DOUBLE_EQ(w.keys.waits[1], 1.5);
   EXPECT_TRUE(w.pc.keyboard().KeyWaiting());
 }
+
+// Two presses of a trapped key in one read: the wait after the first handler
+// does not block, so the second runs at once, not at the next input.
+struct DueHandler {
+  const char* name;
+  void (*wait)(pc::Pc& pc);
+  std::vector<double> waits;
+};
+
+class HandlerDue : public ::testing::TestWithParam<DueHandler> {};
+
+TEST_P(HandlerDue, AWaitDoesNotBlockWhileAHandlerIsDue) {
+  const Key f5 = Key::Extended(pc::scan::F(5));
+  WaitingPc w(0.5, {f5, f5, Key::Char('x')});
+  std::vector<double> runs;
+  w.pc.traps().Arm(5, [&] { runs.push_back(w.clock.Now()); });
+  w.pc.traps().Enable(5);
+  GetParam().wait(w.pc);
+  EXPECT_EQ(runs, (std::vector<double>{0.5, 0.5}));
+  EXPECT_EQ(w.keys.waits, GetParam().waits);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pc, HandlerDue,
+    ::testing::Values(DueHandler{"WaitKey",
+                                 [](pc::Pc& pc) { EXPECT_EQ(pc.WaitKey(), Key::Char('x')); },
+                                 {pc::Pc::kForever}},
+                      DueHandler{"Pause", [](pc::Pc& pc) { pc.Pause(2.0); }, {2.0, 1.5}}),
+    [](const ::testing::TestParamInfo<DueHandler>& param) {
+      return std::string(param.param.name);
+    });
 
 // The closing screen changes its colour four times a second until a key
 // comes, and wakes no more often than that.

@@ -99,6 +99,21 @@ TEST_F(PrintJobTest, EachLineFeedKeyPressFeedsBeforeTheFirstLabel) {
   EXPECT_FALSE(r.run.pc.traps().IsEnabled(kLineFeedKey));
 }
 
+// Presses that reach the program in one read feed a line each, all before the
+// prompt takes its next key.
+TEST_F(PrintJobTest, LineFeedKeyPressesInOneReadFeedALineEach) {
+  const pc::Key f8 = pc::Key::Extended(pc::scan::F(8));
+  const std::string feed =
+      Code(LineSpacing2) + "\r\n" + test::PrinterSetUp(16, 2) + Code(LineSpacing8) + "\r\n";
+  r.keys().Type("1").Enter().Type("n").Together({f8, f8, f8}).Then([&] {
+    ExpectPromptWaiting();
+    EXPECT_EQ(r.t.printed, test::kPaperOutDetectOff + feed + feed + feed);
+  });
+  r.keys().Type("x");
+  label::RunPrintJob(r.run);
+  EXPECT_EQ(Labels(), 1u);
+}
+
 TEST_F(PrintJobTest, EscBetweenLabelsStopsTheJob) {
   Answer("5", "n");
   bool pressed = false;

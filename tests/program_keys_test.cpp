@@ -59,6 +59,43 @@ TEST_F(ProgramKeysTest, HelpShowsThePageOfEachStepAndGivesTheStepBackUnchanged) 
   RunProgram();
 }
 
+// F1 pressed while its own page shows is kept: the key that closes the page
+// opens it again, and the next one gives the title field back unchanged.
+TEST_F(ProgramKeysTest, HelpPressedDuringHelpOpensItAgainOnceItHasClosed) {
+  const auto title_page = [this](const char* when) {
+    return [this, when] {
+      EXPECT_EQ(t.Text(8, 17, 48), "the disk being read. You are limited to eighteen") << when;
+      EXPECT_EQ(t.Text(23, 31, 17), "   Press a key   ") << when;
+    };
+  };
+  Pick(2);
+  Pick(1);
+  Pick(1);
+  Remember();
+  keys().F(1).Then(title_page("opened"));
+  keys().F(1).Then(title_page("F1 does not close it"));
+  keys().Type("a").Then(title_page("open again"));
+  keys().Type("b");
+  Unchanged("the title field after the second page");
+  keys().Type("X").Then([this] { EXPECT_EQ(t.Text(10, 51, 18), "XORKDISK          "); });
+  keys().Esc().Esc().Esc().Esc();
+  QuitAfterAnyKey();
+  RunProgram();
+}
+
+// Two presses in one read of the terminal are two presses, and a key read
+// with them is taken without waiting for more input.
+TEST_F(ProgramKeysTest, SoundKeyPressedTwiceInOneReadTogglesTwice) {
+  const pc::Key f5 = pc::Key::Extended(pc::scan::F(5));
+  keys().Together({f5, f5}).Then([this] { EXPECT_EQ(t.Text(24, 10, 9), "Sound Off"); });
+  keys().Together({f5, f5, f5, pc::Key::Char(pc::chr::kEsc)}).Then([this] {
+    EXPECT_EQ(t.Text(24, 10, 9), "Sound On ");
+    EXPECT_EQ(t.Text(23, 27, 28), " PRESS any key to go to DOS ");
+  });
+  keys().Type("q");
+  RunProgram();
+}
+
 TEST_F(ProgramKeysTest, RestartInADialogRunsTheWholeStartUpAgain) {
   const std::string start = kSkipPerforationOff + PrinterSetUp(23, 12);
   auto tones = std::make_shared<std::size_t>(0);

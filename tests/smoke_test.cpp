@@ -147,6 +147,39 @@ TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   EXPECT_TRUE(printed.ends_with(kResetPrinter));
 }
 
+// Keys sent together reach the program in one read of the terminal, as over
+// a slow line: each press counts, and the key sent with them comes after them.
+TEST_F(SmokeTest, FunctionKeysSentTogetherCountOncePerPress) {
+  const std::string image =
+      BuildImage(FixtureImage({File("PROGRAM.EXE", "p")}).Label("TOGETHER"), dir.path());
+  Start("--drive-a=" + Quote(image));
+  At("Press Esc to Quit", "F5 F5");
+  At("Sound Off", "Down Down Enter");  // on, then off again
+  At("Desired  Drive", "Enter");
+  At("Type of Label Desired", "Enter");
+  At("What is the new TITLE ?", "Enter");
+  At("Is this the TITLE you want to use?", "Enter");
+  At("Do you want a library reference on the label?", "Enter");
+  At("Use what 6 Alphanumeric characters ?", "Enter");
+  At("Is this the CODE you want to use?", "Enter");
+  At("What NOTES do you want on the Label?", "Enter Enter Enter Enter");
+  At("How many labels do you want to print? (1-99)", "1 Enter");
+  At("Is one label for the original Master Disk? (Y/N)", "n");
+  At("Hit ANY KEY to continue", "F8 F8 F8 x");
+  At("Would you like to print more Labels for this disk ?", "Enter");
+  At("Would you like to print Labels for a different disk", "Enter");
+  At("PRESS any key to go to DOS", "x");
+  ExpectBackAtTheShell();
+
+  const std::string feed =
+      Code(LineSpacing2) + "\r\n" + PrinterSetUp(23, 2) + Code(LineSpacing8) + "\r\n";
+  const std::string printed = FileBytes(dir / "labels.prn");
+  const std::string job_start = kSkipPerforationOff + PrinterSetUp(23, 12) + kPaperOutDetectOff;
+  EXPECT_TRUE(printed.starts_with(job_start + feed + feed + feed + kFxTextMode))
+      << "three feeds, then the label";
+  EXPECT_EQ(FormFeeds(printed), 1);
+}
+
 // A way to end the program while it waits at a question, and the exit
 // status it leaves.
 struct Ending {

@@ -12,11 +12,14 @@
 
 #include <chrono>
 #include <future>
+#include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/cp437.h"
+#include "pc/pc.h"
 #include "terminal/terminal_restore.h"
 #include "support/key_print.h"
 
@@ -259,6 +262,34 @@ TEST(Terminal, AltDigitsAreTheFunctionKeys) {
   terminal.Pump(keys);
   EXPECT_EQ(keys,
             (std::vector<Key>{Key::Extended(pc::scan::F(1)), Key::Extended(pc::scan::F(10))}));
+}
+
+// Keys typed in one go reach the program in one read; each function key in it
+// is a press of its own that runs its handler, lowest key first, and the key
+// typed with them comes next, none of them waiting for more input.
+TEST(Terminal, FunctionKeysReadTogetherRunTheirHandlersOncePerPress) {
+  Pty pty;
+  pc::Terminal terminal(pty.slave(), pty.slave(), "xterm-256color");
+  pc::RealClock clock;
+  pc::SilentSpeaker sound;
+  pc::Pc pc(pc::Devices{clock, terminal, terminal, sound, std::make_unique<pc::NullPrinter>(),
+                        false, "", "", ""});
+  std::string order;
+  for (int k : {5, 8}) {
+    pc.traps().Arm(k, [&order, k] { order += std::to_string(k); });
+    pc.traps().Enable(k);
+  }
+  // F8 F5 F8 F5 F8 as xterm sends them, then x.
+  pty.Type("\x1b[19~\x1b[15~\x1b[19~\x1b[15~\x1b[19~x");
+  const auto start = std::chrono::steady_clock::now();
+  std::optional<Key> key;
+  for (int turn = 0; turn < 10 && !key; ++turn) {
+    pc.Idle(5);
+    key = pc.keyboard().Poll();
+  }
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 4s) << "a wait waited for more input";
+  EXPECT_EQ(order, "55888");
+  EXPECT_EQ(key, Key::Char('x'));
 }
 
 TEST(Terminal, AWaitEndsWhenInputArrivesAndThePumpReadsItAtOnce) {

@@ -72,6 +72,64 @@ TEST(Traps, PressDuringOwnHandlerRunsOnceMoreAfterIt) {
   EXPECT_EQ(runs, 2);
 }
 
+// Keys that arrive in one read are each a press: every one runs its handler,
+// one per boundary, lowest key first; until the last has run nobody may wait.
+TEST(Traps, PressesThatArriveTogetherRunOneHandlerEach) {
+  test::TestPc t;
+  std::string order;
+  for (int k : {2, 5}) {
+    t.pc->traps().Arm(k, [&order, k] { order += std::to_string(k); });
+    t.pc->traps().Enable(k);
+  }
+  for (int k : {5, 2, 5, 5}) t.keys.Inject(Key::Extended(pc::scan::F(k)));
+  for (const char* after : {"2", "25", "255", "2555"}) {
+    EXPECT_TRUE(t.pc->Step());
+    EXPECT_EQ(order, after);
+  }
+  EXPECT_FALSE(t.pc->traps().Ready());
+  EXPECT_FALSE(t.pc->Step());
+  EXPECT_EQ(order, "2555");
+}
+
+// Presses while the key's own handler runs are each kept, but none is due
+// before the handler has returned: a wait inside the handler may block.
+TEST(Traps, PressesDuringOwnHandlerAreCountedAndDueOnlyAfterIt) {
+  test::TestPc t;
+  int runs = 0;
+  t.pc->traps().Arm(8, [&] {
+    if (++runs > 1) return;
+    t.keys.Inject(Key::Extended(pc::scan::F(8)));
+    t.keys.Inject(Key::Extended(pc::scan::F(8)));
+    t.pc->Step();
+    EXPECT_EQ(t.pc->traps().Pending(8), 2);
+    EXPECT_FALSE(t.pc->traps().Ready());
+  });
+  t.pc->traps().Enable(8);
+  t.keys.Inject(Key::Extended(pc::scan::F(8)));
+  t.pc->Step();
+  EXPECT_TRUE(t.pc->traps().Ready());
+  t.pc->Step();
+  t.pc->Step();
+  EXPECT_EQ(runs, 3);
+  EXPECT_FALSE(t.pc->traps().Ready());
+}
+
+// A key switched off forgets the presses not yet served: a feed key pressed
+// thrice at the printer prompt feeds no line once the prompt has ended.
+TEST(Traps, DisablingForgetsThePressesNotYetServed) {
+  test::TestPc t;
+  int runs = 0;
+  t.pc->traps().Arm(8, [&] { ++runs; });
+  t.pc->traps().Enable(8);
+  for (int i = 0; i < 3; ++i) t.keys.Inject(Key::Extended(pc::scan::F(8)));
+  t.pc->Step();
+  t.pc->traps().Disable(8);
+  t.pc->traps().Enable(8);
+  EXPECT_FALSE(t.pc->traps().Ready());
+  EXPECT_FALSE(t.pc->Step());
+  EXPECT_EQ(runs, 1);
+}
+
 TEST(Traps, OtherKeysInterruptARunningHandler) {
   test::TestPc t;
   std::string order;

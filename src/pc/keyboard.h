@@ -36,6 +36,8 @@ class Keyboard {
   bool KeyWaiting();
   // Discards every key waiting.
   void Flush();
+  // True when a key waits, without passing a step boundary.
+  bool Holds() const { return !buffer_.empty(); }
 
   // The step boundary puts the keys that are no trap presses here.
   void Deliver(Key key) { buffer_.push_back(key); }

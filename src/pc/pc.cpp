@@ -47,12 +47,17 @@ void Pc::Flush() {
 }
 
 // A source of keys that can block waits for them; with any other (a script
-// on virtual time) the clock passes one slice.
+// on virtual time) the clock passes one slice. A handler due to run is work
+// in hand: the next boundary runs it without waiting for more input.
 void Pc::Wait(double seconds) {
+  if (traps_.Ready()) return;
   if (!keys_.Await(seconds)) clock_.Sleep(std::min(kIdleSlice, seconds));
 }
 
+// Keys read together with a trap press are in the buffer when the loop that
+// served the trap comes round: they are taken at once, not after more input.
 void Pc::Idle(double seconds) {
+  if (traps_.Ready() || keyboard_.Holds()) return;
   keys_.Idle();
   Flush();
   Wait(seconds);

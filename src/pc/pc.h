@@ -62,6 +62,7 @@ class Pc : public Boundary {
 
   // One turn of a loop that waits for a key: waits until input may have
   // arrived, or at most the seconds given (the next deadline of the loop).
+  // With a trap handler due or a key waiting it returns at once.
   void Idle(double seconds = kForever);
   // Polls until a key arrives and takes it.
   Key WaitKey();

@@ -11,9 +11,7 @@ Traps::Slot& Traps::At(int key) {
   return slots_[static_cast<std::size_t>(key - 1)];
 }
 
-const Traps::Slot& Traps::At(int key) const {
-  return const_cast<Traps*>(this)->At(key);
-}
+const Traps::Slot& Traps::At(int key) const { return const_cast<Traps*>(this)->At(key); }
 
 void Traps::Arm(int key, Handler handler) { At(key).handler = std::move(handler); }
 
@@ -25,21 +23,21 @@ void Traps::Enable(int key) {
 void Traps::Disable(int key) {
   Slot& slot = At(key);
   slot.state = State::kOff;
-  slot.pending = false;
+  slot.pending = 0;
 }
 
 bool Traps::Divert(Key key) {
   if (!key.IsExtended() || key.scan < scan::kF1 || key.scan > scan::kF10) return false;
   Slot& slot = At(key.scan - scan::kF1 + 1);
   if (!slot.handler || slot.state == State::kOff) return false;
-  slot.pending = true;
+  ++slot.pending;
   return true;
 }
 
 bool Traps::RunOne() {
   for (Slot& slot : slots_) {
-    if (!slot.pending || slot.state != State::kOn || !slot.handler) continue;
-    slot.pending = false;
+    if (!slot.MayRun()) continue;
+    --slot.pending;
     slot.state = State::kStopped;
     // The handler may re-arm its own key; run the one that was pressed.
     Handler handler = slot.handler;
@@ -57,6 +55,15 @@ bool Traps::RunOne() {
 
 bool Traps::IsEnabled(int key) const { return At(key).state != State::kOff; }
 
-bool Traps::IsPending(int key) const { return At(key).pending; }
+bool Traps::Ready() const {
+  for (const Slot& slot : slots_) {
+    if (slot.MayRun()) return true;
+  }
+  return false;
+}
+
+bool Traps::IsPending(int key) const { return Pending(key) > 0; }
+
+int Traps::Pending(int key) const { return At(key).pending; }
 
 }  // namespace pc

@@ -8,8 +8,10 @@
 namespace pc {
 
 // The function-key traps F1 to F10: a press of a live trapped key never
-// reaches the keyboard buffer; it marks the trap pending and the handler runs
-// at a later step boundary, one handler per boundary, lowest key first.
+// reaches the keyboard buffer; it is counted on its trap, and the handler runs
+// once for each press at later step boundaries, one handler per boundary,
+// lowest key first. Presses that arrive together, or while the key's own
+// handler runs, are so never merged into one.
 class Traps {
  public:
   using Handler = std::function<void()>;
@@ -24,9 +26,13 @@ class Traps {
   bool Divert(Key key);
   // Runs the lowest pending trap that may run; true when one ran.
   bool RunOne();
+  // True when the next RunOne would run a handler: nobody should wait then.
+  bool Ready() const;
 
   bool IsEnabled(int key) const;
   bool IsPending(int key) const;
+  // The presses whose handler has not run yet.
+  int Pending(int key) const;
 
  private:
   // On: live. Stopped: its handler runs; presses are remembered. Off: presses
@@ -35,7 +41,8 @@ class Traps {
   struct Slot {
     Handler handler;
     State state = State::kOff;
-    bool pending = false;
+    int pending = 0;
+    bool MayRun() const { return pending > 0 && state == State::kOn && handler; }
   };
   Slot& At(int key);
   const Slot& At(int key) const;

@@ -18,18 +18,20 @@ void ScriptedKeys::Pump(std::vector<pc::Key>& keys) {
     check();
   }
   if (!script_.empty()) {
-    keys.push_back(script_.front().key);
+    keys.insert(keys.end(), script_.front().keys.begin(), script_.front().keys.end());
     script_.pop_front();
   }
 }
 
-ScriptedKeys& ScriptedKeys::Type(pc::Key key) {
-  script_.push_back(Step{key, nullptr});
+ScriptedKeys& ScriptedKeys::Type(pc::Key key) { return Together({key}); }
+
+ScriptedKeys& ScriptedKeys::Together(std::vector<pc::Key> keys) {
+  script_.push_back(Step{std::move(keys), nullptr});
   return *this;
 }
 
 ScriptedKeys& ScriptedKeys::Then(std::function<void()> check) {
-  script_.push_back(Step{pc::Key{}, std::move(check)});
+  script_.push_back(Step{{}, std::move(check)});
   return *this;
 }
 
@@ -61,7 +63,9 @@ TestPc::TestPc(bool monochrome, const TestDrives& drives) {
   pc->SeedRandom(1);
 }
 
-TestPc::~TestPc() { EXPECT_TRUE(keys.Exhausted()) << "the program never asked for some scripted keys"; }
+TestPc::~TestPc() {
+  EXPECT_TRUE(keys.Exhausted()) << "the program never asked for some scripted keys";
+}
 
 std::string TestPc::Text(int row, int col, int length) const {
   std::string text;

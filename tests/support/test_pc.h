@@ -26,6 +26,8 @@ class ScriptedKeys : public pc::KeySource {
   ScriptedKeys& Esc();
   ScriptedKeys& Ext(std::uint8_t scan);
   ScriptedKeys& F(int n);
+  // Keys that arrive in one read, as a terminal over a slow line hands them over.
+  ScriptedKeys& Together(std::vector<pc::Key> keys);
   // Runs a check when the program next waits for a key, before that key.
   ScriptedKeys& Then(std::function<void()> check);
   void Inject(pc::Key key) { injected_.push_back(key); }
@@ -35,7 +37,7 @@ class ScriptedKeys : public pc::KeySource {
 
  private:
   struct Step {
-    pc::Key key;
+    std::vector<pc::Key> keys;
     std::function<void()> check;
   };
   std::deque<Step> script_;
