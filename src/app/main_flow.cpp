@@ -42,7 +42,7 @@ State BackToSize(Run& run) {
   SelectPanelColours(run);
   ui::PrintLineAt(run, 4, 12, std::string(23, ' '));
   ui::PrintLineAt(run, 5, 12, std::string(23, ' '));
-  run.job.first_setup = false;
+  run.job.FirstSetup = false;
   ui::PrintLineAt(run, 6, 36, std::string(15, ' '));
   return State::kSize;
 }

@@ -41,7 +41,7 @@ bool AskCount(Run& run) {
   for (;;) {
     ui::PromptBeep(run);
     run.job.PrintedCount = 0;
-    double& copies = run.job.copies_field;
+    double& copies = run.job.CopiesField;
     run.entry.FieldWidth = 2;
     ui::EnterAt(run, 10, 62);
     ui::EditNumber(run, copies);
@@ -146,8 +146,8 @@ JobResult RunPrintJob(Run& run) {
   }
   const AbortCheck check = [&run] { return CheckAbort(run); };
   while (run.job.PrintedCount < run.job.CopyCount) {
-    const bool stopped = run.settings.LabelSize == 1 ? PrintFlatLabel(run, check)
-                                                     : PrintWrapLabel(run, check);
+    const bool stopped =
+        run.settings.LabelSize == 1 ? PrintFlatLabel(run, check) : PrintWrapLabel(run, check);
     run.pc.printer().LabelPrinted();  // in full, even when Esc stops the job after it
     if (stopped) {
       run.pc.printer().EndJob();
