@@ -132,7 +132,7 @@ std::optional<SearchMatches> Dos::FindAll(std::string_view pattern, std::uint8_t
       HasWildcards(*name) ? volume->List(where->dir) : volume->ListNamed(where->dir, *name);
   if (!entries) return std::nullopt;
   const bool any_name = std::all_of(name->begin(), name->end(), [](char c) { return c == '?'; });
-  return SearchMatches{where->drive, *name, attributes, std::move(entries), any_name};
+  return SearchMatches{*name, attributes, std::move(entries), any_name};
 }
 
 std::optional<std::string> Dos::CurrentDirectory(int drive) const {

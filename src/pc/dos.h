@@ -23,7 +23,6 @@ NameText FoundName(const DirEntry& entry);
 // What a search (find first, then find next until it fails) finds, taken at
 // once: the listing of the directory and the test each entry is put to.
 struct SearchMatches {
-  int drive = 0;
   ShortName pattern{};
   std::uint8_t attributes = 0;
   Listing entries;        // never null
