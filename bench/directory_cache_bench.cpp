@@ -57,20 +57,19 @@ Samples& TheSamples() {
 }
 
 int SurveyWalk(pc::Dos& dos, const std::string& path) {
-  pc::TransferArea area{};
-  dos.SetTransferArea(&area);
   int entries = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (bool ok = dos.FindFirst("*.*", 0); ok; ok = dos.FindNext()) entries += pass;
-  }
   std::vector<std::string> dirs;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (bool ok = dos.FindFirst("*.*", 0x10); ok; ok = dos.FindNext()) {
-      const pc::Found found = pc::GetFound(area);
-      if (pass == 1 && found.attributes == 0x10 && found.name[0] != '.') dirs.push_back(found.name);
+  if (const auto matches = dos.FindAll("*.*", 0x10)) {
+    for (const pc::DirEntry& entry : *matches->entries) {
+      if (!matches->Takes(entry)) continue;
+      const std::string name(pc::FoundName(entry).View());
+      if ((entry.attributes & 0x10) == 0) {
+        ++entries;
+      } else if (entry.attributes == 0x10 && name[0] != '.') {
+        dirs.push_back(name);
+      }
     }
   }
-  dos.SetTransferArea(nullptr);
   for (const std::string& name : dirs) {
     if (dos.ChangeDirectory(path + "\\" + name)) entries += 1 + SurveyWalk(dos, path + "\\" + name);
   }

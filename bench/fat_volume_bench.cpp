@@ -91,23 +91,22 @@ int WalkVolume(pc::Volume& volume, pc::VolumePath& dir) {
   return files;
 }
 
-// The survey's walk: files counted and listed, subdirectories counted and
-// listed, then each subdirectory entered by its absolute path.
+// The survey's walk: one search of each directory's files and
+// subdirectories, then each subdirectory entered by its absolute path.
 int SurveyWalk(pc::Dos& dos, const std::string& path) {
-  pc::TransferArea area{};
-  dos.SetTransferArea(&area);
   int files = 0;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (bool ok = dos.FindFirst("*.*", 0); ok; ok = dos.FindNext()) files += pass;
-  }
   std::vector<std::string> dirs;
-  for (int pass = 0; pass < 2; ++pass) {
-    for (bool ok = dos.FindFirst("*.*", 0x10); ok; ok = dos.FindNext()) {
-      const pc::Found found = pc::GetFound(area);
-      if (pass == 1 && found.attributes == 0x10 && found.name[0] != '.') dirs.push_back(found.name);
+  if (const auto matches = dos.FindAll("*.*", 0x10)) {
+    for (const pc::DirEntry& entry : *matches->entries) {
+      if (!matches->Takes(entry)) continue;
+      const std::string name(pc::FoundName(entry).View());
+      if ((entry.attributes & 0x10) == 0) {
+        ++files;
+      } else if (entry.attributes == 0x10 && name[0] != '.') {
+        dirs.push_back(name);
+      }
     }
   }
-  dos.SetTransferArea(nullptr);
   for (const std::string& name : dirs) {
     if (dos.ChangeDirectory(path + "\\" + name)) files += SurveyWalk(dos, path + "\\" + name);
   }

@@ -63,84 +63,59 @@ class DosServicesTest : public ::testing::Test {
   std::unique_ptr<vep::Run> run_;
 };
 
-TEST_F(DosServicesTest, CountsAndListsOfTheRoot) {
-  disk::SelectDrive(run(), "A");
-  EXPECT_EQ(disk::CountFiles(run(), "*.*"), 3);
-  EXPECT_EQ(disk::CountDirectories(run(), "*.*"), 3);  // the archive bit hides no directory
-  std::vector<std::string> files(4);
-  files[0] = "*.*";
-  disk::ListFiles(run(), files);
-  EXPECT_EQ(files[1].substr(0, 22), "THISDISK.TXT         5");
-  EXPECT_EQ(files[2], disk::MakeFileEntry("A.TXT", 4, test::DosDate(2003, 1, 1)));
-  EXPECT_EQ(files[3], disk::MakeFileEntry("B.TXT", 2, test::DosDate(1988, 3, 12)));
-  std::vector<std::string> dirs(4);
-  dirs[0] = "*.*";
-  disk::ListDirectories(run(), dirs);
-  EXPECT_EQ(dirs, (std::vector<std::string>{"*.*", "DOCS", "ARCH", "GAMES"}));
+// The names of a directory's files and subdirectories as one read gives them.
+struct ReadNames {
+  std::vector<std::string> files;
+  std::vector<std::string> subdirectories;
+  bool operator==(const ReadNames&) const = default;
+};
+
+ReadNames NamesOf(const disk::DirectoryEntries& read) {
+  ReadNames names;
+  for (const pc::DirEntry* file : read.files) names.files.emplace_back(pc::FoundName(*file).View());
+  for (const pc::DirEntry* directory : read.subdirectories) {
+    names.subdirectories.emplace_back(pc::FoundName(*directory).View());
+  }
+  return names;
 }
 
-TEST_F(DosServicesTest, ListsNeverRunPastTheirEnd) {
+TEST_F(DosServicesTest, OneReadOfTheRootGivesItsFilesAndDirectories) {
   disk::SelectDrive(run(), "A");
-  std::vector<std::string> files = {"*.*", "", "sentinel"};
-  disk::ListFiles(run(), std::span(files).first(2));
-  EXPECT_EQ(files[1].substr(0, 12), "THISDISK.TXT");
-  EXPECT_EQ(files[2], "sentinel");
-  std::vector<std::string> dirs = {"*.*", "sentinel"};
-  disk::ListDirectories(run(), std::span(dirs).first(1));
-  EXPECT_EQ(dirs[1], "sentinel");
-  disk::ListFiles(run(), {});
+  const disk::DirectoryEntries read = disk::ReadDirectory(run(), "*.*");
+  ASSERT_EQ(read.files.size(), 3u);
+  EXPECT_EQ(read.files[0]->size, 5u);
+  EXPECT_EQ(read.files[1]->date, test::DosDate(2003, 1, 1));
+  EXPECT_EQ(read.files[2]->date, test::DosDate(1988, 3, 12));
+  // The archive bit hides no directory.
+  EXPECT_EQ(NamesOf(read),
+            (ReadNames{{"THISDISK.TXT", "A.TXT", "B.TXT"}, {"DOCS", "ARCH", "GAMES"}}));
 }
 
-TEST_F(DosServicesTest, AFolderWithOnlyDotEntriesHasNoSubdirectories) {
-  disk::SelectDrive(run(), "A");
-  ASSERT_TRUE(disk::ChangeDirectory(run(), "\\DOCS\\OLD"));
-  EXPECT_EQ(disk::CountDirectories(run(), "*.*"), 0);
-  EXPECT_EQ(disk::CountFiles(run(), "*.*"), 0);
-  EXPECT_EQ(disk::CurrentDirectory(run(), ""), "DOCS\\OLD");
-}
-
-// What the walk reads of a directory in one search is what counting and
-// listing it file by file and directory by directory gives.
-TEST_F(DosServicesTest, OneReadOfADirectoryGivesWhatTheCountsAndListsGive) {
+// Each in directory order; hidden and system entries, "." and ".." left out.
+TEST_F(DosServicesTest, OneReadOfADirectoryGivesWhatItsPatternMatches) {
   struct Case {
     const char* drive;
     const char* directory;
     const char* pattern;
+    ReadNames names;
   };
-  const Case cases[] = {{"A", "\\", "*.*"},
-                        {"A", "\\", "*.TXT"},
-                        {"A", "\\", "?A*.*"},
-                        {"A", "\\DOCS", "*.*"},
-                        {"A", "\\DOCS\\OLD", "*.*"},
-                        {"B", "\\", "*.*"},
-                        {"A", "\\", "A:\\GAMES\\*.*"},
-                        {"A", "\\", "Q:*.*"}};
+  const Case cases[] = {
+      {"A", "\\", "*.*", {{"THISDISK.TXT", "A.TXT", "B.TXT"}, {"DOCS", "ARCH", "GAMES"}}},
+      {"A", "\\", "*.TXT", {{"THISDISK.TXT", "A.TXT", "B.TXT"}, {}}},
+      {"A", "\\", "?A*.*", {{}, {"GAMES"}}},
+      {"A", "\\DOCS", "*.*", {{}, {"OLD"}}},
+      {"A", "\\DOCS\\OLD", "*.*", {{}, {}}},
+      {"B", "\\", "*.*", {{}, {"SHOWN"}}},
+      {"A", "\\", "A:\\GAMES\\*.*", {{"C.TXT"}, {}}},
+      {"A", "\\", "Q:*.*", {{}, {}}},
+  };
   for (const Case& c : cases) {
     disk::SelectDrive(run(), c.drive);
     ASSERT_TRUE(disk::ChangeDirectory(run(), c.directory));
-    const disk::DirectoryEntries read = disk::ReadDirectory(run(), c.pattern);
-    const std::string where = std::string(c.drive) + ":" + c.directory + " " + c.pattern;
-
-    const int files = disk::CountFiles(run(), c.pattern);
-    std::vector<std::string> listed(static_cast<std::size_t>(files) + 1);
-    listed[0] = c.pattern;
-    disk::ListFiles(run(), listed);
-    std::vector<std::string> entries = {c.pattern};
-    for (const pc::DirEntry* file : read.files) {
-      entries.push_back(disk::MakeFileEntry(pc::FoundName(*file).View(), file->size, file->date));
-    }
-    EXPECT_EQ(entries, listed) << where;
-
-    const int directories = disk::CountDirectories(run(), c.pattern);
-    std::vector<std::string> named(static_cast<std::size_t>(directories) + 1);
-    named[0] = c.pattern;
-    disk::ListDirectories(run(), named);
-    std::vector<std::string> names = {c.pattern};
-    for (const pc::DirEntry* directory : read.subdirectories) {
-      names.emplace_back(pc::FoundName(*directory).View());
-    }
-    EXPECT_EQ(names, named) << where;
+    EXPECT_EQ(NamesOf(disk::ReadDirectory(run(), c.pattern)), c.names)
+        << c.drive << ":" << c.directory << " " << c.pattern;
   }
+  EXPECT_EQ(disk::CurrentDirectory(run(), ""), "");
 }
 
 TEST_F(DosServicesTest, FileExistsFindsOrdinaryFilesWithoutRegardToCase) {
@@ -151,9 +126,7 @@ TEST_F(DosServicesTest, FileExistsFindsOrdinaryFilesWithoutRegardToCase) {
   disk::SelectDrive(run(), "B");
   EXPECT_FALSE(disk::FileExists(run(), "Thisdisk.txt"));
   EXPECT_FALSE(disk::FileExists(run(), "SYS.COM"));
-  EXPECT_EQ(disk::CountFiles(run(), "*.*"), 0);
-  // No search is left running once an operation has returned.
-  EXPECT_FALSE(run().pc.dos().FindNext());
+  EXPECT_FALSE(disk::FileExists(run(), "SECRET"));
 }
 
 TEST_F(DosServicesTest, DrivesAndDirectories) {
@@ -172,7 +145,7 @@ TEST_F(DosServicesTest, DrivesAndDirectories) {
 }
 
 TEST_F(DosServicesTest, DiskSpaceIsPassedOnUnchecked) {
-  const disk::DiskSpaceInfo a = disk::DiskSpace(run(), "A");
+  const pc::VolumeSpace a = disk::DiskSpace(run(), "A");
   EXPECT_EQ(a.bytes_per_sector, 512);
   EXPECT_EQ(a.sectors_per_cluster, 1);
   EXPECT_EQ(a.total_clusters, 2847);
@@ -212,8 +185,9 @@ TEST(DosServicesNoDrive, AnEmptyDriveFindsNothing) {
   disk::SelectDrive(run, "A");
   EXPECT_EQ(disk::CurrentDrive(run), 'A');
   EXPECT_EQ(disk::CurrentDirectory(run, "A"), "*");
-  EXPECT_EQ(disk::CountFiles(run, "*.*"), 0);
-  EXPECT_EQ(disk::CountDirectories(run, "*.*"), 0);
+  const disk::DirectoryEntries read = disk::ReadDirectory(run, "*.*");
+  EXPECT_TRUE(read.files.empty());
+  EXPECT_TRUE(read.subdirectories.empty());
   EXPECT_FALSE(disk::FileExists(run, "Thisdisk.txt"));
   EXPECT_EQ(disk::DiskSpace(run, "A").sectors_per_cluster, 0xFFFF);
 }

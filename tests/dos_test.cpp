@@ -16,8 +16,6 @@ namespace {
 using test::Dir;
 using test::File;
 
-std::string FoundName(const pc::TransferArea& area) { return pc::GetFound(area).name; }
-
 class DosTest : public ::testing::Test {
  protected:
   DosTest() {
@@ -34,13 +32,12 @@ class DosTest : public ::testing::Test {
 
   // Every name a search finds, in order.
   std::vector<std::string> Found(pc::Dos& dos, const std::string& pattern, std::uint8_t mask) {
-    pc::TransferArea area{};
-    dos.SetTransferArea(&area);
     std::vector<std::string> names;
-    for (bool ok = dos.FindFirst(pattern, mask); ok; ok = dos.FindNext()) {
-      names.push_back(FoundName(area));
+    const auto matches = dos.FindAll(pattern, mask);
+    if (!matches) return names;
+    for (const pc::DirEntry& entry : *matches->entries) {
+      if (matches->Takes(entry)) names.emplace_back(pc::FoundName(entry).View());
     }
-    dos.SetTransferArea(nullptr);
     return names;
   }
 
@@ -51,32 +48,6 @@ class DosTest : public ::testing::Test {
   std::string image_;
   pc::VirtualClock clock_{pc::Date{2003, 1, 1}};
 };
-
-TEST_F(DosTest, TheSearchResultHasTheDosLayout) {
-  pc::Dos dos = MakeDos();
-  pc::TransferArea area;
-  area.fill(0xAA);
-  dos.SetTransferArea(&area);
-  ASSERT_TRUE(dos.FindFirst("A:\\GAMES\\CHESS.EXE", 0));
-  // The published offsets: attribute 21, date 24, size 26, name 30.
-  EXPECT_EQ(area[21], 0x20);
-  EXPECT_EQ(area[26], 5);
-  EXPECT_EQ(area[27], 0);
-  EXPECT_EQ(area[29], 0);
-  const auto date = static_cast<std::uint16_t>(area[24] | area[25] << 8);
-  EXPECT_GE(date >> 9, 2020 - 1980);
-  EXPECT_EQ(std::string(reinterpret_cast<const char*>(&area[30])), "CHESS.EXE");
-  EXPECT_EQ(area[42], 0);
-  const pc::Found found = pc::GetFound(area);
-  EXPECT_EQ(found.attributes, 0x20);
-  EXPECT_EQ(found.size, 5u);
-  EXPECT_EQ(found.date, date);
-  EXPECT_EQ(found.name, "CHESS.EXE");
-  // Bytes past the 43 of the result are the caller's.
-  EXPECT_EQ(area[43], 0xAA);
-  EXPECT_EQ(area[45], 0xAA);
-  EXPECT_FALSE(dos.FindNext());
-}
 
 TEST_F(DosTest, AttributeMasksChooseWhatASearchReturns) {
   pc::Dos dos = MakeDos();
@@ -107,67 +78,34 @@ TEST_F(DosTest, PatternsMatchAsDosMatchesThem) {
   EXPECT_TRUE(Found(dos, "A.B.C", 0x10).empty());
 }
 
-// The searches above taken at once: the same entries in the same order, and
-// nothing where find first fails.
-TEST_F(DosTest, FindAllTakesWhatFindFirstAndFindNextReport) {
+// A bad path or drive fails the search; a directory without a match does not.
+TEST_F(DosTest, OnlyABadPathFailsASearch) {
   pc::Dos dos = MakeDos();
   dos.SelectDrive(pc::Dos::kDriveA);
-  struct Case {
-    const char* pattern;
-    std::uint8_t mask;
-  };
-  const Case cases[] = {{"*.*", 0x00},         {"*.*", 0x10},          {"*.*", 0x16},
-                        {"*.*", 0x08},         {"\\GAMES\\*.*", 0x10}, {"*", 0x00},
-                        {"*.TXT", 0x00},       {"readme.txt", 0x00},   {"?EADME.*", 0x00},
-                        {"/games/c*.*", 0x00}, {"C:*.*", 0x00},        {"NOTHERE.*", 0x00}};
-  for (const Case& c : cases) {
-    const auto matches = dos.FindAll(c.pattern, c.mask);
-    ASSERT_TRUE(matches.has_value()) << c.pattern;
-    std::vector<std::string> names;
-    for (const pc::DirEntry& entry : *matches->entries) {
-      if (matches->Takes(entry)) names.emplace_back(pc::FoundName(entry).View());
-    }
-    EXPECT_EQ(names, Found(dos, c.pattern, c.mask)) << c.pattern << " " << int{c.mask};
-  }
+  EXPECT_TRUE(dos.FindAll("NOTHERE.*", 0x00).has_value());
+  EXPECT_TRUE(Found(dos, "NOTHERE.*", 0x00).empty());
   for (const char* bad : {"\\NOWHERE\\*.*", "\\G*\\*.*", "Q:*.*", "A.B.C"}) {
     EXPECT_FALSE(dos.FindAll(bad, 0x10).has_value()) << bad;
   }
 }
 
-// The name taken at once is the one the search result holds, also for
-// stored names no tool writes: a NUL ends it there.
+// The name a search reports, also for stored names no tool writes: a NUL
+// ends it there.
 TEST(FoundName, IsTheNameTheSearchResultHolds) {
   using namespace std::string_view_literals;
-  for (const std::string_view stored :
-       {"README  TXT"sv, "NOEXT      "sv, "        TXT"sv, "AB\0D    TXT"sv, "\0          "sv,
-        "..         "sv, "ABCDEFGHIJK"sv, "A B     C D"sv, "NAME    \0XT"sv}) {
+  struct Case {
+    std::string_view stored;
+    std::string_view found;
+  };
+  const Case cases[] = {
+      {"README  TXT"sv, "README.TXT"},   {"NOEXT      "sv, "NOEXT"},   {"        TXT"sv, ".TXT"},
+      {"AB\0D    TXT"sv, "AB"},          {"\0          "sv, ""},       {"..         "sv, ".."},
+      {"ABCDEFGHIJK"sv, "ABCDEFGH.IJK"}, {"A B     C D"sv, "A B.C D"}, {"NAME    \0XT"sv, "NAME."}};
+  for (const Case& c : cases) {
     pc::DirEntry entry;
-    std::copy(stored.begin(), stored.end(), entry.name.begin());
-    pc::TransferArea area{};
-    pc::PutFound(area, entry);
-    EXPECT_EQ(pc::FoundName(entry).View(), pc::GetFound(area).name) << stored;
+    std::copy(c.stored.begin(), c.stored.end(), entry.name.begin());
+    EXPECT_EQ(pc::FoundName(entry).View(), c.found) << c.stored;
   }
-}
-
-TEST_F(DosTest, SearchesInTwoAreasGoOnApart) {
-  pc::Dos dos = MakeDos();
-  pc::TransferArea outer{}, inner{};
-  dos.SetTransferArea(&outer);
-  ASSERT_TRUE(dos.FindFirst("A:\\*.*", 0));
-  EXPECT_EQ(FoundName(outer), "README.TXT");
-  dos.SetTransferArea(&inner);
-  ASSERT_TRUE(dos.FindFirst("A:\\GAMES\\*.*", 0));
-  EXPECT_EQ(FoundName(inner), "CHESS.EXE");
-  dos.SetTransferArea(&outer);
-  ASSERT_TRUE(dos.FindNext());
-  EXPECT_EQ(FoundName(outer), "NOEXT");
-  dos.SetTransferArea(&inner);
-  EXPECT_FALSE(dos.FindNext());
-  pc::TransferArea fresh{};
-  dos.SetTransferArea(&fresh);
-  EXPECT_FALSE(dos.FindNext());
-  dos.SetTransferArea(nullptr);
-  EXPECT_FALSE(dos.FindFirst("A:*.*", 0));
 }
 
 TEST_F(DosTest, EachDriveKeepsItsCurrentDirectory) {
@@ -212,7 +150,7 @@ TEST_F(DosTest, APathLongerThanDosAllowsCanBeCurrent) {
 
 TEST_F(DosTest, DiskSpaceLabelAndFilesOfADrive) {
   pc::Dos dos = MakeDos();
-  const pc::DiskFreeSpace space = dos.GetDiskFreeSpace(1);
+  const pc::VolumeSpace space = dos.GetDiskFreeSpace(1);
   EXPECT_EQ(space.sectors_per_cluster, 1);
   EXPECT_EQ(space.bytes_per_sector, 512);
   EXPECT_EQ(space.total_clusters, 2847);
@@ -238,9 +176,7 @@ TEST_F(DosTest, AnEmptyDriveFailsEveryCallQuietly) {
   test::WriteFile(dir_ / "blank.img", std::string(1474560, '\0'));
   for (const std::string& b : {std::string(), dir_ / "blank.img", dir_ / "missing.img"}) {
     pc::Dos dos = MakeDos(b);
-    pc::TransferArea area{};
-    dos.SetTransferArea(&area);
-    EXPECT_FALSE(dos.FindFirst("B:*.*", 0x10));
+    EXPECT_FALSE(dos.FindAll("B:*.*", 0x10));
     EXPECT_FALSE(dos.ChangeDirectory("B:\\"));
     EXPECT_FALSE(dos.CurrentDirectory(2));
     EXPECT_EQ(dos.GetDiskFreeSpace(2).sectors_per_cluster, 0xFFFF);
@@ -248,7 +184,7 @@ TEST_F(DosTest, AnEmptyDriveFailsEveryCallQuietly) {
     EXPECT_FALSE(dos.ReadFile("B:X.TXT"));
     dos.SelectDrive(pc::Dos::kDriveB);
     EXPECT_EQ(dos.CurrentDrive(), pc::Dos::kDriveB);
-    EXPECT_FALSE(dos.FindFirst("*.*", 0x10));
+    EXPECT_FALSE(dos.FindAll("*.*", 0x10));
     EXPECT_FALSE(dos.CurrentDirectory(0));
   }
 }

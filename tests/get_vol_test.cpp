@@ -1,7 +1,6 @@
-#include "ui/get_vol.h"
-
 #include <gtest/gtest.h>
 
+#include "disk/dos_services.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
@@ -21,7 +20,7 @@ class GetVolTest : public ::testing::Test {
   }
 
   std::string Label(const std::string& drive, std::string label) {
-    ui::GetVol(*run_, drive, label);
+    disk::GetVol(*run_, drive, label);
     return label;
   }
 

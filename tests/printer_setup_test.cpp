@@ -23,7 +23,7 @@ struct PrinterSetupTest : ::testing::Test {
 TEST_F(PrinterSetupTest, TheFirstSetUpFeedsTwelveUnitsALaterOneTwo) {
   run.settings.LabelSize = 3;
   SetUpPrinter(run);
-  run.job.first_setup = false;
+  run.job.FirstSetup = false;
   SetUpPrinter(run);
   EXPECT_THAT(t.printed, PrintsAs(test::PrinterSetUp(23, 12) + test::PrinterSetUp(23, 2)));
 }

@@ -8,12 +8,12 @@
 
 #include "disk/dos_services.h"
 #include "disk/notes.h"
+#include "disk/survey_data.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 #include "support/test_run.h"
 #include "text/print_using.h"
 #include "ui/colours.h"
-#include "ui/get_vol.h"
 
 namespace vep {
 namespace {
@@ -253,6 +253,18 @@ TEST_F(SurveyTest, TheRowShowsNamesWithTheDotInTheNinthPlace) {
             std::string(13, ' ') + "|" + std::string(14, ' ') + "|" + std::string(13, ' '));
 }
 
+// The first name cell of the file rows when entry is the one file listed.
+std::string NameCell(const std::string& entry, std::uint8_t separator) {
+  test::TestRun r;
+  r.run.settings.SeparatorChar = separator;
+  r.run.summary.file_count = 1;
+  r.run.file_list[1] = entry;
+  SurveyResult result;
+  result.file_count = 1;
+  disk::SurveyData(r.run).Walked(result);
+  return r.run.file_rows[1].substr(0, 15);
+}
+
 TEST(NameCell, TheDotMovesToTheNinthPlace) {
   struct Case {
     const char* name;
@@ -264,9 +276,9 @@ TEST(NameCell, TheDotMovesToTheNinthPlace) {
       {"NOEXT", "NOEXT        \xB3 "},        {"X.Y-Z", "X       .Y-Z \xB3 "},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(disk::NameCell(disk::MakeFileEntry(c.name, 1234, 0x1234), 179), c.cell) << c.name;
+    EXPECT_EQ(NameCell(disk::MakeFileEntry(c.name, 1234, 0x1234), 179), c.cell) << c.name;
   }
-  EXPECT_EQ(disk::NameCell("", '|'), std::string(13, ' ') + "| ");
+  EXPECT_EQ(NameCell("", '|'), std::string(13, ' ') + "| ");
 }
 
 // Only the first dot of the first nine places moves; one further on stays.
@@ -281,7 +293,7 @@ TEST(NameCell, OnlyTheFirstDotOfTheFirstNinePlacesMoves) {
       {"ABCDEFGH.IJKLM", "ABCDEFGH.IJKL|"}, {"A.", "A       .    |"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(disk::NameCell(c.entry, '|'), std::string(c.cell) + " ") << c.entry;
+    EXPECT_EQ(NameCell(c.entry, '|'), std::string(c.cell) + " ") << c.entry;
   }
 }
 
@@ -476,7 +488,7 @@ TEST_F(SurveyTest, AFolderHasTheSpaceOfTheDisketteThatHoldsIt) {
   EXPECT_EQ(t().Text(15, 11, 28), "    359,424 Disk Bytes Free ");
   EXPECT_EQ(t().Text(16, 11, 29), "    362,496 Total Disk Space ");
   std::string label(12, ' ');
-  ui::GetVol(run(), "A", label);
+  disk::GetVol(run(), "A", label);
   EXPECT_EQ(label, "FOLDER      ");
 }
 
@@ -505,10 +517,8 @@ class DiskNotesTest : public SurveyTest {
       ASSERT_TRUE(disk::ChangeDirectory(run(), "\\N" + std::to_string(i)));
       run().notes = {};
       run().notes[0] = "untouched";
-      ui::PrintAt(run(), 14, 48, std::string(18, ' '));
-      disk::ReadDiskNotes(run());
       const bool hidden = !c.attributes.empty();
-      EXPECT_EQ(t().Text(14, 48, 18), hidden ? "No Notes on Disk  " : "Reading Disk Notes");
+      EXPECT_EQ(disk::ReadDiskNotes(run()), !hidden);
       EXPECT_EQ(run().notes[0], "untouched");
       for (std::size_t k = 1; k <= kNoteLines; ++k) {
         EXPECT_EQ(run().notes[k], k <= c.items.size() ? c.items[k - 1] : "") << "item " << k;

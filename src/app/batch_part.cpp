@@ -89,7 +89,7 @@ bool PartRun::Walked(const SurveyResult& result) {
 void PartRun::Measured(const SurveyResult& result) {
   DiskOutcome& disk = Current();
   disk.surveyed = true;
-  disk.files = result.FileCount();
+  disk.files = result.file_count;
   if (!part_.options.catalog.empty()) {
     const std::string& path = part_.disks[static_cast<std::size_t>(current_)];
     disk.catalogue =

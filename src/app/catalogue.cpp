@@ -104,7 +104,7 @@ std::string CsvHeader() {
 std::string CsvRows(const std::string& disk, const std::string& volume,
                     const std::vector<SurveyedFile>& files, const SurveyResult& result) {
   const std::string head =
-      CsvText(disk) + "," + CsvText(volume) + "," + std::to_string(result.FileCount()) + "," +
+      CsvText(disk) + "," + CsvText(volume) + "," + std::to_string(result.file_count) + "," +
       std::to_string(result.directory_count) + "," + std::to_string(result.space.BytesFree()) +
       "," + std::to_string(result.space.TotalBytes()) + ",";
   if (files.empty()) return head + ",,,,,\n";
@@ -120,7 +120,7 @@ std::string CsvRows(const std::string& disk, const std::string& volume,
 std::string JsonDisk(const std::string& disk, const std::string& volume,
                      const std::vector<SurveyedFile>& files, const SurveyResult& result) {
   std::string json = "{\"disk\": " + JsonText(disk) + ", \"volume\": " + JsonText(volume) +
-                     ", \"file_count\": " + std::to_string(result.FileCount()) +
+                     ", \"file_count\": " + std::to_string(result.file_count) +
                      ", \"directory_count\": " + std::to_string(result.directory_count) +
                      ", \"bytes_free\": " + std::to_string(result.space.BytesFree()) +
                      ", \"total_bytes\": " + std::to_string(result.space.TotalBytes()) +

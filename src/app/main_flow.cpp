@@ -7,6 +7,7 @@
 #include "app/more_labels.h"
 #include "app/quit_program.h"
 #include "app/title_panel.h"
+#include "disk/dos_services.h"
 #include "disk/survey.h"
 #include "label/colour_setup.h"
 #include "label/composition.h"
@@ -14,7 +15,6 @@
 #include "label/printer_setup.h"
 #include "ui/colours.h"
 #include "ui/dialogs.h"
-#include "ui/get_vol.h"
 #include "ui/help_screens.h"
 #include "ui/toolkit.h"
 
@@ -42,7 +42,7 @@ State BackToSize(Run& run) {
   SelectPanelColours(run);
   ui::PrintLineAt(run, 4, 12, std::string(23, ' '));
   ui::PrintLineAt(run, 5, 12, std::string(23, ' '));
-  run.job.first_setup = false;
+  run.job.FirstSetup = false;
   ui::PrintLineAt(run, 6, 36, std::string(15, ' '));
   return State::kSize;
 }
@@ -85,7 +85,7 @@ void PrepareLabel(Run& run) {
   ArmKey(run, kHelpKey, [&run] { ui::ShowContextHelp(run); });
   EnableKey(run, kHelpKey);
   std::string volume(12, ' ');
-  ui::GetVol(run, run.settings.DriveSpec, volume);
+  disk::GetVol(run, run.settings.DriveSpec, volume);
   run.summary.volume_label = VolumeTitle(volume);
   label::InitLabelContent(run, volume);
 }

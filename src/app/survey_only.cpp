@@ -5,9 +5,10 @@
 #include "app/disk_messages.h"
 #include "common/standard_output.h"
 #include "disk/disk_walk.h"
+#include "disk/dos_services.h"
 #include "disk/survey.h"
+#include "disk/survey_data.h"
 #include "base/cp437.h"
-#include "ui/get_vol.h"
 
 namespace vep::app {
 
@@ -23,33 +24,6 @@ class NoPrinter : public pc::PrinterSink {
 std::string_view TrimRight(std::string_view text) {
   return text.substr(0, text.find_last_not_of(' ') + 1);
 }
-
-// The survey without the screen: the file list, the rows and the summary as
-// the program makes them.
-class QuietSurvey : public SurveyObserver {
- public:
-  QuietSurvey(Run& run, std::vector<SurveyedFile>* kept) : run_(run), kept_(kept) {}
-
-  bool FileFound(const SurveyResult& result, const SurveyedFile& file) override {
-    disk::ListFile(run_, result, file);
-    if (kept_ != nullptr) kept_->push_back(file);
-    return true;
-  }
-  bool Walked(const SurveyResult& result) override {
-    if (result.Blank()) return false;
-    run_.summary.directory_count = result.directory_count;
-    if (run_.settings.SortFiles) disk::SortFileList(run_);
-    disk::ArrangeRows(run_);
-    return true;
-  }
-  void Measured(const SurveyResult& result) override {
-    disk::TakeSpace(run_.summary, result.space);
-  }
-
- private:
-  Run& run_;
-  std::vector<SurveyedFile>* kept_;  // every file found, when asked for
-};
 
 bool HoldsName(const std::string& row, std::uint8_t separator) {
   for (char c : row) {
@@ -67,17 +41,16 @@ HeadlessPc::HeadlessPc(const std::string& drive_a, const std::string& drive_b)
 
 bool HeadlessPc::Survey(Run& run, char drive, bool keep_files) {
   run.settings.DriveSpec = std::string(1, drive) + ":*.*";
-  run.summary.drive_letter = std::string(1, drive);
   files_.clear();
-  QuietSurvey quiet(run, keep_files ? &files_ : nullptr);
-  const disk::WalkOutcome outcome = disk::WalkDisk(run, run.settings.DriveSpec, quiet);
+  disk::SurveyData data(run, keep_files ? &files_ : nullptr);
+  const disk::WalkOutcome outcome = disk::WalkDisk(run, run.settings.DriveSpec, data);
   result_ = outcome.result;
   return outcome.end == disk::WalkEnd::kComplete;
 }
 
 std::string SurveyReport(Run& run) {
   std::string volume(12, ' ');
-  ui::GetVol(run, run.summary.drive_letter, volume);
+  disk::GetVol(run, run.summary.drive_letter, volume);
   std::string report = volume == std::string(12, ' ')
                            ? "no volume label"
                            : "Volume " + Utf8FromCp437(TrimRight(volume));

@@ -8,7 +8,7 @@ namespace vep::common {
 // Writes text to a C stream as it stands, NUL bytes and all; a failed write
 // to standard output is reported by FinishStandardOutput. vep writes through
 // stdio rather than the standard iostreams, whose set-up (the eight streams
-// and their locale) took about a tenth of a short run such as a survey.
+// and their locale) would be a large part of a short run such as a survey.
 void Write(std::FILE* stream, std::string_view text);
 
 // Flushes standard output as coreutils do at exit: a write that failed, such

@@ -32,7 +32,7 @@ class Walk {
   std::string pattern_;
   std::string saved_directory_;
   int saved_drive_ = 0;
-  std::string path_;  // shared by every level, as the walk reads it
+  std::string path_;   // shared by every level, as the walk reads it
   SurveyedFile file_;  // the file told of, filled afresh for each
   SurveyResult result_;
 };
@@ -74,11 +74,7 @@ void Walk::Directory(int level) {
   }
 }
 
-void Walk::MeasureSpace() {
-  const DiskSpaceInfo space = DiskSpace(run_, letter_);
-  result_.space = DiskSpaceFigures{space.bytes_per_sector, space.sectors_per_cluster,
-                                   space.free_clusters, space.total_clusters};
-}
+void Walk::MeasureSpace() { result_.space = DiskSpace(run_, letter_); }
 
 WalkOutcome Walk::Go() {
   observer_.Starting();

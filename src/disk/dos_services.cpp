@@ -13,42 +13,13 @@ constexpr std::uint8_t kFilesAndDirectories = 0x10;
 constexpr std::uint8_t kDirectory = 0x10;
 constexpr std::uint8_t kHiddenOrSystem = 0x06;
 
-// The transfer area an operation owns for the length of the call.
-class InstalledArea {
- public:
-  explicit InstalledArea(pc::Dos& dos) : dos_(dos) { dos_.SetTransferArea(&area_); }
-  ~InstalledArea() { dos_.SetTransferArea(nullptr); }
-  InstalledArea(const InstalledArea&) = delete;
-  InstalledArea& operator=(const InstalledArea&) = delete;
-
-  pc::Found Found() const { return pc::GetFound(area_); }
-
- private:
-  pc::Dos& dos_;
-  pc::TransferArea area_{};
-};
-
 // Any directory but a hidden or system one: the read-only and archive bits
 // that copying tools set do not hide it.
 bool IsCountedDirectory(std::uint8_t attributes, std::string_view name) {
   return (attributes & (kDirectory | kHiddenOrSystem)) == kDirectory && !name.starts_with('.');
 }
 
-// Runs a search, calling take for every entry found. Each search reads a
-// directory, so it passes a step boundary first: a long walk keeps the screen
-// drawn and the trapped keys served. The boundary comes before the transfer
-// area is installed, so a handler that searches cannot disturb this search.
-template <typename Take>
-void SearchLoop(Run& run, const std::string& pattern, std::uint8_t mask, Take take) {
-  run.pc.Step();
-  pc::Dos& dos = run.pc.dos();
-  InstalledArea area(dos);
-  for (bool found = dos.FindFirst(pattern, mask); found; found = dos.FindNext()) {
-    take(area.Found());
-  }
-}
-
-// The drive number of functions 47h and 36h: 0 for the current drive, 1 for A:.
+// The drive number of functions 47h, 36h and the FCB calls: 0 for the current drive, 1 for A:.
 // -1, which names no drive, for a character that is no drive letter.
 int DriveNumber(const std::string& letter) {
   if (letter.empty()) return 0;
@@ -82,42 +53,10 @@ std::string MakeFileEntry(std::string_view name, std::uint32_t size, std::uint16
 }
 
 bool FileExists(Run& run, const std::string& pattern) {
-  run.pc.Step();
-  pc::Dos& dos = run.pc.dos();
-  InstalledArea area(dos);
-  return dos.FindFirst(pattern, kOrdinaryFiles);
-}
-
-int CountFiles(Run& run, const std::string& pattern) {
-  int count = 0;
-  SearchLoop(run, pattern, kOrdinaryFiles, [&](const pc::Found&) { ++count; });
-  return count;
-}
-
-int CountDirectories(Run& run, const std::string& pattern) {
-  int count = 0;
-  SearchLoop(run, pattern, kFilesAndDirectories, [&](const pc::Found& found) {
-    if (IsCountedDirectory(found.attributes, found.name)) ++count;
-  });
-  return count;
-}
-
-void ListFiles(Run& run, std::span<std::string> list) {
-  if (list.empty()) return;
-  std::size_t next = 1;
-  SearchLoop(run, list[0], kOrdinaryFiles, [&](const pc::Found& found) {
-    if (next < list.size()) list[next++] = MakeFileEntry(found.name, found.size, found.date);
-  });
-}
-
-void ListDirectories(Run& run, std::span<std::string> list) {
-  if (list.empty()) return;
-  std::size_t next = 1;
-  SearchLoop(run, list[0], kFilesAndDirectories, [&](const pc::Found& found) {
-    if (IsCountedDirectory(found.attributes, found.name) && next < list.size()) {
-      list[next++] = found.name;
-    }
-  });
+  run.pc.Step();  // as every search
+  const auto matches = run.pc.dos().FindAll(pattern, kOrdinaryFiles);
+  return matches && std::any_of(matches->entries->begin(), matches->entries->end(),
+                                [&](const pc::DirEntry& entry) { return matches->Takes(entry); });
 }
 
 DirectoryEntries ReadDirectory(Run& run, const std::string& pattern) {
@@ -149,10 +88,16 @@ std::string CurrentDirectory(Run& run, const std::string& letter) {
   return run.pc.dos().CurrentDirectory(DriveNumber(letter)).value_or("*");
 }
 
-DiskSpaceInfo DiskSpace(Run& run, const std::string& letter) {
-  const pc::DiskFreeSpace space = run.pc.dos().GetDiskFreeSpace(DriveNumber(letter));
-  return DiskSpaceInfo{space.bytes_per_sector, space.sectors_per_cluster, space.free_clusters,
-                       space.total_clusters};
+pc::VolumeSpace DiskSpace(Run& run, const std::string& letter) {
+  return run.pc.dos().GetDiskFreeSpace(DriveNumber(letter));
+}
+
+void GetVol(Run& run, const std::string& drive, std::string& label) {
+  if (label.size() < 11 || drive.empty()) return;
+  const int number = DriveNumber(drive);
+  if (number < 0) return;
+  const auto found = run.pc.dos().VolumeLabel(number);
+  if (found) label.replace(0, found->size(), found->data(), found->size());
 }
 
 bool ChangeDirectory(Run& run, const std::string& path) {

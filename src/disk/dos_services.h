@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,34 +9,17 @@
 
 namespace vep::disk {
 
-// What DiskSpace returns, unchecked: 16-bit counts as DOS gives them.
-struct DiskSpaceInfo {
-  std::uint16_t bytes_per_sector = 0;
-  std::uint16_t sectors_per_cluster = 0;
-  std::uint16_t free_clusters = 0;
-  std::uint16_t total_clusters = 0;
-};
-
 // The 32-character text of one file: name, size and MM/DD/YY date.
 std::string MakeFileEntry(std::string_view name, std::uint32_t size, std::uint16_t date);
 
 // Whether an ordinary file (not hidden, system or a directory) matches.
 bool FileExists(Run& run, const std::string& pattern);
-// The ordinary files matching pattern.
-int CountFiles(Run& run, const std::string& pattern);
-// The subdirectories matching pattern whose attribute is exactly 10h,
-// "." and ".." left out.
-int CountDirectories(Run& run, const std::string& pattern);
-// list[0] holds the pattern; the entries go to list[1] onwards, as many as
-// fit, in directory order.
-void ListFiles(Run& run, std::span<std::string> list);
-// As ListFiles, with the bare names of the directories CountDirectories counts.
-void ListDirectories(Run& run, std::span<std::string> list);
 
 // One directory as the walk reads it, from one search of its files and
-// directories: the files CountFiles counts and the subdirectories
-// CountDirectories counts, each in directory order, as the separate searches
-// would give them. It holds the listing, so nothing done meanwhile changes it.
+// directories: the ordinary files matching pattern and the subdirectories
+// matching it that are neither hidden nor system ("." and ".." left out),
+// each in directory order. It holds the listing, so nothing done meanwhile
+// changes it.
 struct DirectoryEntries {
   pc::Listing listing;
   std::vector<const pc::DirEntry*> files;
@@ -52,9 +34,14 @@ void SelectDrive(Run& run, const std::string& letter);
 // The drive's current directory without drive and leading "\" ("" in the
 // root), for the current drive when letter is empty; "*" when none is known.
 std::string CurrentDirectory(Run& run, const std::string& letter);
-DiskSpaceInfo DiskSpace(Run& run, const std::string& letter);
+// DOS function 36h for the drive of the letter, the current one for "".
+pc::VolumeSpace DiskSpace(Run& run, const std::string& letter);
 // DOS function 3Bh; a failing change leaves the directory as it was.
 bool ChangeDirectory(Run& run, const std::string& path);
+// Writes the volume label of the drive named by drive's first character (its
+// 11 characters as stored) over the first 11 characters of label. A label
+// shorter than 11 characters, or a drive without a label, leaves it as it is.
+void GetVol(Run& run, const std::string& drive, std::string& label);
 // Back to the saved directory of the current drive, then, when letter is not
 // empty, back to the drive of the saved code.
 void ReturnToStart(Run& run, const std::string& saved_directory, int saved_drive,

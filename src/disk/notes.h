@@ -12,8 +12,8 @@ inline constexpr std::size_t kNoteWidth = 42;
 // characters. A line whose read fails keeps what it held.
 void ReadNoteFields(text::TextFile& file, NoteLines& notes);
 
-// Reads THISDISK.TXT of the current directory into the note lines, telling
-// the survey's screen whether there were notes.
-void ReadDiskNotes(Run& run);
+// Reads THISDISK.TXT of the current directory into the note lines: whether
+// there is one (an ordinary file, not hidden or system).
+bool ReadDiskNotes(Run& run);
 
 }  // namespace vep::disk

@@ -31,7 +31,6 @@ class PagePrinter : public pc::PrinterSink {
   void Close() override;
 
   long pages() const { return pages_; }
-  bool over_limit() const { return pages_ > kMaxPages; }
 
  private:
   void DrawFinishedPages();

@@ -2,6 +2,8 @@
 
 #include <alsa/asoundlib.h>
 
+#include <string>
+
 namespace pc {
 
 // The few calls of libasound the speaker makes. The library is loaded when
@@ -23,7 +25,7 @@ struct AlsaLibrary {
 };
 
 // libasound.so.2, loaded on the first call and kept; nullptr when it is not
-// installed or lacks one of the calls.
-const AlsaLibrary* LoadAlsaLibrary();
+// installed or lacks one of the calls, with why in `error`.
+const AlsaLibrary* LoadAlsaLibrary(std::string& error);
 
 }  // namespace pc

@@ -53,7 +53,10 @@ std::thread ThreadWithoutSignals(Body body) {
 }  // namespace
 
 std::unique_ptr<AlsaSpeaker> AlsaSpeaker::Open(const std::string& device) {
-  const AlsaLibrary* loaded = LoadAlsaLibrary();
+  // Without ALSA the program sounds through the console's speaker, or not at
+  // all: no reason to tell.
+  std::string why;
+  const AlsaLibrary* loaded = LoadAlsaLibrary(why);
   if (loaded == nullptr) return nullptr;
   const AlsaLibrary& lib = *loaded;
   lib.lib_error_set_handler(NoAlsaErrors);

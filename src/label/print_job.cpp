@@ -47,7 +47,7 @@ bool AskCount(Run& run) {
   for (;;) {
     ui::PromptBeep(run);
     run.job.PrintedCount = 0;
-    double& copies = run.job.copies_field;
+    double& copies = run.job.CopiesField;
     run.entry.FieldWidth = 2;
     ui::EnterAt(run, 10, 62);
     ui::AnswersOf(run).Copies(run, copies);

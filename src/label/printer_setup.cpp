@@ -17,7 +17,7 @@ void SetUpPrinter(Run& run) {
   // The line end is the small feed itself, so it goes in one write with its
   // spacing: a printer that refuses the spacing drops the feed too, rather
   // than feed it at 1/8 in.
-  const PrinterCodeIndex feed = run.job.first_setup ? LineSpacing12 : LineSpacing2;
+  const PrinterCodeIndex feed = run.job.FirstSetup ? LineSpacing12 : LineSpacing2;
   Send(run, run.tables.PrinterCode[static_cast<std::size_t>(feed)] + "\r\n");
 }
 

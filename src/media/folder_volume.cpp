@@ -89,7 +89,10 @@ constexpr int kDirectoryFlags = O_RDONLY | O_DIRECTORY | O_NONBLOCK | O_CLOEXEC;
 // Whether listing a directory costs less than looking at every way of writing
 // a name of so many letters in either case: a look costs about what listing
 // two or three entries does, and a host directory takes some 20 to 30 bytes
-// an entry.
+// an entry. Kept for the logo file in a large current folder: bench/compare.sh
+// ownfolder puts a --batch run from a folder of 20,000 files at 1.1 times one
+// from an empty folder with these looks, at 2.7 times with one scan of the
+// names read once and matched without case, and at 12 with the listing.
 bool ListingIsCheaper(std::size_t letters, off_t directory_size) {
   return (std::uint64_t{64} << letters) >=
          static_cast<std::uint64_t>(std::max<off_t>(directory_size, 0));

@@ -39,12 +39,17 @@ struct DirEntry {
   std::uint32_t size = 0;
 };
 
-// Disk space in the units DOS reports it.
+// Disk space in the units DOS reports it: 16-bit counts, unchecked. The one
+// record of it, from the volume through DOS and the survey to its readers.
 struct VolumeSpace {
   std::uint16_t bytes_per_sector = 0;
   std::uint16_t sectors_per_cluster = 0;
   std::uint16_t free_clusters = 0;
   std::uint16_t total_clusters = 0;
+
+  std::uint64_t Cluster() const { return std::uint64_t{bytes_per_sector} * sectors_per_cluster; }
+  std::uint64_t BytesFree() const { return Cluster() * free_clusters; }
+  std::uint64_t TotalBytes() const { return Cluster() * total_clusters; }
 };
 
 // A directory from the root: the short names of the directories on the way.

@@ -2,16 +2,12 @@
 
 #include <algorithm>
 
-#include "base/little_endian.h"
 #include "media/open_volume.h"
 #include "media/short_name.h"
 
 namespace pc {
 
 namespace {
-
-// Searches left unfinished (a find first alone) are forgotten past this many.
-constexpr std::size_t kMaxSearches = 32;
 
 bool Separator(char c) { return c == '\\' || c == '/'; }
 
@@ -45,53 +41,7 @@ bool Wanted(const DirEntry& e, std::uint8_t mask) {
   return (e.attributes & special & ~mask) == 0;
 }
 
-// Offsets in the transfer area.
-constexpr std::size_t kSearchDrive = 0;
-constexpr std::size_t kSearchPattern = 1;
-constexpr std::size_t kSearchAttributes = 12;
-constexpr std::size_t kSearchId = 15;
-constexpr std::size_t kAttributes = 21;
-constexpr std::size_t kTime = 22;
-constexpr std::size_t kDate = 24;
-constexpr std::size_t kSize = 26;
-constexpr std::size_t kName = 30;  // NUL-terminated, 13 bytes
-constexpr std::size_t kResultBytes = 43;
-
-void PutWord(TransferArea& area, std::size_t at, std::uint16_t value) {
-  area[at] = static_cast<std::uint8_t>(value);
-  area[at + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
-void PutDword(TransferArea& area, std::size_t at, std::uint32_t value) {
-  PutWord(area, at, static_cast<std::uint16_t>(value));
-  PutWord(area, at + 2, static_cast<std::uint16_t>(value >> 16));
-}
-
-std::uint16_t GetWord(const TransferArea& area, std::size_t at) { return Le16(&area[at]); }
-
-std::uint32_t GetDword(const TransferArea& area, std::size_t at) { return Le32(&area[at]); }
-
 }  // namespace
-
-void PutFound(TransferArea& area, const DirEntry& entry) {
-  area[kAttributes] = entry.attributes;
-  PutWord(area, kTime, entry.time);
-  PutWord(area, kDate, entry.date);
-  PutDword(area, kSize, entry.size);
-  const NameText name = DisplayText(entry.name);
-  std::copy_n(name.chars.begin(), name.size, area.begin() + kName);
-  std::fill(area.begin() + static_cast<std::ptrdiff_t>(kName + name.size),
-            area.begin() + kResultBytes, std::uint8_t{0});
-}
-
-Found GetFound(const TransferArea& area) {
-  Found found{area[kAttributes], GetWord(area, kTime), GetWord(area, kDate), GetDword(area, kSize),
-              ""};
-  for (std::size_t at = kName; at < kResultBytes && area[at] != 0; ++at) {
-    found.name += static_cast<char>(area[at]);
-  }
-  return found;
-}
 
 NameText FoundName(const DirEntry& entry) {
   NameText name = DisplayText(entry.name);
@@ -182,39 +132,7 @@ std::optional<SearchMatches> Dos::FindAll(std::string_view pattern, std::uint8_t
       HasWildcards(*name) ? volume->List(where->dir) : volume->ListNamed(where->dir, *name);
   if (!entries) return std::nullopt;
   const bool any_name = std::all_of(name->begin(), name->end(), [](char c) { return c == '?'; });
-  return SearchMatches{where->drive, *name, attributes, std::move(entries), any_name};
-}
-
-bool Dos::FindFirst(std::string_view pattern, std::uint8_t attributes) {
-  if (area_ == nullptr) return false;
-  auto matches = FindAll(pattern, attributes);
-  if (!matches) return false;
-  std::erase_if(searches_, [&](const Search& s) { return s.area == area_; });
-  if (searches_.size() >= kMaxSearches) searches_.pop_front();
-  searches_.push_back(Search{next_search_id_++, area_, std::move(*matches), 0});
-  return Continue(searches_.back());
-}
-
-bool Dos::FindNext() {
-  if (area_ == nullptr) return false;
-  const std::uint32_t id = GetDword(*area_, kSearchId);
-  const auto search = std::find_if(searches_.begin(), searches_.end(),
-                                   [&](const Search& s) { return s.area == area_ && s.id == id; });
-  return search != searches_.end() && Continue(*search);
-}
-
-bool Dos::Continue(Search& search) {
-  const std::vector<DirEntry>& entries = *search.matches.entries;
-  while (search.next < entries.size()) {
-    const DirEntry& e = entries[search.next++];
-    if (search.matches.Takes(e)) {
-      Fill(search, e);
-      return true;
-    }
-  }
-  const std::uint32_t id = search.id;
-  std::erase_if(searches_, [&](const Search& s) { return s.id == id; });
-  return false;
+  return SearchMatches{*name, attributes, std::move(entries), any_name};
 }
 
 std::optional<std::string> Dos::CurrentDirectory(int drive) const {
@@ -232,12 +150,10 @@ bool Dos::ChangeDirectory(std::string_view path) {
   return true;
 }
 
-DiskFreeSpace Dos::GetDiskFreeSpace(int drive) {
+VolumeSpace Dos::GetDiskFreeSpace(int drive) {
   Volume* volume = VolumeOf(DriveOf(drive));
   const auto space = volume ? volume->Space() : std::nullopt;
-  if (!space) return DiskFreeSpace{};
-  return DiskFreeSpace{space->sectors_per_cluster, space->free_clusters, space->bytes_per_sector,
-                       space->total_clusters};
+  return space.value_or(VolumeSpace{.sectors_per_cluster = 0xFFFF});
 }
 
 std::optional<ShortName> Dos::VolumeLabel(int drive) {
@@ -252,17 +168,6 @@ std::optional<std::string> Dos::ReadFile(std::string_view name, std::size_t max_
   const auto file = ToShortName(where->name);
   if (!volume || !file || HasWildcards(*file) || where->name.empty()) return std::nullopt;
   return volume->Read(where->dir, *file, max_bytes);
-}
-
-void Dos::Fill(const Search& search, const DirEntry& e) {
-  TransferArea& area = *area_;
-  std::fill(area.begin(), area.begin() + kResultBytes, std::uint8_t{0});
-  area[kSearchDrive] = static_cast<std::uint8_t>(search.matches.drive);
-  std::copy(search.matches.pattern.begin(), search.matches.pattern.end(),
-            area.begin() + kSearchPattern);
-  area[kSearchAttributes] = search.matches.attributes;
-  PutDword(area, kSearchId, search.id);
-  PutFound(area, e);
 }
 
 }  // namespace pc

@@ -3,7 +3,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,47 +16,20 @@
 
 namespace pc {
 
-// The disk transfer area a caller owns; find first and find next fill its
-// first 43 bytes with the DOS search result.
-using TransferArea = std::array<std::uint8_t, 46>;
-
-// The fields of the DOS search result a caller reads, decoded.
-struct Found {
-  std::uint8_t attributes = 0;
-  std::uint16_t time = 0;
-  std::uint16_t date = 0;
-  std::uint32_t size = 0;
-  std::string name;  // as DOS reports it: "README.TXT"
-};
-
-// The search result's layout, bytes 21-42 of the transfer area (0-20 hold
-// the search state): written by find first and find next, read by callers.
-void PutFound(TransferArea& area, const DirEntry& entry);
-Found GetFound(const TransferArea& area);
-// The name the search result gives for an entry: a NUL in a stored name ends
-// it there.
+// The name DOS's search result gives for an entry: a NUL in a stored name
+// ends it there.
 NameText FoundName(const DirEntry& entry);
 
-// What a search finds, taken at once instead of one entry a call: the listing
-// find first reads and the test find next puts each entry to.
+// What a search (find first, then find next until it fails) finds, taken at
+// once: the listing of the directory and the test each entry is put to.
 struct SearchMatches {
-  int drive = 0;
   ShortName pattern{};
   std::uint8_t attributes = 0;
   Listing entries;        // never null
   bool any_name = false;  // the pattern is all "?": only the attributes decide
 
-  // Whether find first or find next would report the entry.
+  // Whether the search reports the entry.
   bool Takes(const DirEntry& entry) const;
-};
-
-// What function 36h returns: AX, BX, CX, DX. AX is FFFFh for a drive that
-// cannot answer.
-struct DiskFreeSpace {
-  std::uint16_t sectors_per_cluster = 0xFFFF;  // AX
-  std::uint16_t free_clusters = 0;             // BX
-  std::uint16_t bytes_per_sector = 0;          // CX
-  std::uint16_t total_clusters = 0;            // DX
 };
 
 // The DOS (INT 21h) disk and file services over drives A:, B: and the
@@ -85,16 +57,9 @@ class Dos {
   // is current, in its root.
   Dos(Clock& clock, const std::array<std::string, kDrives>& paths);
 
-  // 1Ah. The area must stay valid until it is replaced or cleared (nullptr).
-  void SetTransferArea(TransferArea* area) { area_ = area; }
-  // 4Eh: pattern with optional drive and path ("B:\GAMES\*.*"); false when
-  // nothing matches, the path is bad or the drive cannot be read.
-  bool FindFirst(std::string_view pattern, std::uint8_t attributes);
-  // 4Fh: the next match of the search in the transfer area.
-  bool FindNext();
-  // What find first and find next would report for pattern, in their order,
-  // without a transfer area; nothing where find first fails for any reason
-  // but a directory without a match.
+  // 4Eh and 4Fh taken at once: what they would report for pattern (with
+  // optional drive and path, "B:\GAMES\*.*"), in their order; nothing where
+  // the path is bad or the drive cannot be read.
   std::optional<SearchMatches> FindAll(std::string_view pattern, std::uint8_t attributes);
 
   // 19h.
@@ -111,8 +76,9 @@ class Dos {
   // takes paths past 63 characters, which images made elsewhere can hold, so
   // every directory listed can be entered.
   bool ChangeDirectory(std::string_view path);
-  // 36h.
-  DiskFreeSpace GetDiskFreeSpace(int drive);
+  // 36h: sectors a cluster (AX), free clusters (BX), bytes a sector (CX),
+  // clusters (DX); AX is FFFFh, the rest 0, for a drive that cannot answer.
+  VolumeSpace GetDiskFreeSpace(int drive);
   // 11h with an extended FCB asking for the volume label: its 11 characters
   // as stored.
   std::optional<ShortName> VolumeLabel(int drive);
@@ -134,29 +100,16 @@ class Dos {
     VolumePath dir;
     std::string name;
   };
-  struct Search {
-    std::uint32_t id = 0;
-    const TransferArea* area = nullptr;
-    SearchMatches matches;
-    std::size_t next = 0;
-  };
 
   void Mount(int drive);
   Volume* VolumeOf(int drive) const;
   // The drive of a call numbered 0 = current, 1 = A:; -1 when there is none.
   int DriveOf(int number) const;
   std::optional<Location> Locate(std::string_view text) const;
-  bool Continue(Search& search);
-  // The 43-byte search result; bytes 0-20 keep drive, pattern, attribute
-  // mask and the number of the search.
-  void Fill(const Search& search, const DirEntry& e);
 
   Clock& clock_;
   std::array<Drive, kDrives> drives_;
   int current_ = kDriveC;
-  TransferArea* area_ = nullptr;
-  std::deque<Search> searches_;
-  std::uint32_t next_search_id_ = 1;
 };
 
 }  // namespace pc

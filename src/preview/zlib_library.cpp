@@ -1,7 +1,5 @@
 #include "preview/zlib_library.h"
 
-#include <dlfcn.h>
-
 #include "base/dl_symbols.h"
 
 namespace vep::preview {
@@ -11,18 +9,14 @@ namespace {
 using Loaded = pc::LoadedLibrary<ZlibLibrary>;
 
 Loaded Load() {
-  void* handle = ::dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (handle == nullptr) return {std::nullopt, "zlib (Debian package zlib1g)"};
-  ZlibLibrary library;
-  std::string missing;
-#define VEP_ZLIB_SYMBOL(name) pc::ResolveSymbol(handle, #name, library.name, missing);
-  VEP_ZLIB_FUNCTIONS(VEP_ZLIB_SYMBOL)
+  constexpr std::array<pc::LibraryFile, 1> kFiles = {
+      {{"libz.so.1", "zlib (Debian package zlib1g)"}}};
+  return pc::LoadLibraries<ZlibLibrary>(
+      kFiles, "zlib with ", [](const auto& handles, ZlibLibrary& library, std::string& missing) {
+#define VEP_ZLIB_SYMBOL(name) pc::ResolveSymbol(handles[0], #name, library.name, missing);
+        VEP_ZLIB_FUNCTIONS(VEP_ZLIB_SYMBOL)
 #undef VEP_ZLIB_SYMBOL
-  if (!missing.empty()) {
-    ::dlclose(handle);
-    return {std::nullopt, "zlib with " + missing};
-  }
-  return {library, ""};
+      });
 }
 
 }  // namespace

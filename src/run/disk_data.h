@@ -34,6 +34,7 @@ struct DiskSummary {
   float bytes_free = 0;
   float total_bytes = 0;
   std::string volume_label;
+  bool notes_found = false;  // the root holds THISDISK.TXT
 };
 
 }  // namespace vep

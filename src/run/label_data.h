@@ -33,9 +33,9 @@ struct PrintJob {
   int CopyCount = 0;
   // The copies field as the user last left it, a refused number or one left
   // with Esc included, so the next visit shows what was typed.
-  double copies_field = 0;
+  double CopiesField = 0;
   int PrintedCount = 0;
-  bool first_setup = true;
+  bool FirstSetup = true;  // no job of this run has set the printer up yet
 };
 
 }  // namespace vep

@@ -50,7 +50,8 @@ struct Run {
   pc::TextScreen& screen() { return pc.screen(); }
 };
 
-// Control flow that leaves the program's routines for good, caught in main.
+// Control flow that leaves the program's routines for good, caught in
+// app::RunProgram: a restart builds a fresh Run, an end returns.
 struct RestartRequest {
   bool blank_disk = false;  // the survey found nothing on the drive
 };

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "media/volume.h"
+
 namespace vep {
 
 // One ordinary file the survey found, as DOS reports it (names in code page
@@ -16,18 +18,6 @@ struct SurveyedFile {
   std::uint8_t attributes = 0;
 };
 
-// The disk space as DOS gives it: 16-bit counts, unchecked.
-struct DiskSpaceFigures {
-  std::uint16_t bytes_per_sector = 0;
-  std::uint16_t sectors_per_cluster = 0;
-  std::uint16_t free_clusters = 0;
-  std::uint16_t total_clusters = 0;
-
-  std::uint64_t Cluster() const { return std::uint64_t{bytes_per_sector} * sectors_per_cluster; }
-  std::uint64_t BytesFree() const { return Cluster() * free_clusters; }
-  std::uint64_t TotalBytes() const { return Cluster() * total_clusters; }
-};
-
 // What the survey found on a diskette, apart from what it shows. The files
 // themselves go to the observer one by one (FileFound): one that needs them
 // all keeps them, so a survey of a large tree holds none of them.
@@ -35,9 +25,8 @@ struct SurveyResult {
   std::string drive_letter;
   int file_count = 0;
   int directory_count = 0;
-  DiskSpaceFigures space;
+  pc::VolumeSpace space;
 
-  int FileCount() const { return file_count; }
   bool Blank() const { return file_count == 0 && directory_count == 0; }
 };
 

@@ -5,11 +5,11 @@
 
 #include "app/program.h"
 #include "app/startup.h"
+#include "disk/dos_services.h"
 #include "disk/survey.h"
 #include "label/composition.h"
 #include "label/logo.h"
 #include "run/run.h"
-#include "ui/get_vol.h"
 
 namespace vep::test {
 
@@ -88,7 +88,7 @@ std::string ComposeLabel(const TestDrives& drives, const std::string& drive_spec
   disk::SurveyDisk(run);
   label::SelectLayout(run);
   std::string volume(12, ' ');
-  ui::GetVol(run, drive_spec, volume);
+  disk::GetVol(run, drive_spec, volume);
   label::InitLabelContent(run, volume);
   run.label.title = title;
   run.label.library_code.resize(6, ' ');
