@@ -6,8 +6,22 @@ _vep() {
   _init_completion -s -n : || return
 
   case $prev in
-    --drive-a | --drive-b)
+    --drive-a | --drive-b | --logo | --config | --catalog)
       _filedir
+      return
+      ;;
+    --stock)
+      # The names hold blanks: one a line, each offered as the shell quotes it.
+      local IFS=$'\n' name names
+      names=$("$1" --stock=list 2>/dev/null | sed 's/  .*//')
+      COMPREPLY=()
+      for name in $(compgen -W "list"$'\n'"$names" -- "$(dequote "$cur")"); do
+        COMPREPLY+=("$(printf '%q' "$name")")
+      done
+      return
+      ;;
+    --format)
+      COMPREPLY=($(compgen -W 'text csv json' -- "$cur"))
       return
       ;;
     --printer)

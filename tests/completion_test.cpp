@@ -55,5 +55,15 @@ TEST_F(Completion, ValuesOfTheOptionsThatTakeFewOnes) {
   EXPECT_EQ(Complete("_vep_preview", test::Quote(VEP_PREVIEW_BINARY) + " --printer l"), "lq ");
 }
 
+TEST_F(Completion, StocksComeFromTheProgramsListQuotedForTheShell) {
+  const std::string vep = test::Quote(VEP_BINARY);
+  const std::string avery = Complete("_vep", vep + " --stock 'Avery\\ 519'");
+  EXPECT_EQ(avery.rfind("Avery\\ 5196 ", 0), 0u) << avery;
+  EXPECT_EQ(avery.find("Worldlabel"), std::string::npos) << avery;
+  EXPECT_EQ(Complete("_vep", vep + " --stock=tra"), "tractor ");
+  EXPECT_EQ(Complete("_vep", vep + " --stock li"), "list ");
+  EXPECT_EQ(Complete("_vep", vep + " --format ''"), "text csv json ");
+}
+
 }  // namespace
 }  // namespace vep
