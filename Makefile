@@ -1,7 +1,8 @@
 # The commands of the README. Each first installs what a fresh Debian machine
 # is missing.
-#   make            the two programs (make run, make install need no more, and
-#                   install only what building and running need)
+#   make            the two programs and the sample diskette (make run, make
+#                   install need no more, and install only what building and
+#                   running need)
 #   make run        vep on the sample diskettes
 #   make test       every test, then the fuzzers side by side (make check too)
 #   make install    the stripped programs, their manual pages, the bash
@@ -37,9 +38,11 @@ test-configure: test-deps
 
 programs: configure
 	cmake --build $(BUILD) -j $(JOBS) --target vep vep-preview
+	@scripts/make-sample-disks.sh $(BUILD)/samples >/dev/null
 
 build: test-configure
 	cmake --build $(BUILD) -j $(JOBS)
+	@scripts/make-sample-disks.sh $(BUILD)/samples >/dev/null
 
 run: programs
 	@scripts/run-samples.sh $(BUILD)
