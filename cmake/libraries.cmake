@@ -66,7 +66,7 @@ target_link_libraries(vep_escp PUBLIC vep_pc)
 
 # Sheet stocks, the gLabels database read with pugixml.
 vep_folder_library(vep_stock stock)
-target_link_libraries(vep_stock PUBLIC vep_pugixml)
+target_link_libraries(vep_stock PUBLIC vep_pugixml vep_pc)
 
 vep_folder_library(vep_preview preview)
 # cairo with fontconfig, libpng and zlib are loaded when a PDF, a sheet, a
