@@ -64,7 +64,8 @@ target_link_libraries(vep_label PUBLIC vep_disk vep_ui vep_run vep_text)
 vep_folder_library(vep_escp escp)
 target_link_libraries(vep_escp PUBLIC vep_pc)
 
-# Sheet stocks, the gLabels database read with pugixml.
+# Sheet stocks, the gLabels database read with pugixml; their messages quote
+# the user's words with pc/quote.
 vep_folder_library(vep_stock stock)
 target_link_libraries(vep_stock PUBLIC vep_pugixml vep_pc)
 
