@@ -88,7 +88,8 @@ class File : public PdfOutput {
       static_cast<void>(given);
       ::fchmod(fd, old.st_mode & 0777);
     }
-    const bool written = WriteAll(fd, pdf);
+    // On the disk before the rename, so that a crash leaves the old file or the whole new one.
+    const bool written = WriteAll(fd, pdf) && ::fsync(fd) == 0;
     const int write_error = written ? 0 : errno;
     if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path_.c_str()) != 0) {
       const std::string reason = std::strerror(write_error != 0 ? write_error : errno);
