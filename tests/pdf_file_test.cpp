@@ -114,6 +114,19 @@ TEST(PdfFile, APdfReplacesAFileWholeAndKeepsItsMode) {
   EXPECT_EQ(test::FileBytes(dir / "new.pdf"), "%PDF-1.5");
 }
 
+TEST(PdfFile, RunByRootAUsersPdfStaysTheUsers) {
+  if (::geteuid() != 0) GTEST_SKIP() << "only root gives a file to another user";
+  test::TempDir dir;
+  const std::string pdf = dir / "labels.pdf";
+  test::WriteFile(pdf, "old");
+  ASSERT_EQ(::chown(pdf.c_str(), 65534, 65534), 0);
+  PdfFile(pdf)->Deliver("%PDF-1.5 new");
+  struct stat info {};
+  ASSERT_EQ(::stat(pdf.c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+}
+
 // The name is checked again at every PDF: a link put there since the last
 // one is refused, and the file it leads to is not touched.
 TEST(PdfFile, ANameThatBecameALinkIsNotReplaced) {
