@@ -17,7 +17,7 @@ set(VEP_LAYERS
     "disk:ui"
     "label:disk"
     "escp:pc"
-    "stock:"
+    "stock:base"
     "preview:escp stock host common"
     "app:label preview terminal")
 

@@ -59,7 +59,8 @@ vep_folder_library(vep_label label ${VEP_LOGO_CPP})
 # how pages are drawn.
 vep_folder_library(vep_escp escp)
 
-# Sheet stocks, the gLabels database read with pugixml.
+# Sheet stocks, the gLabels database read with pugixml; their messages quote
+# the user's words with base/quote.
 vep_folder_library(vep_stock stock)
 target_link_libraries(vep_stock PUBLIC vep_pugixml)
 

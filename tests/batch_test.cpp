@@ -507,6 +507,22 @@ TEST_F(BatchTest, TheCatalogueHoldsEveryFileOfEveryDiskInTheOrderGiven) {
   }
 }
 
+// The batch's catalogue is written as --survey's: UTF-8 text, no formula.
+TEST_F(BatchTest, TheCatalogueOfAHostileDiskIsUtf8TextWithoutFormulas) {
+  const std::string folder = dir_ / "bad\xFF";
+  std::filesystem::create_directory(folder);
+  test::WriteFile(folder + "/-2.TXT", "x");
+  test::WriteFile(folder + "/@SUM(A1)", "x");
+  const std::string catalogue = dir_ / "disks.csv";
+  EXPECT_EQ(RunBatchOf({"--batch", "--catalog=" + catalogue, folder}, home_).status, 0);
+  const std::string csv = test::FileBytes(catalogue);
+  const std::string disk = "\"" + dir_ / "bad\uFFFD\",";
+  EXPECT_NE(csv.find("\n" + disk), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",\"\\\",\"'-2.TXT\","), std::string::npos) << csv;
+  EXPECT_NE(csv.find(",\"\\\",\"'@SUM(A1)\","), std::string::npos) << csv;
+  EXPECT_EQ(csv.find('\xFF'), std::string::npos) << csv;
+}
+
 TEST_F(BatchTest, NamesThatWouldWorkTheTerminalAreQuoted) {
   // A title sequence, the bell and a screen clear; and a line end.
   const std::string hostile = dir_ / "disk\x1B]0;pwned\a\x1B[2J.img";

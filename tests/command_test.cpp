@@ -1,13 +1,18 @@
 // Runs the vep program as a shell would, for what coreutils users expect of
 // a command: its help, version, usage errors and write errors.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
@@ -136,6 +141,95 @@ TEST_F(Command, HostileDriveNamesAreQuoted) {
   EXPECT_EQ(run.err,
             "vep: drive A: 'disk'$'\\033'']0;pwned'$'\\a\\033''[2J.img': no such file or "
             "directory\n");
+}
+
+// Runs a program on these words, as they are, in folder; what it wrote to
+// standard error.
+std::string ErrorsOf(const std::string& program, const std::vector<std::string>& words,
+                     const std::string& folder) {
+  std::vector<std::string> argv = {program};
+  argv.insert(argv.end(), words.begin(), words.end());
+  std::vector<char*> pointers;
+  for (std::string& word : argv) pointers.push_back(word.data());
+  pointers.push_back(nullptr);
+  const std::string err = folder + "/err";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  pid_t pid = -1;
+  const int failed =
+      posix_spawn(&pid, program.c_str(), &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(failed, 0) << program;
+  int status = 0;
+  if (failed == 0) waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) != 0) << "refused: " << words.front();
+  return test::FileBytes(err);
+}
+
+// Every option that can be refused, and the other words a message repeats, given
+// a word that would recolour the terminal, ring it, return its cursor and
+// retitle its window: none of those bytes reach standard error as they are.
+TEST_F(Command, EveryRefusedWordReachesStandardErrorQuoted) {
+  const std::string w = "X\x1B[31m\a\r\x1B]0;owned\a";
+  test::WriteFile(dir_ / "a.txt", "a");
+  test::WriteFile(dir_ / "job.prn", "\x1B@One\x0C");
+  test::RunTool("cd " + test::Quote(dir_.path()) + " && zip -q disks.zip a.txt");
+  const std::string sheet = "--stock=Avery 5196";
+  const struct {
+    const char* program;
+    std::vector<std::string> words;
+  } cases[] = {
+      {VEP_BINARY, {"--" + w}},
+      {VEP_BINARY, {"-" + w}},
+      {VEP_BINARY, {"--dri=" + w}},
+      {VEP_BINARY, {"--drive-a=" + w}},
+      {VEP_BINARY, {"--drive-b=" + w}},
+      {VEP_BINARY, {"--printer=" + w + "/lpt1.prn"}},
+      {VEP_BINARY, {"--printer=/dev/" + w}},
+      {VEP_BINARY, {"--printer=pdf:" + w + "/labels.pdf"}},
+      {VEP_BINARY, {"--printer=png:" + w + "/x/y"}},
+      {VEP_BINARY, {sheet, "--printer=" + w}},
+      {VEP_BINARY, {"--printer-timeout=" + w}},
+      {VEP_BINARY, {"--survey=" + w}},
+      {VEP_BINARY, {"--sound=" + w}},
+      {VEP_BINARY, {"--batch", "--size=" + w, "a.img"}},
+      {VEP_BINARY, {"--batch", "--style=" + w, "a.img"}},
+      {VEP_BINARY, {"--batch", "--copies=" + w, "a.img"}},
+      {VEP_BINARY, {"--batch", "--jobs=" + w, "a.img"}},
+      {VEP_BINARY, {"--batch", "--catalog=" + w + "/all.csv", "disks.zip"}},
+      {VEP_BINARY, {"--stock=" + w}},
+      {VEP_BINARY, {"--fit=" + w}},
+      {VEP_BINARY, {sheet, "--printer=pdf:a.pdf", "--first=" + w}},
+      {VEP_BINARY, {"--offset=" + w}},
+      {VEP_BINARY, {"--drive-a=a.txt", "--survey=A", "--format=" + w}},
+      {VEP_BINARY, {"--batch", w}},
+      {VEP_BINARY, {"--batch", "disks.zip#" + w}},
+      {VEP_PREVIEW_BINARY, {"--" + w, "job.prn"}},
+      {VEP_PREVIEW_BINARY, {"--printer=" + w, "job.prn"}},
+      {VEP_PREVIEW_BINARY, {"--dpi=" + w, "job.prn"}},
+      {VEP_PREVIEW_BINARY, {"--output=" + w + "/x/y", "job.prn"}},
+      {VEP_PREVIEW_BINARY, {"--pdf=" + w + "/labels.pdf", "job.prn"}},
+      {VEP_PREVIEW_BINARY, {"--stock=" + w, "job.prn"}},
+      {VEP_PREVIEW_BINARY, {"--fit=" + w, "job.prn"}},
+      {VEP_PREVIEW_BINARY, {sheet, "--pdf=a.pdf", "--first=" + w, "job.prn"}},
+      {VEP_PREVIEW_BINARY, {"--offset=" + w, "job.prn"}},
+      {VEP_PREVIEW_BINARY, {w}},
+  };
+  for (const auto& c : cases) {
+    const std::string err = ErrorsOf(c.program, c.words, dir_.path());
+    std::string words;
+    for (const std::string& word : c.words) words += " " + test::Quote(word);
+    EXPECT_NE(err, "") << c.program << words;
+    EXPECT_TRUE(
+        std::none_of(err.begin(), err.end(),
+                     [](char b) { return static_cast<unsigned char>(b) < 0x20 && b != '\n'; }))
+        << c.program << words << ":\n"
+        << err;
+  }
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ TEST(OpenPrinter, KindFollowsWhatThePathIs) {
 TEST(OpenPrinter, BadPathsAreRefusedWithAReason) {
   test::TempDir dir;
   cupsSetServer((dir / "no-scheduler.sock").c_str());
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "fifo", dir / "link.pdf");
   struct Case {
     std::string printer;
     std::string mentions;
@@ -54,6 +56,11 @@ TEST(OpenPrinter, BadPathsAreRefusedWithAReason) {
       {"png:", "folder"},
       {"pdf:", "a file for the PDF"},
       {"pdf:" + (dir / "missing/labels.pdf"), "cannot be made: there is no directory"},
+      // A PDF replaces a regular file, nothing else.
+      {"pdf:" + (dir / "fifo"),
+       "the PDF " + dir / "fifo" + " cannot be made: it would replace a FIFO"},
+      {"pdf:" + (dir / "link.pdf"), "cannot be made: it would replace a symbolic link"},
+      {"pdf:" + dir.path(), "cannot be made: it is a directory"},
       {"/dev/vep-no-such-printer", "the printer /dev/vep-no-such-printer: no such device"},
       {"/dev/../dev/vep-no-such-printer", "no such device"},
       {"/dev/usb/vep-no-such-printer", "no such device"},
@@ -70,6 +77,8 @@ TEST(OpenPrinter, BadPathsAreRefusedWithAReason) {
   }
   cupsSetServer(nullptr);
   EXPECT_FALSE(std::filesystem::exists("/dev/vep-no-such-printer"));
+  EXPECT_EQ(std::filesystem::status(dir / "fifo").type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.pdf"));
 }
 
 TEST(OpenPrinter, TheProgramRefusesAPrinterItCannotUseBeforeItStarts) {
@@ -85,6 +94,39 @@ TEST(OpenPrinter, TheProgramRefusesAPrinterItCannotUseBeforeItStarts) {
         << test::FileBytes(dir / "error.txt");
   }
   EXPECT_FALSE(std::filesystem::exists("/dev/vep-no-such-printer"));
+}
+
+// Both programs refuse a PDF that would replace what is no regular file
+// before they read or draw anything, and leave it as it was.
+TEST(OpenPrinter, APdfOverAFifoOrALinkIsRefusedAtStart) {
+  test::TempDir dir;
+  test::WriteFile(dir / "job.prn", "\x1B@One\x0C");
+  test::WriteFile(dir / "precious.txt", "precious");
+  ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
+  std::filesystem::create_symlink(dir / "precious.txt", dir / "link.pdf");
+  const struct {
+    std::string pdf;
+    std::string why;
+  } targets[] = {{dir / "fifo", "it would replace a FIFO"},
+                 {dir / "link.pdf", "it would replace a symbolic link"}};
+  for (const auto& target : targets) {
+    for (const std::string& command :
+         {test::Quote(VEP_BINARY) + " --printer=pdf:" + test::Quote(target.pdf),
+          test::Quote(VEP_PREVIEW_BINARY) + " --pdf=" + test::Quote(target.pdf) + " " +
+              test::Quote(dir / "job.prn")}) {
+      const int status = std::system(
+          (command + " </dev/null >/dev/null 2>" + test::Quote(dir / "error.txt")).c_str());
+      ASSERT_TRUE(WIFEXITED(status)) << command;
+      EXPECT_EQ(WEXITSTATUS(status), 2) << command;
+      EXPECT_NE(test::FileBytes(dir / "error.txt")
+                    .find(": the PDF " + target.pdf + " cannot be made: " + target.why + "\n"),
+                std::string::npos)
+          << test::FileBytes(dir / "error.txt");
+    }
+  }
+  EXPECT_EQ(std::filesystem::symlink_status(dir / "fifo").type(), std::filesystem::file_type::fifo);
+  EXPECT_TRUE(std::filesystem::is_symlink(dir / "link.pdf"));
+  EXPECT_EQ(test::FileBytes(dir / "precious.txt"), "precious");
 }
 
 TEST(PrinterReport, TellsHowManyBytesWereLostAndWhere) {

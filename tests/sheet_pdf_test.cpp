@@ -14,6 +14,7 @@
 #include "escp/page_printer.h"
 #include "pc/printer_port.h"
 #include "preview/mono_font.h"
+#include "preview/pdf_file.h"
 #include "preview/pdf_pages.h"
 #include "preview/sheet_pictures.h"
 #include "stock/catalogue.h"

@@ -233,6 +233,7 @@ TEST_F(CatalogueTest, JsonGivesOneObjectForTheDisk) {
   std::istringstream in(json.out);
   ASSERT_TRUE(Json::parseFromStream(reader, in, &disk, &errors)) << errors << json.out;
   EXPECT_EQ(disk["disk"].asString(), image_);
+  EXPECT_FALSE(disk.isMember("path_bytes")) << "the path is UTF-8";
   EXPECT_EQ(disk["volume"].asString(), "MY DISK");
   EXPECT_EQ(disk["file_count"].asInt(), 4);
   EXPECT_EQ(disk["directory_count"].asInt(), 1);
@@ -258,6 +259,49 @@ TEST_F(CatalogueTest, UnsortedTheFilesComeInTheOrderOfTheWalk) {
   for (const auto& line : ParseCsv(csv.out)) names.push_back(line.at(7));
   EXPECT_EQ(names, (std::vector<std::string>{"name", "README.TXT", "ZED.DOC", "CHESS.EXE",
                                              "M\u00DCLL.DAT"}));
+}
+
+// A disk whose path is no UTF-8 and would work the terminal, and whose label
+// and names a spreadsheet would run as formulas: csv cells that are text, and
+// JSON that reads back, the path's bytes in it exactly.
+TEST(HostileCatalogue, GivesUtf8TextAndNoFormula) {
+  test::TempDir dir;
+  test::UnchangedImages unchanged;
+  const std::string path = "=bad\xFF\x1B[2J.img";
+  unchanged.Watch(test::BuildImage(
+      FixtureImage({File("-2.TXT"), File("@SUM(A1)"), File("README.TXT")}).Label("-SPRING"),
+      dir.path(), path));
+  auto survey = [&](const std::string& format) {
+    const Outcome run =
+        RunVep(dir, "--drive-a=" + test::Quote(path) + " --survey=A --format=" + format);
+    EXPECT_EQ(run.status, 0) << run.err;
+    test::WriteFile(dir / "catalogue", run.out);
+    EXPECT_NO_THROW(test::RunTool("iconv -f UTF-8 -t UTF-8 " + test::Quote(dir / "catalogue")))
+        << format << " is not UTF-8:\n"
+        << run.out;
+    return run.out;
+  };
+  const auto lines = ParseCsv(survey("csv"));
+  ASSERT_EQ(lines.size(), 4u);
+  std::vector<std::string> names;
+  for (std::size_t k = 1; k < lines.size(); ++k) {
+    EXPECT_EQ(lines[k][0], "'=bad\uFFFD\uFFFD[2J.img");
+    EXPECT_EQ(lines[k][1], "'-SPRING");
+    names.push_back(lines[k][7]);
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"'-2.TXT", "'@SUM(A1)", "README.TXT"}));
+
+  Json::Value json;
+  Json::CharReaderBuilder reader;
+  std::string errors;
+  std::istringstream in(survey("json"));
+  ASSERT_TRUE(Json::parseFromStream(reader, in, &json, &errors)) << errors;
+  EXPECT_EQ(json["disk"].asString(), "=bad\uFFFD\x1B[2J.img");
+  EXPECT_EQ(json["path_bytes"].asString(), "=bad\u00FF\x1B[2J.img") << "U+00FF for the byte FF";
+  EXPECT_EQ(json["volume"].asString(), "-SPRING");
+  ASSERT_EQ(json["files"].size(), 3u);
+  EXPECT_EQ(json["files"][0]["name"].asString(), "-2.TXT");
+  EXPECT_EQ(json["files"][1]["name"].asString(), "@SUM(A1)");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "app/catalogue_text.h"
 #include "disk/dos_services.h"
 #include "base/cp437.h"
 
@@ -35,33 +36,6 @@ std::string Attributes(std::uint8_t attributes) {
   if (attributes & pc::attr::kSystem) letters += 'S';
   if (attributes & pc::attr::kArchive) letters += 'A';
   return letters;
-}
-
-std::string CsvText(const std::string& text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    quoted += c;
-    if (c == '"') quoted += '"';
-  }
-  return quoted + '"';
-}
-
-std::string JsonText(const std::string& text) {
-  std::string quoted = "\"";
-  for (char c : text) {
-    const auto byte = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      quoted += '\\';
-      quoted += c;
-    } else if (byte < 0x20) {
-      char escape[8];
-      std::snprintf(escape, sizeof escape, "\\u%04x", byte);
-      quoted += escape;
-    } else {
-      quoted += c;
-    }
-  }
-  return quoted + '"';
 }
 
 }  // namespace
@@ -104,13 +78,13 @@ std::string CsvHeader() {
 std::string CsvRows(const std::string& disk, const std::string& volume,
                     const std::vector<SurveyedFile>& files, const SurveyResult& result) {
   const std::string head =
-      CsvText(disk) + "," + CsvText(volume) + "," + std::to_string(result.file_count) + "," +
+      CsvField(disk) + "," + CsvField(volume) + "," + std::to_string(result.file_count) + "," +
       std::to_string(result.directory_count) + "," + std::to_string(result.space.BytesFree()) +
       "," + std::to_string(result.space.TotalBytes()) + ",";
   if (files.empty()) return head + ",,,,,\n";
   std::string rows;
   for (const SurveyedFile& f : files) {
-    rows += head + CsvText(DirectoryPath(f)) + "," + CsvText(Utf8FromCp437(f.name)) + "," +
+    rows += head + CsvField(DirectoryPath(f)) + "," + CsvField(Utf8FromCp437(f.name)) + "," +
             std::to_string(f.size) + "," + Date(f.date) + "," + Time(f.time) + "," +
             Attributes(f.attributes) + "\n";
   }
@@ -119,16 +93,18 @@ std::string CsvRows(const std::string& disk, const std::string& volume,
 
 std::string JsonDisk(const std::string& disk, const std::string& volume,
                      const std::vector<SurveyedFile>& files, const SurveyResult& result) {
-  std::string json = "{\"disk\": " + JsonText(disk) + ", \"volume\": " + JsonText(volume) +
-                     ", \"file_count\": " + std::to_string(result.file_count) +
-                     ", \"directory_count\": " + std::to_string(result.directory_count) +
-                     ", \"bytes_free\": " + std::to_string(result.space.BytesFree()) +
-                     ", \"total_bytes\": " + std::to_string(result.space.TotalBytes()) +
-                     ", \"files\": [";
+  // A path that is no UTF-8 is given as its bytes as well.
+  const std::string bytes = IsUtf8(disk) ? "" : ", \"path_bytes\": " + JsonBytes(disk);
+  std::string json =
+      "{\"disk\": " + JsonString(disk) + bytes + ", \"volume\": " + JsonString(volume) +
+      ", \"file_count\": " + std::to_string(result.file_count) +
+      ", \"directory_count\": " + std::to_string(result.directory_count) +
+      ", \"bytes_free\": " + std::to_string(result.space.BytesFree()) +
+      ", \"total_bytes\": " + std::to_string(result.space.TotalBytes()) + ", \"files\": [";
   for (std::size_t i = 0; i < files.size(); ++i) {
     const SurveyedFile& f = files[i];
-    json += std::string(i == 0 ? "" : ",") + "\n  {\"directory\": " + JsonText(DirectoryPath(f)) +
-            ", \"name\": " + JsonText(Utf8FromCp437(f.name)) +
+    json += std::string(i == 0 ? "" : ",") + "\n  {\"directory\": " + JsonString(DirectoryPath(f)) +
+            ", \"name\": " + JsonString(Utf8FromCp437(f.name)) +
             ", \"size\": " + std::to_string(f.size) + ", \"date\": \"" + Date(f.date) +
             "\", \"time\": \"" + Time(f.time) + "\", \"attributes\": \"" +
             Attributes(f.attributes) + "\"}";

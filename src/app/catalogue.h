@@ -22,13 +22,13 @@ std::vector<SurveyedFile> ListedOrder(std::vector<SurveyedFile> files, bool sort
 
 // A catalogue of disks in csv: the header line, then one line per file of a
 // disk (one line with empty file fields for a disk without files). UTF-8,
-// names converted from code page 437; text fields always between double
-// quotes, a quote in them doubled.
+// names converted from code page 437; text fields as CsvField writes them.
 std::string CsvHeader();
 std::string CsvRows(const std::string& disk, const std::string& volume,
                     const std::vector<SurveyedFile>& files, const SurveyResult& result);
 
-// The same as one JSON object, ending with a line end.
+// The same as one JSON object, ending with a line end; a disk path that is
+// no UTF-8 has its exact bytes in "path_bytes" as well.
 std::string JsonDisk(const std::string& disk, const std::string& volume,
                      const std::vector<SurveyedFile>& files, const SurveyResult& result);
 

@@ -197,7 +197,7 @@ const OptionRow kOptions[] = {
        } else if (v == "json") {
          o.format = SurveyFormat::kJson;
        } else {
-         return "--format takes text, csv or json, not '" + v + "'";
+         return "--format takes text, csv or json, not " + pc::Quote(v);
        }
        o.format_given = true;
        return std::string();
@@ -354,7 +354,8 @@ std::string CheckStock(const Options& o) {
                      o.printer.starts_with("png:");
   if (o.stock.sheet() && !drawn) {
     return "the sheet stock " + o.stock.name +
-           " needs --printer=pdf:FILE, lp:QUEUE or png:DIR, not the printer " + o.printer;
+           " needs --printer=pdf:FILE, lp:QUEUE or png:DIR, not the printer " +
+           pc::QuoteName(o.printer);
   }
   return "";
 }

@@ -12,6 +12,7 @@
 #include "host/file_printer.h"
 #include "base/quote.h"
 #include "preview/cups_pdf_job.h"
+#include "preview/pdf_file.h"
 #include "preview/pdf_pages.h"
 #include "preview/png_printer.h"
 #include "preview/preview_error.h"
@@ -38,11 +39,9 @@ std::unique_ptr<pc::PrinterSink> OpenDrawingPrinter(const Options& options, cons
                            : "a file for the PDF, as in pdf:labels.pdf");
     return nullptr;
   }
-  const std::filesystem::path parent = std::filesystem::path(target).parent_path();
-  std::error_code ec;
-  if (kind == "pdf" && !parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-    error = "the PDF " + target + " cannot be made: there is no directory " + parent.string();
-    return nullptr;
+  if (kind == "pdf") {
+    error = preview::PdfTargetProblem(target);
+    if (!error.empty()) return nullptr;
   }
   const preview::PrinterModel model = ModelOf(options);
   try {

@@ -6,6 +6,7 @@
 #include "images/archive_index.h"
 #include "images/archive_reader.h"
 #include "images/image_source.h"
+#include "base/quote.h"
 #include "base/side_by_side.h"
 
 namespace pc {
@@ -125,7 +126,7 @@ OpenResult<ArchiveMemberSource> OpenArchiveMember(const std::string& path,
   std::shared_ptr<ArchiveReader> reader = LastReader(path, why);
   if (!reader) return Opened::Failure(why);
   if (!reader->Find(member)) {
-    return Opened::Failure(reader->Error().empty() ? "archive holds no member " + member
+    return Opened::Failure(reader->Error().empty() ? "archive holds no member " + QuoteName(member)
                                                    : reader->Error());
   }
   return ArchiveMemberSource::Open(std::move(reader));

@@ -15,6 +15,7 @@
 #include "images/file_source.h"
 #include "base/file_stamp.h"
 #include "images/memory_source.h"
+#include "base/quote.h"
 
 namespace pc {
 
@@ -107,7 +108,7 @@ bool LooksLikeDiskette(const std::string& name, const Bytes& head, std::uint64_t
 Opened FromMember(ArchiveMember& member) {
   const Magic* magic = Recognise(Head(member.bytes), member.name);
   if (magic && magic->dsk_type) return OpenDskImage(member.bytes, magic->dsk_type, magic->format);
-  if (magic) return Opened::Failure("archive inside an archive: " + member.name);
+  if (magic) return Opened::Failure("archive inside an archive: " + QuoteName(member.name));
   return std::unique_ptr<ImageSource>(std::make_unique<MemorySource>(std::move(member.bytes)));
 }
 

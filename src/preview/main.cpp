@@ -17,6 +17,7 @@
 #include "escp/page_printer.h"
 #include "escp/stream_probe.h"
 #include "base/quote.h"
+#include "preview/pdf_file.h"
 #include "preview/pdf_pages.h"
 #include "preview/png_printer.h"
 #include "preview/preview_error.h"
@@ -222,6 +223,12 @@ int Main(int argc, char** argv) {
   if (options.version) {
     std::cout << common::VersionText("vep-preview");
     return 0;
+  }
+  if (!options.pdf.empty()) {
+    if (std::string problem = PdfTargetProblem(options.pdf); !problem.empty()) {
+      std::cerr << "vep-preview: " << problem << "\n";
+      return kExitUsage;
+    }
   }
   std::error_code error;
   if (std::filesystem::is_directory(options.stream_file, error)) {

@@ -1,10 +1,5 @@
 #include "preview/pdf_pages.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
 #include <utility>
 
 #include "preview/label_painter.h"
@@ -19,35 +14,6 @@ cairo_status_t AppendPdf(void* closure, const unsigned char* data, unsigned int 
   static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
   return CAIRO_STATUS_SUCCESS;
 }
-
-class File : public PdfOutput {
- public:
-  explicit File(std::string path) : path_(std::move(path)) {}
-
-  void Deliver(const std::string& pdf) override {
-    const std::string temporary = path_ + ".part";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw PreviewError(path_ + ": " + std::strerror(errno));
-    std::size_t done = 0;
-    while (done < pdf.size()) {
-      const ssize_t n = ::write(fd, pdf.data() + done, pdf.size() - done);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      done += static_cast<std::size_t>(n);
-    }
-    const int write_error = done == pdf.size() ? 0 : errno;
-    if (::close(fd) != 0 || write_error != 0 || ::rename(temporary.c_str(), path_.c_str()) != 0) {
-      const std::string reason = std::strerror(write_error != 0 ? write_error : errno);
-      ::unlink(temporary.c_str());
-      throw PreviewError(path_ + ": " + reason);
-    }
-  }
-  std::string Name() const override { return path_; }
-  bool PerJob() const override { return false; }
-
- private:
-  std::string path_;
-};
 
 }  // namespace
 
@@ -116,10 +82,6 @@ void PdfPages::Deliver() {
     first_slot_ = 0;  // each job starts on a fresh sheet
   }
   output_->Deliver(pdf);
-}
-
-std::unique_ptr<PdfOutput> PdfFile(std::string path) {
-  return std::make_unique<File>(std::move(path));
 }
 
 }  // namespace vep::preview

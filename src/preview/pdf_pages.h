@@ -60,7 +60,4 @@ class PdfPages : public escp::PageDrawer {
 std::string RenderPdf(const std::vector<escp::Page>& pages, const stock::Stock& stock,
                       const stock::Placement& placement, int first_slot, const MonoFont& font);
 
-// A PDF file written anew, whole, each time.
-std::unique_ptr<PdfOutput> PdfFile(std::string path);
-
 }  // namespace vep::preview

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "base/quote.h"
 #include "stock/catalogue.h"
 #include "stock/glabels_templates.h"
 
@@ -27,7 +28,7 @@ std::string TakeStock(const std::string& name, Stock& stock) {
     stock = *found;
     return "";
   }
-  std::string message = "no stock is named '" + name + "'; the nearest are";
+  std::string message = "no stock is named " + pc::Quote(name) + "; the nearest are";
   const std::vector<std::string> near = NearestNames(stocks, name, 5);
   for (std::size_t i = 0; i < near.size(); ++i) message += (i == 0 ? " " : ", ") + near[i];
   return message + " (--stock=list shows them all)";
@@ -41,7 +42,7 @@ std::string TakeFit(const std::string& value, Fit& fit) {
   } else if (value == "none") {
     fit = Fit::kNone;
   } else {
-    return "--fit takes shrink, grow or none, not '" + value + "'";
+    return "--fit takes shrink, grow or none, not " + pc::Quote(value);
   }
   return "";
 }
@@ -50,7 +51,7 @@ std::string TakeFirst(const std::string& value, int& first) {
   int number = 0;
   auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
   if (ec != std::errc() || end != value.data() + value.size() || number < 1 || number > 1000) {
-    return "--first takes the number of a label on the sheet, not '" + value + "'";
+    return "--first takes the number of a label on the sheet, not " + pc::Quote(value);
   }
   first = number;
   return "";
@@ -72,8 +73,8 @@ std::string TakeOffset(const std::string& value, Placement& placement) {
     y = OffsetLength(value.substr(comma + 1));
   }
   if (!x || !y) {
-    return "--offset takes X,Y in mm or in, each at most 2 in., as in 1.5mm,-0.5mm; not '" + value +
-           "'";
+    return "--offset takes X,Y in mm or in, each at most 2 in., as in 1.5mm,-0.5mm; not " +
+           pc::Quote(value);
   }
   placement.offset_x = *x;
   placement.offset_y = *y;
