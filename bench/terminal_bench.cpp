@@ -12,8 +12,8 @@
 #include <cstdlib>
 #include <thread>
 
-#include "app/quit_program.h"
-#include "app/startup.h"
+#include "program/quit_program.h"
+#include "program/startup.h"
 #include "pc/pc.h"
 #include "terminal/terminal.h"
 #include "pc/text_screen.h"
@@ -224,12 +224,12 @@ void BM_QuitSequence(benchmark::State& state) {
     pc::SilentSpeaker sound;
     pc::Pc pc(pc::Devices{clock, keys, display, sound, std::make_unique<pc::NullPrinter>(), false, "", "", ""});
     vep::Run run(pc, "");
-    vep::app::LoadTables(run);
+    vep::program::LoadTables(run);
     run.settings.SoundPrompts = state.range(0) != 0;
     display.frames = 0;
     display.cells = 0;
     try {
-      vep::app::QuitProgram(run);
+      vep::program::QuitProgram(run);
     } catch (const vep::ProgramEnd&) {
     }
     frames += display.frames;

@@ -19,7 +19,8 @@ set(VEP_LAYERS
     "escp:pc"
     "stock:base"
     "preview:escp stock host common"
-    "app:label preview terminal")
+    "program:label"
+    "app:program preview terminal")
 
 # VEP_USES_<folder>: the folders it uses directly; VEP_BELOW_<folder>: every
 # folder below it.

@@ -71,6 +71,9 @@ vep_folder_library(vep_preview preview)
 target_include_directories(vep_preview PUBLIC ${CAIRO_INCLUDE_DIRS} ${LIBPNG_INCLUDE_DIRS}
                                               ${ZLIB_INCLUDE_DIRS})
 
+# The program itself, from start-up to quit, the same under every front end.
+vep_folder_library(vep_program program)
+
 vep_folder_library(vep_app app)
 target_link_libraries(vep_app PUBLIC vep_inih)
 

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "pc/pc.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
@@ -28,7 +28,7 @@ TEST(BatchKeys, AQuestionTheBatchDoesNotAnswerIsAnErrorNotAWait) {
   pc::Pc pc(pc::Devices{clock, keys, display, silence,
                         std::make_unique<test::CapturePrinter>(&printed), false, "", "",
                         home.path()});
-  EXPECT_THROW(app::RunProgram(pc, ""), std::logic_error);
+  EXPECT_THROW(program::RunProgram(pc, ""), std::logic_error);
   EXPECT_FALSE(printed.empty()) << "start-up ran up to the question";
 }
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/options.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "run/printer_tables.h"
 #include "support/fixture_image.h"
 #include "support/prints_as.h"
@@ -150,7 +150,7 @@ std::string Interactive(const std::string& disk, const std::string& home, const 
   if (c.copies < 10) t.keys.Enter();
   t.keys.Type(c.master ? "y" : "n").Enter();  // the printer is ready
   t.keys.Enter().Enter().Type("x");           // N, N, the closing screen
-  app::RunProgram(*t.pc, !tail.empty() ? tail : c.lq ? "/Q" : "");
+  program::RunProgram(*t.pc, !tail.empty() ? tail : c.lq ? "/Q" : "");
   return t.printed;
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
+#include "program/startup.h"
 #include "ui/toolkit.h"
 #include "support/test_run.h"
 
@@ -14,7 +14,7 @@ using pc::scan::kDown;
 class SpecialSetupsTest : public ::testing::Test {
  protected:
   SpecialSetupsTest() {
-    app::LoadTables(r.run);
+    program::LoadTables(r.run);
     ui::ScrnSave(r.run, 1, 1, 25, 80, r.run.StartScreen);
   }
   void Pick(int entry) {

@@ -1,4 +1,4 @@
-#include "app/command_line.h"
+#include "program/command_line.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST_P(CommandLine, SetsWhatTheTailSays) {
   test::TestRun r;
   r.run.command_tail = e.tail;
   r.run.settings.SoundPrompts = true;  // shows where the tail turns sound off
-  app::ReadCommandLine(r.run);
+  program::ReadCommandLine(r.run);
   const Settings& s = r.run.settings;
   EXPECT_EQ(s.PrinterType, e.printer);
   EXPECT_EQ(s.RuleChar, static_cast<std::uint8_t>(e.rule));

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
+#include "program/startup.h"
 #include "run/function_key_numbers.h"
 #include "support/test_run.h"
 
@@ -14,7 +14,7 @@ using pc::scan::kUp;
 class TitleCodeDialogTest : public ::testing::Test {
  protected:
   TitleCodeDialogTest() {
-    app::LoadTables(r.run);
+    program::LoadTables(r.run);
     r.run.settings.LabelSize = 1;
     r.run.settings.LabelStyle = 1;
     r.run.summary.drive_letter = "A";

@@ -1,4 +1,4 @@
-#include "app/function_keys.h"
+#include "program/function_keys.h"
 
 #include <gtest/gtest.h>
 
@@ -28,18 +28,18 @@ class FunctionKeysTest : public ::testing::Test {
 };
 
 TEST_F(FunctionKeysTest, SoundTogglesTwiceBackToItsFirstValue) {
-  app::ToggleSound(r.run);
+  program::ToggleSound(r.run);
   EXPECT_EQ(Field(24, 10, 9), "Sound On ");
   EXPECT_EQ(r.t.Attr(24, 10), 0x17);
-  app::ToggleSound(r.run);
+  program::ToggleSound(r.run);
   EXPECT_EQ(Field(24, 10, 9), "Sound Off");
   EXPECT_FALSE(r.run.settings.SoundPrompts);
   ExpectRestored();
 }
 
 TEST_F(FunctionKeysTest, EdgeAndSortFields) {
-  app::ToggleEdgeTitle(r.run);
-  app::ToggleSort(r.run);
+  program::ToggleEdgeTitle(r.run);
+  program::ToggleSort(r.run);
   EXPECT_EQ(Field(24, 65, 8), "Edge Off");
   EXPECT_EQ(Field(23, 65, 8), "Sort Off");
   EXPECT_FALSE(r.run.settings.EdgeTitle);
@@ -49,7 +49,7 @@ TEST_F(FunctionKeysTest, EdgeAndSortFields) {
 
 TEST_F(FunctionKeysTest, StatusShowsEveryFieldAndChangesNothing) {
   Settings before = r.run.settings;
-  app::ShowStatus(r.run);
+  program::ShowStatus(r.run);
   EXPECT_EQ(Field(24, 10, 9), "Sound Off");
   EXPECT_EQ(Field(23, 10, 10), "CGA Colors");
   EXPECT_EQ(Field(24, 65, 8), "Edge On ");
@@ -60,7 +60,7 @@ TEST_F(FunctionKeysTest, StatusShowsEveryFieldAndChangesNothing) {
 }
 
 TEST_F(FunctionKeysTest, CgaIsTheHubOfTheDisplayModes) {
-  app::ToggleEgaColours(r.run);
+  program::ToggleEgaColours(r.run);
   EXPECT_EQ(Field(23, 10, 10), "EGA Colors");
   EXPECT_EQ(r.run.settings.DisplayMode, ScreenMode::kEga);
   EXPECT_EQ(Palette(1), 20);
@@ -68,13 +68,13 @@ TEST_F(FunctionKeysTest, CgaIsTheHubOfTheDisplayModes) {
   r.run.screen().Locate(23, 10);
   r.run.screen().Print("xxxxxxxxxx");
   r.run.screen().Locate(10, 20);
-  app::ToggleMonochrome(r.run);  // inert in EGA
+  program::ToggleMonochrome(r.run);  // inert in EGA
   EXPECT_EQ(Field(23, 10, 10), "xxxxxxxxxx");
   EXPECT_EQ(r.run.settings.DisplayMode, ScreenMode::kEga);
-  app::ToggleEgaColours(r.run);
+  program::ToggleEgaColours(r.run);
   EXPECT_EQ(Field(23, 10, 10), "CGA Colors");
   EXPECT_EQ(r.run.screen().palette(), pc::TextScreen::kDefaultPalette);
-  app::ToggleMonochrome(r.run);
+  program::ToggleMonochrome(r.run);
   EXPECT_EQ(Field(23, 10, 10), "Monochrome");
   EXPECT_EQ(Palette(3), 7);
   EXPECT_EQ(Palette(14), 15);
@@ -88,23 +88,23 @@ class MonoFunctionKeysTest : public FunctionKeysTest {
 };
 
 TEST_F(MonoFunctionKeysTest, F4DoesNothingAndF3SwitchesToCga) {
-  app::ToggleEgaColours(r.run);
+  program::ToggleEgaColours(r.run);
   EXPECT_EQ(Field(23, 10, 10), std::string(10, ' '));
   EXPECT_EQ(r.run.screen().Fg(), 2);  // not even the colours are touched
-  app::ToggleMonochrome(r.run);
+  program::ToggleMonochrome(r.run);
   EXPECT_EQ(Field(23, 10, 10), "CGA Colors");
   EXPECT_EQ(r.run.settings.DisplayMode, ScreenMode::kCga);
 }
 
 TEST_F(MonoFunctionKeysTest, StatusInMonoSetsTheMonoPaletteAgain) {
-  app::ShowStatus(r.run);
+  program::ShowStatus(r.run);
   EXPECT_EQ(Field(23, 10, 10), "Monochrome");
   EXPECT_EQ(Palette(14), 15);
   EXPECT_EQ(Palette(1), 0);
 }
 
 TEST_F(FunctionKeysTest, ArmedKeysRunTheirHandlersThroughTheTraps) {
-  app::ArmFunctionKeys(r.run);
+  program::ArmFunctionKeys(r.run);
   r.keys().Inject(pc::Key::Extended(pc::scan::F(5)));
   r.run.pc.Step();
   EXPECT_TRUE(r.run.settings.SoundPrompts);

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/startup.h"
+#include "program/startup.h"
 #include "support/test_run.h"
 
 namespace vep {
@@ -11,7 +11,7 @@ namespace {
 class HelpScreensTest : public ::testing::Test {
  protected:
   explicit HelpScreensTest(bool mono = false) : r(mono) {
-    app::LoadTables(r.run);
+    program::LoadTables(r.run);
     if (mono) r.run.settings.DisplayMode = ScreenMode::kMono;
   }
   test::TestRun r;

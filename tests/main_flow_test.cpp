@@ -1,10 +1,10 @@
-#include "app/main_flow.h"
+#include "program/main_flow.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "app/program.h"
+#include "program/program.h"
 #include "support/fixture_image.h"
 #include "support/printer_codes.h"
 #include "support/temp_dir.h"
@@ -22,7 +22,7 @@ using test::PrinterSetUp;
 class MainFlowTest : public ::testing::Test {
  protected:
   void RunToEnd(const std::string& tail = "") {
-    app::RunProgram(*t.pc, tail);
+    program::RunProgram(*t.pc, tail);
     EXPECT_TRUE(t.keys.Exhausted());
   }
   // The closing screen asks for any key.
@@ -108,7 +108,7 @@ TEST(MainFlowPresets, SizeAndDriveFromTheTailSkipTheirMenus) {
       .Then([&t] { EXPECT_EQ(t.Text(9, 16, 18), " 2 in. Flat Label "); })
       .Esc()
       .Type("x");
-  app::RunProgram(*t.pc, "/F3A");
+  program::RunProgram(*t.pc, "/F3A");
   EXPECT_EQ(t.printed.substr(0, 2 + 12), kSkipPerforationOff + PrinterSetUp(23, 12));
 }
 

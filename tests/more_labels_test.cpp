@@ -1,4 +1,4 @@
-#include "app/more_labels.h"
+#include "program/more_labels.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 namespace vep {
 namespace {
 
-using app::MoreLabels;
+using program::MoreLabels;
 
 class MoreLabelsTest : public ::testing::Test {
  protected:
@@ -30,7 +30,7 @@ TEST_F(MoreLabelsTest, AnswersLeadWhereTheySay) {
                {"ny", MoreLabels::kDifferentDisk}, {"nn", MoreLabels::kQuit}};
   for (const Case& c : cases) {
     r.keys().Type(c.keys);
-    EXPECT_EQ(app::AskMoreLabels(r.run), c.result) << c.keys;
+    EXPECT_EQ(program::AskMoreLabels(r.run), c.result) << c.keys;
   }
   EXPECT_EQ(r.t.Text(2, 41, 30), std::string(30, ' '));  // blanked by the different disk
   EXPECT_EQ(r.t.Text(17, 15, 52), "Would you like to print Labels for a different disk ");
@@ -40,19 +40,19 @@ TEST_F(MoreLabelsTest, AnswersLeadWhereTheySay) {
 
 TEST_F(MoreLabelsTest, UpAtTheSecondQuestionAsksTheFirstAgain) {
   r.keys().Type("n").Ext(pc::scan::kUp).Type("y");
-  EXPECT_EQ(app::AskMoreLabels(r.run), MoreLabels::kSameDisk);
+  EXPECT_EQ(program::AskMoreLabels(r.run), MoreLabels::kSameDisk);
 }
 
 TEST_F(MoreLabelsTest, EscGoesBackAndSwitchesHelpOff) {
   r.keys().Type("n").Esc();
-  EXPECT_EQ(app::AskMoreLabels(r.run), MoreLabels::kBack);
+  EXPECT_EQ(program::AskMoreLabels(r.run), MoreLabels::kBack);
   EXPECT_FALSE(r.run.pc.traps().IsEnabled(kHelpKey));
 }
 
 TEST_F(MoreLabelsTest, QuittingWithSoundEndsWithALowTone) {
   r.run.settings.SoundPrompts = true;
   r.keys().Enter().Enter();
-  EXPECT_EQ(app::AskMoreLabels(r.run), MoreLabels::kQuit);
+  EXPECT_EQ(program::AskMoreLabels(r.run), MoreLabels::kQuit);
   ASSERT_FALSE(r.t.tones.tones.empty());
   EXPECT_EQ(r.t.tones.tones.back().hz, 55);
 }

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/quit_program.h"
-#include "app/startup.h"
+#include "program/quit_program.h"
+#include "program/startup.h"
 #include "run/run.h"
 
 namespace vep {
@@ -118,8 +118,8 @@ TEST(Pc, TheClosingScreenWakesFourTimesASecond) {
   constexpr double kKeyAt = 600.0;  // long after the closing animation
   WaitingPc w(kKeyAt);
   vep::Run run(w.pc, "");
-  app::LoadTables(run);
-  EXPECT_THROW(app::QuitProgram(run), ProgramEnd);
+  program::LoadTables(run);
+  EXPECT_THROW(program::QuitProgram(run), ProgramEnd);
   std::size_t short_waits = 0;
   for (double seconds : w.keys.waits) short_waits += seconds <= 0.25 + 1e-9;
   // Most of the ten minutes is spent at the last screen, in waits of a

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/startup.h"
+#include "program/startup.h"
 #include "label/composition.h"
 #include "run/function_key_numbers.h"
 #include "support/printer_codes.h"
@@ -23,7 +23,7 @@ using test::kTitleOn;
 class PrintJobTest : public ::testing::Test {
  protected:
   PrintJobTest() {
-    app::LoadTables(r.run);
+    program::LoadTables(r.run);
     r.run.settings.LabelSize = 2;
     r.run.settings.LabelStyle = 5;
     r.run.settings.PageLengthByte = PageLengthFor(r.run.settings.LabelSize);

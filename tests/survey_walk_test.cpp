@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "app/function_keys.h"
-#include "app/startup.h"
+#include "program/function_keys.h"
+#include "program/startup.h"
 #include "disk/survey.h"
 #include "run/run.h"
 #include "support/fixture_image.h"
@@ -29,7 +29,7 @@ TEST(SurveyWalk, ADirectoryThatCannotBeEnteredIsLeftOut) {
   test::WriteFile(disk / "SUB2/TWO.TXT", "2");
   test::TestPc t(test::TestDrives{disk.path(), "", own.path()});
   vep::Run run(*t.pc, "");
-  app::LoadTables(run);
+  program::LoadTables(run);
   run.settings.DriveSpec = "A:*.*";
   run.settings.SortFiles = false;
   std::string first_walked;
@@ -50,7 +50,7 @@ TEST(SurveyWalk, ADirectoryThatCannotBeEnteredIsLeftOut) {
 // A survey of drive A: on a test PC, C: a folder of its own.
 struct Surveyed {
   explicit Surveyed(const std::string& a) : t(test::TestDrives{a, "", own.path()}), run(*t.pc, "") {
-    app::LoadTables(run);
+    program::LoadTables(run);
     run.settings.DriveSpec = "A:*.*";
     run.settings.SortFiles = false;
   }
@@ -264,7 +264,7 @@ TEST(SurveyWalk, F10DuringTheWalkStartsTheQuitSequence) {
   test::UnchangedImages unchanged;
   const std::string image = unchanged.Watch(test::BuildCraftedImage({2000, true}, dir.path()));
   Surveyed s(image);
-  app::ArmFunctionKeys(s.run);
+  program::ArmFunctionKeys(s.run);
   int walked = 0;
   s.t.keys.on_step = [&] {
     if (s.t.pc->dos().CurrentDirectory(1).value_or("").starts_with("SUB\\D") && ++walked == 10) {

@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "app/menus.h"
-#include "app/quit_program.h"
+#include "program/menus.h"
+#include "program/quit_program.h"
 #include "label/label_blocks.h"
 #include "terminal/terminal_restore.h"
 
@@ -22,7 +22,7 @@ void Answer(Run& run, std::string& answer, bool yes) {
 }  // namespace
 
 void BatchAnswers::Size(Run&, int& size) { size = choices_.size; }
-void BatchAnswers::Drive(Run&, int& drive) { drive = kDriveA; }
+void BatchAnswers::Drive(Run&, int& drive) { drive = program::kDriveA; }
 void BatchAnswers::Style(Run&, int& style) { style = choices_.style; }
 
 void BatchAnswers::Title(Run& run, std::string&) { Enter(run); }
@@ -48,7 +48,7 @@ void BatchAnswers::DifferentDisk(Run& run, std::string& answer) {
 // Any key restarts the program, now on the next diskette; with none left the
 // quit key ends it.
 void BatchAnswers::BlankDisk(Run& run) {
-  if (!listener_.InsertNext()) QuitProgram(run);
+  if (!listener_.InsertNext()) program::QuitProgram(run);
 }
 void BatchAnswers::LeaveProgram(Run&) {}
 

@@ -6,7 +6,7 @@
 
 #include "app/batch_answers.h"
 #include "app/catalogue.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "pc/pc.h"
 
 namespace vep::app {
@@ -146,7 +146,7 @@ PartOutcome RunPart(const BatchPart& part, OrderedPrinter& printer) {
 
   std::string why;
   try {
-    RunProgram(pc, part.options.command_tail, &run, &answers);
+    program::RunProgram(pc, part.options.command_tail, &run, &answers);
   } catch (const PartDone&) {
   } catch (const BatchEnd& end) {
     why = std::string("the batch was ended by SIG") + sigabbrev_np(end.signal);

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "app/command_line.h"
+#include "program/command_line.h"
 #include "escp/page_printer.h"
 #include "host/cups_printer.h"
 #include "host/device_printer.h"
@@ -25,7 +25,7 @@ namespace {
 // The printer the command tail names: FX or LQ.
 preview::PrinterModel ModelOf(const Options& options) {
   Settings settings;
-  ApplyCommandTail(options.command_tail, settings);
+  program::ApplyCommandTail(options.command_tail, settings);
   return settings.PrinterType == kLq ? preview::PrinterModel::kLq : preview::PrinterModel::kFx;
 }
 

@@ -1,7 +1,7 @@
 #include "app/survey_only.h"
 
 #include "app/catalogue.h"
-#include "app/command_line.h"
+#include "program/command_line.h"
 #include "app/disk_messages.h"
 #include "common/standard_output.h"
 #include "disk/disk_walk.h"
@@ -76,7 +76,7 @@ int SurveyOnly(const Options& options, char drive) {
   const std::string& path = drive == 'A' ? options.drive_a : options.drive_b;
   HeadlessPc headless(options.drive_a, options.drive_b);
   Run run(headless.pc(), options.command_tail);
-  ReadCommandLine(run);
+  program::ReadCommandLine(run);
   const bool catalogue = options.format != SurveyFormat::kText;
   if (!headless.Survey(run, drive, catalogue)) {
     const std::string why = WhyUnreadable(path);

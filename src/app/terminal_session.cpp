@@ -3,7 +3,7 @@
 #include "app/labels_report.h"
 #include "app/logo_files.h"
 #include "app/printer_choice.h"
-#include "app/program.h"
+#include "program/program.h"
 #include "common/standard_output.h"
 #include "host/audible_speaker.h"
 #include "pc/pc.h"
@@ -30,7 +30,7 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
                           ""});
     pc.set_logo_files(LogoFilesFor(options));
     try {
-      RunProgram(pc, options.command_tail);
+      program::RunProgram(pc, options.command_tail);
     } catch (const pc::TerminalEnd&) {
       // Ended by a signal: the printer and the report still get their turn.
     } catch (const std::exception& e) {

@@ -51,7 +51,7 @@ struct Run {
 };
 
 // Control flow that leaves the program's routines for good, caught in
-// app::RunProgram: a restart builds a fresh Run, an end returns.
+// program::RunProgram: a restart builds a fresh Run, an end returns.
 struct RestartRequest {
   bool blank_disk = false;  // the survey found nothing on the drive
 };

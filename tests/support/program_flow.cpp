@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "app/program.h"
-#include "app/startup.h"
+#include "program/program.h"
+#include "program/startup.h"
 #include "disk/dos_services.h"
 #include "disk/survey.h"
 #include "label/composition.h"
@@ -80,7 +80,7 @@ std::string ComposeLabel(const TestDrives& drives, const std::string& drive_spec
                          int style, const std::string& title) {
   TestPc pc(drives);
   Run run(*pc.pc, "");
-  app::LoadTables(run);
+  program::LoadTables(run);
   label::LoadLogo(run);
   run.settings.LabelSize = size;
   run.settings.LabelStyle = style;
@@ -103,7 +103,7 @@ std::string ComposeLabel(const TestDrives& drives, const std::string& drive_spec
 }
 
 void ProgramFlowTest::RunProgram(const std::string& tail) {
-  app::RunProgram(*t.pc, tail);
+  program::RunProgram(*t.pc, tail);
   EXPECT_TRUE(t.keys.Exhausted()) << "the program ended before the script did";
 }
 

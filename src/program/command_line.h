@@ -4,10 +4,10 @@
 
 #include "run/run.h"
 
-namespace vep::app {
+namespace vep::program {
 
 // Applies the one-character options of the command tail to the settings.
 void ReadCommandLine(Run& run);
 void ApplyCommandTail(const std::string& command_tail, Settings& settings);
 
-}  // namespace vep::app
+}  // namespace vep::program

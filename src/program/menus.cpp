@@ -1,16 +1,16 @@
-#include "app/menus.h"
+#include "program/menus.h"
 
 #include <array>
 #include <string_view>
 
-#include "app/quit_program.h"
-#include "app/title_panel.h"
+#include "program/quit_program.h"
+#include "program/title_panel.h"
 #include "ui/colours.h"
 #include "ui/screen_answers.h"
 #include "ui/sound_prompts.h"
 #include "ui/toolkit.h"
 
-namespace vep::app {
+namespace vep::program {
 
 namespace {
 
@@ -149,4 +149,4 @@ int StyleMenu(Run& run) {
   return s.LabelStyle;
 }
 
-}  // namespace vep::app
+}  // namespace vep::program

@@ -2,9 +2,9 @@
 
 #include "run/run.h"
 
-namespace vep::app {
+namespace vep::program {
 
 // The closing screen that ends every run.
 [[noreturn]] void QuitProgram(Run& run);
 
-}  // namespace vep::app
+}  // namespace vep::program

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-namespace vep::app {
+namespace vep::program {
 
 // The block-letter banners of the title panel (26 wide) and of the closing
 // screen (31 wide): four banner lines and a caption.
@@ -15,4 +15,4 @@ struct Banner {
 const Banner& TitleBanner();
 const Banner& ClosingBanner();
 
-}  // namespace vep::app
+}  // namespace vep::program

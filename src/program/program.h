@@ -6,7 +6,7 @@
 #include "run/answers.h"
 #include "run/survey_result.h"
 
-namespace vep::app {
+namespace vep::program {
 
 // Runs the program on a PC until it ends, starting afresh with the same
 // command tail at every restart. watcher, when given, hears of every survey;
@@ -14,4 +14,4 @@ namespace vep::app {
 void RunProgram(pc::Pc& pc, const std::string& command_tail, SurveyObserver* watcher = nullptr,
                 Answers* answers = nullptr);
 
-}  // namespace vep::app
+}  // namespace vep::program

@@ -5,7 +5,7 @@
 
 #include "run/run.h"
 
-namespace vep::app {
+namespace vep::program {
 
 // The start of every run and every restart; enters the main flow and never
 // returns but by the control-flow throws of a restart or the end.
@@ -20,4 +20,4 @@ inline constexpr std::array<std::string_view, 7> kStyleNames = {
 ScreenMode DetectDisplay(Run& run);
 void LoadTables(Run& run);
 
-}  // namespace vep::app
+}  // namespace vep::program

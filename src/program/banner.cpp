@@ -1,6 +1,6 @@
-#include "app/banner.h"
+#include "program/banner.h"
 
-namespace vep::app {
+namespace vep::program {
 
 namespace {
 
@@ -48,4 +48,4 @@ const Banner& ClosingBanner() {
   return banner;
 }
 
-}  // namespace vep::app
+}  // namespace vep::program

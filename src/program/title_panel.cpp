@@ -1,10 +1,10 @@
-#include "app/title_panel.h"
+#include "program/title_panel.h"
 
-#include "app/banner.h"
+#include "program/banner.h"
 #include "ui/colours.h"
 #include "ui/toolkit.h"
 
-namespace vep::app {
+namespace vep::program {
 
 void SelectPanelColours(Run& run) { ui::SelectScheme(run, {7, 0}, {0, 3}); }
 
@@ -20,4 +20,4 @@ void DrawTitlePanel(Run& run) {
   ui::PrintLineAt(run, 12, 42, banner.caption);
 }
 
-}  // namespace vep::app
+}  // namespace vep::program

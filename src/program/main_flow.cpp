@@ -1,12 +1,12 @@
-#include "app/main_flow.h"
+#include "program/main_flow.h"
 
 #include <string>
 
-#include "app/function_keys.h"
-#include "app/menus.h"
-#include "app/more_labels.h"
-#include "app/quit_program.h"
-#include "app/title_panel.h"
+#include "program/function_keys.h"
+#include "program/menus.h"
+#include "program/more_labels.h"
+#include "program/quit_program.h"
+#include "program/title_panel.h"
 #include "disk/dos_services.h"
 #include "disk/survey.h"
 #include "label/colour_setup.h"
@@ -18,7 +18,7 @@
 #include "ui/help_screens.h"
 #include "ui/toolkit.h"
 
-namespace vep::app {
+namespace vep::program {
 
 namespace {
 
@@ -175,4 +175,4 @@ void MainFlow(Run& run) {
   for (;;) state = Next(run, state);
 }
 
-}  // namespace vep::app
+}  // namespace vep::program

@@ -3,7 +3,7 @@
 #include "run/function_key_numbers.h"
 #include "run/run.h"
 
-namespace vep::app {
+namespace vep::program {
 
 // Arms and enables F2 to F10 with their handlers.
 void ArmFunctionKeys(Run& run);
@@ -25,4 +25,4 @@ void Chime(Run& run);
 void SetEgaPalette(Run& run);
 void SetMonoPalette(Run& run);
 
-}  // namespace vep::app
+}  // namespace vep::program

@@ -1,14 +1,14 @@
-#include "app/more_labels.h"
+#include "program/more_labels.h"
 
 #include <string>
 
-#include "app/function_keys.h"
+#include "program/function_keys.h"
 #include "ui/colours.h"
 #include "ui/line_editor.h"
 #include "ui/screen_answers.h"
 #include "ui/sound_prompts.h"
 
-namespace vep::app {
+namespace vep::program {
 
 namespace {
 
@@ -68,4 +68,4 @@ MoreLabels AskMoreLabels(Run& run) {
   }
 }
 
-}  // namespace vep::app
+}  // namespace vep::program

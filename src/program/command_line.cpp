@@ -1,9 +1,9 @@
-#include "app/command_line.h"
+#include "program/command_line.h"
 
 #include <cctype>
 #include <string>
 
-namespace vep::app {
+namespace vep::program {
 
 namespace {
 
@@ -67,4 +67,4 @@ void ApplyCommandTail(const std::string& command_tail, Settings& s) {
   s.PresetStyle = std::min(Digit(At(tail, p + 5)), 7);
 }
 
-}  // namespace vep::app
+}  // namespace vep::program

@@ -1,14 +1,14 @@
-#include "app/startup.h"
+#include "program/startup.h"
 
-#include "app/command_line.h"
-#include "app/function_keys.h"
-#include "app/main_flow.h"
-#include "app/title_panel.h"
+#include "program/command_line.h"
+#include "program/function_keys.h"
+#include "program/main_flow.h"
+#include "program/title_panel.h"
 #include "label/logo.h"
 #include "label/printer_output.h"
 #include "run/printer_tables.h"
 
-namespace vep::app {
+namespace vep::program {
 
 namespace {
 
@@ -75,4 +75,4 @@ void StartUp(Run& run) {
   MainFlow(run);
 }
 
-}  // namespace vep::app
+}  // namespace vep::program

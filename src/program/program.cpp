@@ -1,12 +1,12 @@
-#include "app/program.h"
+#include "program/program.h"
 
 #include <optional>
 #include <string>
 
-#include "app/startup.h"
+#include "program/startup.h"
 #include "run/run.h"
 
-namespace vep::app {
+namespace vep::program {
 
 namespace {
 
@@ -49,4 +49,4 @@ void RunProgram(pc::Pc& pc, const std::string& command_tail, SurveyObserver* wat
   }
 }
 
-}  // namespace vep::app
+}  // namespace vep::program

@@ -2,11 +2,11 @@
 
 #include "run/run.h"
 
-namespace vep::app {
+namespace vep::program {
 
 enum class MoreLabels { kSameDisk, kDifferentDisk, kBack, kQuit };
 
 // The two questions after a printed job.
 MoreLabels AskMoreLabels(Run& run);
 
-}  // namespace vep::app
+}  // namespace vep::program

@@ -2,9 +2,9 @@
 
 #include "run/run.h"
 
-namespace vep::app {
+namespace vep::program {
 
 // The loop of screens from the size menu to the quit sequence.
 [[noreturn]] void MainFlow(Run& run);
 
-}  // namespace vep::app
+}  // namespace vep::program

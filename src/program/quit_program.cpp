@@ -1,14 +1,14 @@
-#include "app/quit_program.h"
+#include "program/quit_program.h"
 
-#include "app/banner.h"
-#include "app/function_keys.h"
+#include "program/banner.h"
+#include "program/function_keys.h"
 #include "label/printer_output.h"
 #include "ui/colours.h"
 #include "ui/screen_answers.h"
 #include "ui/sound_prompts.h"
 #include "ui/toolkit.h"
 
-namespace vep::app {
+namespace vep::program {
 
 namespace {
 
@@ -95,4 +95,4 @@ void QuitProgram(Run& run) {
   throw ProgramEnd{};
 }
 
-}  // namespace vep::app
+}  // namespace vep::program

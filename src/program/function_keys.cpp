@@ -1,12 +1,12 @@
-#include "app/function_keys.h"
+#include "program/function_keys.h"
 
 #include <string_view>
 
-#include "app/quit_program.h"
-#include "app/restart_program.h"
+#include "program/quit_program.h"
+#include "program/restart_program.h"
 #include "ui/colours.h"
 
-namespace vep::app {
+namespace vep::program {
 
 namespace {
 
@@ -157,4 +157,4 @@ void ShowStatus(Run& run) {
 
 void Chime(Run& run) { run.pc.speaker().Play("L32DADADADA"); }
 
-}  // namespace vep::app
+}  // namespace vep::program

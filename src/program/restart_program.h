@@ -1,8 +1,8 @@
 #pragma once
 
-namespace vep::app {
+namespace vep::program {
 
 // Throws the whole run away and starts afresh with the same command tail.
 [[noreturn]] void RestartProgram();
 
-}  // namespace vep::app
+}  // namespace vep::program

@@ -2,7 +2,7 @@
 
 #include "run/run.h"
 
-namespace vep::app {
+namespace vep::program {
 
 // The three menus of the main flow. Each writes its setting and returns it;
 // 0 is Esc. The size menu quits on Esc instead.
@@ -16,4 +16,4 @@ inline constexpr int kProgramInformation = 3;
 inline constexpr int kSpecialSetups = 4;
 inline constexpr int kViewFiles = 7;
 
-}  // namespace vep::app
+}  // namespace vep::program
