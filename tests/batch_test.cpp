@@ -315,7 +315,7 @@ TEST_F(BatchTest, TheCommandNeedsNoTerminal) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   EXPECT_EQ(test::FileBytes(home_ + "/progress.txt"),
-            labelled_ + ": 3 files, 1 label\nvep: 1 label printed to labels.prn\n");
+            labelled_ + ": 3 files, 1 label\nvep: 1 label appended to labels.prn (now 1 label)\n");
   EXPECT_EQ(LabelCount(LabelJobs(test::FileBytes(home_ + "/labels.prn")).at(0)), 1u);
 
   const int refused = std::system(

@@ -74,7 +74,7 @@ TEST(ImageLibraries, AMissingLibrarySaysWhichPackageReadsTheImage) {
             "skipped\n"
             "disk.img.gz: cannot be read (reading archives and compressed images needs libarchive "
             "(Debian package libarchive13)); skipped\n"
-            "disk.img: 1 file, 1 label\nvep: 1 label printed to out.prn\n");
+            "disk.img: 1 file, 1 label\nvep: 1 label appended to out.prn (now 1 label)\n");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "host/file_printer.h"
+#include "support/temp_dir.h"
+
 namespace vep {
 namespace {
 
@@ -31,6 +34,21 @@ TEST(LabelsReport, SaysHowManyLabelsWentWhere) {
   EXPECT_EQ(ReportAfter(1, "lp:Epson"), "1 label printed to lp:Epson");
   EXPECT_EQ(ReportAfter(0, "/dev/usb/lp0"), "0 labels printed to /dev/usb/lp0");
   EXPECT_EQ(ReportAfter(2, "out\x1B[2J.prn"), "2 labels printed to 'out'$'\\033''[2J.prn'");
+}
+
+// A printer file is the printer: every run appends to it, so the report says
+// what it holds now, counted as the printer reads it (a label is a page that
+// carries print; the set-up and feeds are none).
+TEST(LabelsReport, APrinterFileSaysHowManyLabelsItNowHolds) {
+  test::TempDir dir;
+  const std::string path = dir / "lpt1.prn";
+  test::WriteFile(path, "\x1B@\x1B" "C\x10" "ONE\r\n\f" "TWO\r\n\f" "\x1B@");
+  pc::FilePrinter file(path);
+  EXPECT_EQ(app::LabelsReport(1, file), "1 label appended to " + path + " (now 2 labels)");
+  test::WriteFile(path, "\x1B@\n\n\f");
+  EXPECT_EQ(app::LabelsReport(0, file), "0 labels appended to " + path + " (now 0 labels)");
+  pc::FilePrinter gone(dir / "gone.prn");
+  EXPECT_EQ(app::LabelsReport(0, gone), "0 labels printed to " + (dir / "gone.prn"));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(SmokeTest, WithoutDriveAItsClosingLineSaysHowToGiveOne) {
   At("PRESS any key to go to DOS", "x");
   ExpectBackAtTheShell();
   EXPECT_NE(tmux.Screen().find("vep: drive A: was not given; name a diskette with "
-                               "--drive-a=IMAGE|DEVICE|FOLDER\nvep: 0 labels printed"),
+                               "--drive-a=IMAGE|DEVICE|FOLDER\nvep: 0 labels appended"),
             std::string::npos)
       << tmux.Screen();
 }
@@ -134,7 +134,7 @@ TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   At("Would you like to print Labels for a different disk", "Enter");
   At("PRESS any key to go to DOS", "x");
   ExpectBackAtTheShell();
-  EXPECT_NE(tmux.Screen().find("vep: 2 labels printed to labels.prn\nvep exited 0"),
+  EXPECT_NE(tmux.Screen().find("vep: 2 labels appended to labels.prn (now 2 labels)\nvep exited 0"),
             std::string::npos)
       << tmux.Screen();
 

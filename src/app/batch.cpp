@@ -147,7 +147,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   });
 
   printer->Close();
-  progress << "vep: " << LabelsReport(labels, printer->Name()) << "\n";
+  progress << "vep: " << LabelsReport(labels, *printer) << "\n";
   const std::string lost = PrinterReport(dropped, last_failure, *printer);
   if (!lost.empty()) progress << "vep: " << lost << "\n";
   if (catalogue.is_open()) {

@@ -37,8 +37,8 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
       failure = e.what();
       status = 1;
     }
-    labels = LabelsReport(pc.printer());
     report = FinishPrinting(pc.printer());
+    labels = LabelsReport(pc.printer());
   }
   if (!failure.empty()) common::Write(stderr, "vep: " + failure + "\n");
   // Drive A: is otherwise an open door for ever, with nothing to say why.

@@ -18,4 +18,24 @@ bool UsesLqCommands(std::istream& in) {
   return false;
 }
 
+long CountLabels(std::istream& in, PrinterModel model) {
+  EscpInterpreter interpreter(model);
+  long labels = 0;
+  auto take = [&] {
+    while (std::optional<Page> page = interpreter.TakePage()) {
+      labels += !page->glyphs.empty() || page->dropped > 0;
+    }
+  };
+  char buffer[1 << 16];
+  while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    for (std::streamsize i = 0; i < in.gcount(); ++i) {
+      interpreter.Put(static_cast<std::uint8_t>(buffer[i]));
+    }
+    take();
+  }
+  interpreter.Finish();
+  take();
+  return labels;
+}
+
 }  // namespace vep::escp
