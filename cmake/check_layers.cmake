@@ -1,5 +1,7 @@
 # Fails when a file of a folder of SRC includes a header of a folder it may not
-# use: the folders below it in the one table of the layers (cmake/layers.cmake).
+# use: the folders below it in the one table of the layers (cmake/layers.cmake);
+# and when a folder holds more than 40 files, past which a newcomer no longer
+# sees what it holds: it is two folders by then.
 #   cmake -DSRC=src -P cmake/check_layers.cmake
 cmake_minimum_required(VERSION 3.22)
 
@@ -13,6 +15,10 @@ foreach(folder ${folders})
     continue()
   endif()
   file(GLOB files ${SRC}/${folder}/*)
+  list(LENGTH files count)
+  if(count GREATER 40)
+    string(APPEND faults "\n  src/${folder}/ holds ${count} files, more than 40")
+  endif()
   foreach(file ${files})
     file(STRINGS ${file} includes REGEX "^#include \"[a-z_]+/")
     foreach(line ${includes})
@@ -25,5 +31,5 @@ foreach(folder ${folders})
   endforeach()
 endforeach()
 if(faults)
-  message(FATAL_ERROR "Includes of a folder that is not below:${faults}")
+  message(FATAL_ERROR "The layers are not kept:${faults}")
 endif()
