@@ -10,7 +10,6 @@
 #include "app/batch_part.h"
 #include "app/catalogue.h"
 #include "app/disk_messages.h"
-#include "app/labels_report.h"
 #include "app/printer_choice.h"
 #include "pc/open_image.h"
 #include "pc/open_volume.h"
@@ -140,6 +139,11 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   std::uint64_t dropped = 0;
   std::uint64_t labels = 0;
   pc::PrinterStatus last_failure = pc::PrinterStatus::kAccepted;
+  // What a fault, which ends the program on the spot, reports: kept ready as
+  // the parts' counts come in.
+  auto prepare = [&] {
+    pc::PrepareClosingReport(ClosingReport(labels, dropped, last_failure, *printer));
+  };
   // Runs in the order of the parts, once each part's bytes have gone out.
   auto done = [&](int p, const std::vector<std::uint64_t>& refused) {
     const BatchPart& part = parts[static_cast<std::size_t>(p)];
@@ -158,7 +162,9 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
       }
     }
     if (outcome.last_failure != pc::PrinterStatus::kAccepted) last_failure = outcome.last_failure;
+    prepare();
   };
+  prepare();
   OrderedPrinter ordered(*printer, static_cast<int>(parts.size()), done);
 
   pc::SideBySide(parts.size(), jobs, [&](std::size_t p) {
@@ -171,9 +177,11 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   });
 
   printer->Close();
-  progress << "vep: " << LabelsReport(labels, printer->Name()) << "\n";
-  const std::string lost = PrinterReport(dropped, last_failure, *printer);
-  if (!lost.empty()) progress << "vep: " << lost << "\n";
+  const std::string closing = ClosingReport(labels, dropped, last_failure, *printer);
+  pc::PrepareClosingReport(closing);
+  progress << closing << std::flush;
+  pc::PrepareClosingReport("");
+  const bool lost = !PrinterReport(dropped, last_failure, *printer).empty();
   if (catalogue.is_open()) {
     catalogue.close();
     if (!catalogue) {
@@ -182,7 +190,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
       return 1;
     }
   }
-  return all_labelled && lost.empty() ? 0 : 1;
+  return all_labelled && !lost ? 0 : 1;
 }
 
 }  // namespace vep::app

@@ -1,10 +1,9 @@
 #include "app/batch_part.h"
 
-#include <string.h>
-
 #include "app/batch_keys.h"
 #include "app/catalogue.h"
 #include "app/program.h"
+#include "pc/end_request.h"
 #include "pc/pc.h"
 
 namespace vep::app {
@@ -125,10 +124,9 @@ bool PartRun::InsertNext() {
 }
 
 PartOutcome PartRun::Finish(const std::string& why) {
-  if (!ended_) {
-    EndDisk();
-    Current().why = why.empty() ? "the program ended first" : why;
-  }
+  const bool ended = ended_;
+  EndDisk();  // what the program sent on its way out is its last disk's too
+  if (!ended) Current().why = why.empty() ? "the program ended first" : why;
   return PartOutcome{outcome_, pc_->printer().LastFailure(), outcome_.back().found_nothing};
 }
 
@@ -151,7 +149,7 @@ PartOutcome RunPart(const BatchPart& part, OrderedPrinter& printer) {
     RunProgram(pc, part.options.command_tail, &run);
   } catch (const PartDone&) {
   } catch (const BatchEnd& end) {
-    why = std::string("the batch was ended by SIG") + sigabbrev_np(end.signal);
+    why = "the batch was ended by " + pc::SignalName(end.signal);
   } catch (const pc::VirtualTimeExceeded&) {
     why = "the program waits at a screen the batch does not answer";
   } catch (const std::exception& e) {

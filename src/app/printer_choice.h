@@ -21,6 +21,13 @@ std::string PrinterReport(const pc::PrinterPort& port);
 std::string PrinterReport(std::uint64_t dropped, pc::PrinterStatus last_failure,
                           const pc::PrinterSink& sink);
 
+// The lines a run ends with on standard error: how many labels were printed
+// where, then the report of what never reached the printer, if anything.
+std::string ClosingReport(const pc::PrinterPort& port);
+// The same for labels and refused bytes counted by ports of their own.
+std::string ClosingReport(std::uint64_t labels, std::uint64_t dropped,
+                          pc::PrinterStatus last_failure, const pc::PrinterSink& sink);
+
 // Every way out of a run that prints ends here: the printer sends what it
 // still holds (a CUPS job in hand), and the report says what never arrived.
 std::string FinishPrinting(pc::PrinterPort& port);

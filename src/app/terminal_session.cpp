@@ -1,6 +1,5 @@
 #include "app/terminal_session.h"
 
-#include "app/labels_report.h"
 #include "app/printer_choice.h"
 #include "app/program.h"
 #include "common/standard_output.h"
@@ -20,13 +19,18 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
       options.sound == SoundChoice::kAuto ? static_cast<pc::SpeakerBackend&>(audible) : silent;
   int status = 0;
   std::string failure;
-  std::string labels;
-  std::string report;
+  std::string closing;
   {
     pc::Terminal terminal;
     pc::Pc pc(pc::Devices{clock, terminal, terminal, sound, std::move(printer),
                           options.mono || !terminal.HasColours(), options.drive_a, options.drive_b,
                           ""});
+    pc::PrinterPort& port = pc.printer();
+    // A fault ends the program on the spot, where nothing can be built: the
+    // report it gives is built beforehand.
+    auto prepare = [&port] { pc::PrepareClosingReport(ClosingReport(port)); };
+    port.WatchReport(prepare);
+    prepare();
     try {
       RunProgram(pc, options.command_tail);
     } catch (const pc::TerminalEnd&) {
@@ -35,15 +39,16 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
       failure = e.what();
       status = 1;
     }
-    labels = LabelsReport(pc.printer());
-    report = FinishPrinting(pc.printer());
+    if (!FinishPrinting(port).empty()) status = 1;
+    prepare();
+    closing = ClosingReport(port);
   }
   if (!failure.empty()) common::Write(stderr, "vep: " + failure + "\n");
-  common::Write(stderr, "vep: " + labels + "\n");
-  if (!report.empty()) common::Write(stderr, "vep: " + report + "\n");
+  common::Write(stderr, closing);
+  pc::PrepareClosingReport("");
   // The caller learns of the signal as if nothing had caught it.
   if (int sig = pc::EndSignal()) pc::DieOf(sig);
-  return report.empty() ? status : 1;
+  return status;
 }
 
 }  // namespace vep::app
