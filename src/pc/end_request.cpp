@@ -16,6 +16,12 @@ volatile sig_atomic_t g_end_signal = 0;
 int g_wake_read = -1;
 int g_wake_write = -1;
 
+void DrainSignalWake() {
+  char buffer[64];
+  while (::read(g_wake_read, buffer, sizeof buffer) > 0) {
+  }
+}
+
 }  // namespace
 
 int EndSignal() { return g_end_signal; }
@@ -38,21 +44,12 @@ void OpenSignalWake() {
   g_wake_write = fds[1];
 }
 
-int SignalWakeFd() { return g_wake_read; }
-
 void WakeOnSignal() {
   if (g_wake_write < 0) return;
   const int saved_errno = errno;
   const char byte = 0;
   [[maybe_unused]] ssize_t n = ::write(g_wake_write, &byte, 1);
   errno = saved_errno;
-}
-
-void DrainSignalWake() {
-  if (g_wake_read < 0) return;
-  char buffer[64];
-  while (::read(g_wake_read, buffer, sizeof buffer) > 0) {
-  }
 }
 
 int PollOrSignal(pollfd& fd, int timeout_ms) {

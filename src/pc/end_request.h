@@ -21,16 +21,12 @@ std::string SignalName(int sig);
 
 // Makes the pipe; before that there is nothing to wake.
 void OpenSignalWake();
-// Readable whenever a signal the program acts on has come; -1 before the pipe
-// is made.
-int SignalWakeFd();
-// Writes to the pipe; async-signal-safe.
+// Wakes every wait; async-signal-safe.
 void WakeOnSignal();
-// Empties the pipe after a wait it ended.
-void DrainSignalWake();
 
 // poll() of one descriptor, ended early by a signal the program acts on (the
-// pipe is drained then). poll's answer for fd alone: 0 when only a signal came.
+// pipe, readable since, is emptied then). poll's answer for fd alone: 0 when
+// only a signal came.
 int PollOrSignal(pollfd& fd, int timeout_ms);
 
 }  // namespace pc
