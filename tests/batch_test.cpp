@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/options.h"
 #include "app/program.h"
+#include "pc/device_printer.h"
 #include "run/printer_tables.h"
 #include "support/fixture_image.h"
 #include "support/prints_as.h"
@@ -290,7 +292,7 @@ std::uint64_t LostInDiskLines(const std::string& progress) {
 // report, to the printer reset the program sends on its way out; with parts
 // side by side too, whose bytes are held for their turn.
 TEST_F(BatchTest, EveryByteThePrinterRefusedIsCounted) {
-  for (const std::string& jobs : {"--jobs=1", "--jobs=2"}) {
+  for (const std::string jobs : {"--jobs=1", "--jobs=2"}) {
     const std::vector<std::string> args = {"--batch",   jobs,      labelled_,
                                            unlabelled_, labelled_, unlabelled_};
     const std::size_t all = RunBatchOf(args, home_).printed.size();
@@ -306,6 +308,44 @@ TEST_F(BatchTest, EveryByteThePrinterRefusedIsCounted) {
           << batch.progress;
       EXPECT_EQ(batch.status, 1);
     }
+  }
+}
+
+// A FIFO whose reader reads a number of bytes and then goes, while the batch
+// goes on: every other byte is counted lost, those it left in the FIFO and
+// those refused after it went. (The disks' lines count only the refused ones:
+// what the FIFO held is found when the printer is looked at again.)
+TEST_F(BatchTest, WhatAReaderOfTheFifoDidNotReadIsCountedExactly) {
+  const std::vector<std::string> disks = {labelled_, unlabelled_};
+  const std::size_t all = RunBatch({}, disks, home_).printed.size();
+  for (const std::size_t reads : {std::size_t{0}, std::size_t{100}}) {
+    SCOPED_TRACE(std::to_string(reads) + " bytes of " + std::to_string(all) + " read");
+    const std::string fifo = dir_ / ("printer" + std::to_string(reads) + ".fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::size_t read = 0;
+    std::thread reader([&] {
+      const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);  // until the printer opens it
+      char buffer[256];
+      for (ssize_t n = 1; fd >= 0 && read < reads && n > 0; read += static_cast<std::size_t>(n)) {
+        n = std::max<ssize_t>(::read(fd, buffer, std::min(sizeof buffer, reads - read)), 0);
+      }
+      if (fd >= 0) ::close(fd);
+    });
+    std::vector<std::string> args = {"--batch"};
+    args.insert(args.end(), disks.begin(), disks.end());
+    const app::OptionsResult parsed = app::ParseOptions(args);
+    ASSERT_TRUE(parsed.options);
+    std::ostringstream progress;
+    const int status =
+        app::RunBatch(*parsed.options, std::make_unique<pc::DevicePrinter>(fifo, 0.5), progress,
+                      app::BatchMachine{kToday, home_});
+    reader.join();
+    EXPECT_EQ(read, reads);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(progress.str().find("vep: " + std::to_string(all - reads) +
+                                  " bytes did not reach the printer " + fifo + ": "),
+              std::string::npos)
+        << progress.str();
   }
 }
 
