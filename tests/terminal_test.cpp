@@ -599,10 +599,15 @@ std::vector<SignalCase> SignalCases() {
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(SignalCases()), SignalCaseName);
 
+// A second signal to end ends the program at once, with the report prepared.
 TEST(Terminal, SecondSignalToEndEndsTheProgramAtOnce) {
   Pty pty;
+  int report[2];
+  ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
   const tcflag_t before = pty.LocalModes();
-  pid_t pid = StartChild(pty, [](pc::Terminal&, TextScreen&) {
+  pid_t pid = StartChild(pty, [&report](pc::Terminal&, TextScreen&) {
+    ::dup2(report[1], STDERR_FILENO);
+    pc::PrepareClosingReport(kPreparedReport);
     raise(SIGINT);
     raise(SIGINT);
     return 0;
@@ -613,6 +618,12 @@ TEST(Terminal, SecondSignalToEndEndsTheProgramAtOnce) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   EXPECT_EQ(pty.LocalModes(), before);
+  ::close(report[1]);
+  char buffer[256];
+  const ssize_t n = ::read(report[0], buffer, sizeof buffer);
+  ::close(report[0]);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+            kPreparedReport);
 }
 
 TEST(Terminal, ASignalEndsAWait) {
