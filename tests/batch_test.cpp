@@ -13,10 +13,12 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/options.h"
 #include "program/program.h"
+#include "host/device_printer.h"
 #include "run/printer_tables.h"
 #include "support/fixture_image.h"
 #include "support/prints_as.h"
@@ -273,6 +275,78 @@ TEST_F(BatchTest, BytesThePrinterDidNotTakeAreReportedForTheirDisk) {
   ASSERT_EQ(at, (labelled_ + ": 3 files, 1 label\n").size()) << batch.progress;
   EXPECT_NE(batch.progress.find(" bytes did not reach the printer\nvep: ", at), std::string::npos)
       << batch.progress;
+}
+
+// The bytes each disk's line says did not reach the printer, in all.
+std::uint64_t LostInDiskLines(const std::string& progress) {
+  std::uint64_t lost = 0;
+  const std::string but = ", but ";
+  for (std::size_t at = progress.find(but); at != std::string::npos;
+       at = progress.find(but, at + 1)) {
+    lost += std::stoull(progress.substr(at + but.size()));
+  }
+  return lost;
+}
+
+// Every byte the printer refused is counted, in the disks' lines and the
+// report, to the printer reset the program sends on its way out; with parts
+// side by side too, whose bytes are held for their turn.
+TEST_F(BatchTest, EveryByteThePrinterRefusedIsCounted) {
+  for (const std::string jobs : {"--jobs=1", "--jobs=2"}) {
+    const std::vector<std::string> args = {"--batch",   jobs,      labelled_,
+                                           unlabelled_, labelled_, unlabelled_};
+    const std::size_t all = RunBatchOf(args, home_).printed.size();
+    for (const std::size_t from : {std::size_t{0}, all / 2, all - 1}) {
+      SCOPED_TRACE(jobs + ", refused from byte " + std::to_string(from) + " of " +
+                   std::to_string(all));
+      const BatchResult batch = RunBatchOf(args, home_, from);
+      EXPECT_EQ(batch.printed.size(), from);
+      EXPECT_EQ(LostInDiskLines(batch.progress), all - from) << batch.progress;
+      EXPECT_NE(batch.progress.find("vep: " + std::to_string(all - from) +
+                                    " bytes did not reach the printer capture: "),
+                std::string::npos)
+          << batch.progress;
+      EXPECT_EQ(batch.status, 1);
+    }
+  }
+}
+
+// A FIFO whose reader reads a number of bytes and then goes, while the batch
+// goes on: every other byte is counted lost, those it left in the FIFO and
+// those refused after it went. (The disks' lines count only the refused ones:
+// what the FIFO held is found when the printer is looked at again.)
+TEST_F(BatchTest, WhatAReaderOfTheFifoDidNotReadIsCountedExactly) {
+  const std::vector<std::string> disks = {labelled_, unlabelled_};
+  const std::size_t all = RunBatch({}, disks, home_).printed.size();
+  for (const std::size_t reads : {std::size_t{0}, std::size_t{100}}) {
+    SCOPED_TRACE(std::to_string(reads) + " bytes of " + std::to_string(all) + " read");
+    const std::string fifo = dir_ / ("printer" + std::to_string(reads) + ".fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::size_t read = 0;
+    std::thread reader([&] {
+      const int fd = ::open(fifo.c_str(), O_RDONLY | O_CLOEXEC);  // until the printer opens it
+      char buffer[256];
+      for (ssize_t n = 1; fd >= 0 && read < reads && n > 0; read += static_cast<std::size_t>(n)) {
+        n = std::max<ssize_t>(::read(fd, buffer, std::min(sizeof buffer, reads - read)), 0);
+      }
+      if (fd >= 0) ::close(fd);
+    });
+    std::vector<std::string> args = {"--batch"};
+    args.insert(args.end(), disks.begin(), disks.end());
+    const app::OptionsResult parsed = app::ParseOptions(args);
+    ASSERT_TRUE(parsed.options);
+    std::ostringstream progress;
+    const int status =
+        app::RunBatch(*parsed.options, std::make_unique<pc::DevicePrinter>(fifo, 0.5), progress,
+                      app::BatchMachine{kToday, home_});
+    reader.join();
+    EXPECT_EQ(read, reads);
+    EXPECT_EQ(status, 1);
+    EXPECT_NE(progress.str().find("vep: " + std::to_string(all - reads) +
+                                  " bytes did not reach the printer " + fifo + ": "),
+              std::string::npos)
+        << progress.str();
+  }
 }
 
 TEST_F(BatchTest, CopiesAndTheMasterMarkOnEveryDisk) {
@@ -642,6 +716,74 @@ TEST_F(BatchTest, AnEndSignalStillPrintsWhatWasGatheredAndReportsEveryDisk) {
   EXPECT_GE(sent, static_cast<std::size_t>(labelled));
   EXPECT_LE(sent, static_cast<std::size_t>(labelled) + 1);
 }
+
+// Every signal that ends the batch while a printer that takes nothing holds
+// up a label ends it soon, with the report of what the printer lost: the
+// write waits no longer once the batch is asked to end. A fault ends it on
+// the spot, with the report of the disks whose lines have gone out.
+class BatchSignalTest : public BatchTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(BatchSignalTest, EndsABlockedPrinterWriteSoonWithTheReport) {
+  const int sig = GetParam();
+  const std::string fifo = dir_ / "printer.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  // Open for writing too, the FIFO never reads as ended; nothing reads it.
+  const int reader = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+  ASSERT_GT(capacity, 0);
+  std::vector<std::string> words = {"--batch", "--jobs=1", "--printer=" + fifo,
+                                    "--printer-timeout=30"};
+  for (int i = 0; i < 20; ++i) words.push_back(labelled_);
+  const std::string progress = dir_ / "progress.txt";
+  const pid_t pid = StartVep(words, home_, progress);
+  ASSERT_GT(pid, 0);
+  auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  constexpr int kLongestWrite = 256;
+  for (int queued = 0; queued < capacity - kLongestWrite;) {
+    ASSERT_LT(std::chrono::steady_clock::now(), give_up) << "the printer never filled up";
+    ::usleep(1000);
+    ::ioctl(reader, FIONREAD, &queued);
+  }
+  // Past the write's first polls: it waits for the printer now.
+  ::usleep(200 * 1000);
+  const auto sent = std::chrono::steady_clock::now();
+  ASSERT_EQ(::kill(pid, sig), 0);
+  give_up = sent + std::chrono::seconds(10);
+  int status = 0;
+  pid_t ended = 0;
+  while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 &&
+         std::chrono::steady_clock::now() < give_up) {
+    ::usleep(1000);
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+  if (ended == 0) {
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+  ::close(reader);
+  EXPECT_LT(seconds, 2.0);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << "status " << status;
+  const std::string told = test::FileBytes(progress);
+  if (sig == SIGSEGV) {
+    EXPECT_TRUE(told.ends_with(" labels printed to " + fifo + "\n")) << told;
+  } else {
+    EXPECT_NE(told.find(labelled_ + ": not labelled: the batch was ended by SIG" +
+                        sigabbrev_np(sig) + "\n"),
+              std::string::npos)
+        << told;
+    EXPECT_TRUE(told.ends_with(" bytes did not reach the printer " + fifo +
+                               ": the printer did not take them before the program ended.\n"))
+        << told;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, BatchSignalTest,
+                         ::testing::Values(SIGTERM, SIGUSR1, SIGALRM, SIGQUIT, SIGSEGV),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           return std::string(sigabbrev_np(param.param));
+                         });
 
 }  // namespace
 }  // namespace vep

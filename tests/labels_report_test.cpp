@@ -26,7 +26,7 @@ std::string ReportAfter(int labels, const std::string& printer) {
   NoBoundary boundary;
   pc::PrinterPort port(boundary, std::make_unique<NamedPrinter>(printer));
   for (int i = 0; i < labels; ++i) port.LabelPrinted();
-  return app::LabelsReport(port);
+  return app::LabelsReport(port, std::nullopt);
 }
 
 TEST(LabelsReport, SaysHowManyLabelsWentWhere) {
@@ -42,13 +42,14 @@ TEST(LabelsReport, SaysHowManyLabelsWentWhere) {
 TEST(LabelsReport, APrinterFileSaysHowManyLabelsItNowHolds) {
   test::TempDir dir;
   const std::string path = dir / "lpt1.prn";
-  test::WriteFile(path, "\x1B@\x1B" "C\x10" "ONE\r\n\f" "TWO\r\n\f" "\x1B@");
   pc::FilePrinter file(path);
-  EXPECT_EQ(app::LabelsReport(1, file), "1 label appended to " + path + " (now 2 labels)");
-  test::WriteFile(path, "\x1B@\n\n\f");
-  EXPECT_EQ(app::LabelsReport(0, file), "0 labels appended to " + path + " (now 0 labels)");
-  pc::FilePrinter gone(dir / "gone.prn");
-  EXPECT_EQ(app::LabelsReport(0, gone), "0 labels printed to " + (dir / "gone.prn"));
+  EXPECT_EQ(app::LabelsAlreadyThere(file), 0u) << "not there yet";
+  test::WriteFile(path, "\x1B@\x1B" "C\x10" "ONE\r\n\f" "TWO\r\n\f" "\x1B@\n\n\f");
+  const std::optional<std::uint64_t> before = app::LabelsAlreadyThere(file);
+  EXPECT_EQ(before, 2u);
+  EXPECT_EQ(app::LabelsReport(1, file, before), "1 label appended to " + path + " (now 3 labels)");
+  EXPECT_EQ(app::LabelsAlreadyThere(NamedPrinter("lp:Epson")), std::nullopt);
+  EXPECT_EQ(app::LabelsAlreadyThere(pc::FilePrinter("/dev/stdout")), std::nullopt);
 }
 
 }  // namespace

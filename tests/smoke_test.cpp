@@ -1,18 +1,25 @@
 // The real program in a real terminal: tmux at 80 x 25, driven with keys and
 // read back from the screen.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include "support/fixture_image.h"
 #include "support/program_flow.h"
 #include "support/temp_dir.h"
 #include "support/tmux_session.h"
+#include "support/zip_of_zeros.h"
 
 namespace vep::test {
 namespace {
@@ -102,6 +109,133 @@ TEST_F(SmokeTest, CtrlCAfterFailedPrinterWritesReportsThemAndGivesTheTerminalBac
   ExpectBackAtTheShell(128 + SIGINT);
   EXPECT_NE(tmux.Screen().find("did not reach the printer labels.prn"), std::string::npos)
       << tmux.Screen();
+}
+
+// Shell commands for Start's setup: the program's process id goes to
+// vep.pid, and its standard error to errors.txt.
+constexpr const char* kKeepPid = "sh -c 'echo $PPID' > vep.pid; exec 2> errors.txt;";
+
+int ProgramPid(const TempDir& dir) { return std::stoi(FileBytes(dir / "vep.pid")); }
+
+// Every signal that ends the program, a fault included, ends it with the
+// report of what the printer lost, the same as SIGTERM's.
+class SignalEnding : public SmokeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(SignalEnding, ReportsTheBytesThePrinterLost) {
+  const int sig = GetParam();
+  Start("--printer=/dev/full", kKeepPid + std::string(" ulimit -c 0;"));
+  At("Press Esc to Quit", "");
+  if (HasFatalFailure()) return;
+  ASSERT_EQ(::kill(ProgramPid(dir), sig), 0);
+  ExpectBackAtTheShell(128 + sig);
+  EXPECT_EQ(FileBytes(dir / "errors.txt"),
+            "vep: drive A: was not given; name a diskette with --drive-a=IMAGE|DEVICE|FOLDER\n"
+            "vep: 0 labels printed to /dev/full\nvep: 2 bytes did not reach the printer "
+            "/dev/full: the printer is out of paper.\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(SmokeTest, SignalEnding,
+                         ::testing::Values(SIGTERM, SIGUSR1, SIGALRM, SIGQUIT, SIGSEGV, SIGRTMIN),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                           const char* name = sigabbrev_np(param.param);
+                           return std::string(name != nullptr ? name : "RTMIN");
+                         });
+
+// A FIFO as the printer, whose reader takes nothing: what is written stays in
+// its small buffer, and once that is full a write waits for the reader.
+class StuckFifo {
+ public:
+  explicit StuckFifo(const std::string& path) {
+    if (::mkfifo(path.c_str(), 0600) != 0) return;
+    // Open for writing too, the FIFO never reads as ended.
+    fd_ = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd_ >= 0) capacity_ = ::fcntl(fd_, F_SETPIPE_SZ, 4096);
+  }
+  ~StuckFifo() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  StuckFifo(const StuckFifo&) = delete;
+  StuckFifo& operator=(const StuckFifo&) = delete;
+
+  bool Ready() const { return capacity_ > 0; }
+  // Whether the buffer fills up (the next write of a label does not fit) in time.
+  bool Fills(std::chrono::seconds within) const {
+    constexpr int kLongestWrite = 256;
+    const auto give_up = std::chrono::steady_clock::now() + within;
+    int queued = 0;
+    while (std::chrono::steady_clock::now() < give_up) {
+      if (::ioctl(fd_, FIONREAD, &queued) == 0 && queued >= capacity_ - kLongestWrite) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+  }
+
+ private:
+  int fd_ = -1;
+  int capacity_ = 0;
+};
+
+// How long the program takes to end after the signal.
+double SecondsToEnd(TmuxSession& tmux, int pid, int sig) {
+  const auto sent = std::chrono::steady_clock::now();
+  if (::kill(pid, sig) != 0) return -1;
+  if (!tmux.WaitFor("vep exited", 30)) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - sent).count();
+}
+
+// A generous bound for "soon": a program that waits out its printer's time-out
+// or reads an archive to its end takes several times as long.
+constexpr double kSoon = 2.0;
+
+// SIGTERM while a printer that takes nothing holds up a label: the program
+// waits no longer for it and ends with the report of the bytes it lost.
+TEST_F(SmokeTest, SigtermEndsAWriteToABlockedPrinterSoon) {
+  StuckFifo fifo(dir / "printer.fifo");
+  ASSERT_TRUE(fifo.Ready());
+  const std::string image = BuildImage(FixtureImage({File("PROGRAM.EXE", "p")}), dir.path());
+  Start("--printer=printer.fifo --printer-timeout=30 --drive-a=" + Quote(image), kKeepPid);
+  At("Press Esc to Quit", "Enter");
+  At("Desired  Drive", "Enter");
+  At("Type of Label Desired", "Enter");
+  At("What is the new TITLE ?", "Enter");
+  At("Is this the TITLE you want to use?", "Enter");
+  At("Do you want a library reference on the label?", "Enter");
+  At("Use what 6 Alphanumeric characters ?", "Enter");
+  At("Is this the CODE you want to use?", "Enter");
+  At("What NOTES do you want on the Label?", "Enter Enter Enter Enter");
+  At("How many labels do you want to print? (1-99)", "9 Enter");
+  At("Is one label for the original Master Disk? (Y/N)", "n");
+  At("Hit ANY KEY to continue", "x");
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(fifo.Fills(std::chrono::seconds(30))) << "the printer never filled up";
+  const double seconds = SecondsToEnd(tmux, ProgramPid(dir), SIGTERM);
+  EXPECT_GE(seconds, 0) << tmux.Screen();
+  EXPECT_LT(seconds, kSoon);
+  ExpectBackAtTheShell(128 + SIGTERM);
+  const std::string errors = FileBytes(dir / "errors.txt");
+  EXPECT_TRUE(errors.starts_with("vep: 6 labels printed to printer.fifo\nvep: ")) << errors;
+  EXPECT_TRUE(
+      errors.ends_with(" did not reach the printer printer.fifo: the printer did not take "
+                       "them before the program ended.\n"))
+      << errors;
+}
+
+// An archive whose members take seconds to inflate, each judged whole when
+// the program starts on it as drive A: the program stops reading it when
+// asked to end.
+TEST_F(SmokeTest, SigtermEndsTheProgramSoonWhileAnArchiveIsRead) {
+  WriteZipOfZeros(dir / "slow.zip", 40, 60 << 20);
+  Start("--drive-a=slow.zip", kKeepPid);
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!std::filesystem::exists(dir / "vep.pid") && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));  // well into the archive
+  ASSERT_EQ(tmux.Screen().find("Press Esc to Quit"), std::string::npos) << "read already";
+  const double seconds = SecondsToEnd(tmux, ProgramPid(dir), SIGTERM);
+  EXPECT_GE(seconds, 0) << tmux.Screen();
+  EXPECT_LT(seconds, kSoon);
+  ExpectBackAtTheShell(128 + SIGTERM);
 }
 
 TEST_F(SmokeTest, ATerminalThatCannotMoveTheCursorIsRefused) {

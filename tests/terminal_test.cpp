@@ -534,7 +534,8 @@ constexpr int kEndedStatus = 42;
 
 // What a signal does to the program in its terminal.
 enum class Outcome {
-  kDies,     // the terminal is restored, then the signal ends the program
+  kDies,     // the terminal is restored and the prepared report written, then the signal ends
+             // the program
   kEnds,     // the program is asked to end and goes its ordinary way out
   kIgnored,  // the program goes on
 };
@@ -557,13 +558,21 @@ void PrintTo(const SignalCase& c, std::ostream* os) { *os << "SIG" << SignalName
 
 class SignalTest : public ::testing::TestWithParam<SignalCase> {};
 
+constexpr const char* kPreparedReport = "vep: 2 labels printed to lpt1.prn\n";
+
 // The child raises the signal, then passes a step boundary the way the
-// program does; it exits with kEndedStatus when that asked it to end.
+// program does; it exits with kEndedStatus when that asked it to end. Its
+// standard error is a pipe, where only a signal that ends it on the spot
+// writes the report prepared for it.
 TEST_P(SignalTest, LeavesTheTerminalAsItWas) {
   const SignalCase c = GetParam();
   Pty pty;
+  int report[2];
+  ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
   const tcflag_t before = pty.LocalModes();
-  pid_t pid = StartChild(pty, [&c](pc::Terminal& terminal, TextScreen&) {
+  pid_t pid = StartChild(pty, [&c, &report](pc::Terminal& terminal, TextScreen&) {
+    ::dup2(report[1], STDERR_FILENO);
+    pc::PrepareClosingReport(kPreparedReport);
     raise(c.sig);
     std::vector<Key> keys;
     try {
@@ -580,18 +589,26 @@ TEST_P(SignalTest, LeavesTheTerminalAsItWas) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   seen += pty.Read();
+  ::close(report[1]);
+  char buffer[256];
+  const ssize_t n = ::read(report[0], buffer, sizeof buffer);
+  ::close(report[0]);
+  const std::string written(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
   switch (c.outcome) {
     case Outcome::kDies:
       EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.sig) << status;
       // The cursor that the program hid is back.
       ASSERT_TRUE(Contains(seen, "child screen")) << seen;
       EXPECT_TRUE(Contains(seen.substr(seen.find("child screen")), "\x1b[?25h"));
+      EXPECT_EQ(written, kPreparedReport);
       break;
     case Outcome::kEnds:
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kEndedStatus) << status;
+      EXPECT_EQ(written, "");
       break;
     case Outcome::kIgnored:
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+      EXPECT_EQ(written, "");
       break;
   }
   EXPECT_EQ(pty.LocalModes(), before);
@@ -600,23 +617,28 @@ TEST_P(SignalTest, LeavesTheTerminalAsItWas) {
 std::vector<SignalCase> SignalCases() {
   return {
       {SIGINT, Outcome::kEnds},      {SIGTERM, Outcome::kEnds},    {SIGHUP, Outcome::kEnds},
-      {SIGQUIT, Outcome::kDies},     {SIGABRT, Outcome::kDies},    {SIGUSR1, Outcome::kDies},
-      {SIGUSR2, Outcome::kDies},     {SIGALRM, Outcome::kDies},    {SIGVTALRM, Outcome::kDies},
-      {SIGPROF, Outcome::kDies},     {SIGSEGV, Outcome::kDies},    {SIGBUS, Outcome::kDies},
-      {SIGFPE, Outcome::kDies},      {SIGILL, Outcome::kDies},     {SIGTRAP, Outcome::kDies},
-      {SIGSYS, Outcome::kDies},      {SIGXCPU, Outcome::kDies},    {SIGSTKFLT, Outcome::kDies},
-      {SIGPWR, Outcome::kDies},      {SIGIO, Outcome::kDies},      {SIGRTMIN, Outcome::kDies},
-      {SIGRTMAX, Outcome::kDies},    {SIGPIPE, Outcome::kIgnored}, {SIGXFSZ, Outcome::kIgnored},
+      {SIGQUIT, Outcome::kEnds},     {SIGUSR1, Outcome::kEnds},    {SIGUSR2, Outcome::kEnds},
+      {SIGALRM, Outcome::kEnds},     {SIGVTALRM, Outcome::kEnds},  {SIGPROF, Outcome::kEnds},
+      {SIGXCPU, Outcome::kEnds},     {SIGPWR, Outcome::kEnds},     {SIGIO, Outcome::kEnds},
+      {SIGRTMIN, Outcome::kEnds},    {SIGRTMAX, Outcome::kEnds},   {SIGABRT, Outcome::kDies},
+      {SIGSEGV, Outcome::kDies},     {SIGBUS, Outcome::kDies},     {SIGFPE, Outcome::kDies},
+      {SIGILL, Outcome::kDies},      {SIGTRAP, Outcome::kDies},    {SIGSYS, Outcome::kDies},
+      {SIGSTKFLT, Outcome::kDies},   {SIGPIPE, Outcome::kIgnored}, {SIGXFSZ, Outcome::kIgnored},
       {SIGWINCH, Outcome::kIgnored},
   };
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, SignalTest, ::testing::ValuesIn(SignalCases()), SignalCaseName);
 
+// A second signal to end ends the program at once, with the report prepared.
 TEST(Terminal, SecondSignalToEndEndsTheProgramAtOnce) {
   Pty pty;
+  int report[2];
+  ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
   const tcflag_t before = pty.LocalModes();
-  pid_t pid = StartChild(pty, [](pc::Terminal&, TextScreen&) {
+  pid_t pid = StartChild(pty, [&report](pc::Terminal&, TextScreen&) {
+    ::dup2(report[1], STDERR_FILENO);
+    pc::PrepareClosingReport(kPreparedReport);
     raise(SIGINT);
     raise(SIGINT);
     return 0;
@@ -627,6 +649,12 @@ TEST(Terminal, SecondSignalToEndEndsTheProgramAtOnce) {
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << status;
   EXPECT_EQ(pty.LocalModes(), before);
+  ::close(report[1]);
+  char buffer[256];
+  const ssize_t n = ::read(report[0], buffer, sizeof buffer);
+  ::close(report[0]);
+  EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+            kPreparedReport);
 }
 
 TEST(Terminal, ASignalEndsAWait) {

@@ -98,6 +98,7 @@ std::string DiskLine(const std::string& disk, const DiskOutcome& outcome) {
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine) {
   bool all_labelled = true;
+  const std::optional<std::uint64_t> before = LabelsAlreadyThere(*printer);
   const int jobs = Jobs(options);
   const std::vector<std::string> disks = ExistingDisks(options.disks, jobs, progress, all_labelled);
   if (disks.empty()) return 1;
@@ -116,6 +117,11 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   std::uint64_t dropped = 0;
   std::uint64_t labels = 0;
   pc::PrinterStatus last_failure = pc::PrinterStatus::kAccepted;
+  // What a fault, which ends the program on the spot, reports: kept ready as
+  // the parts' counts come in.
+  auto prepare = [&] {
+    pc::PrepareClosingReport(ClosingReport(labels, dropped, last_failure, *printer, before));
+  };
   // Runs in the order of the parts, once each part's bytes have gone out.
   auto done = [&](int p, const std::vector<std::uint64_t>& refused) {
     const BatchPart& part = parts[static_cast<std::size_t>(p)];
@@ -134,7 +140,9 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
       }
     }
     if (outcome.last_failure != pc::PrinterStatus::kAccepted) last_failure = outcome.last_failure;
+    prepare();
   };
+  prepare();
   OrderedPrinter ordered(*printer, static_cast<int>(parts.size()), done);
 
   pc::SideBySide(parts.size(), jobs, [&](std::size_t p) {
@@ -147,9 +155,11 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   });
 
   printer->Close();
-  progress << "vep: " << LabelsReport(labels, *printer) << "\n";
-  const std::string lost = PrinterReport(dropped, last_failure, *printer);
-  if (!lost.empty()) progress << "vep: " << lost << "\n";
+  const std::string closing = ClosingReport(labels, dropped, last_failure, *printer, before);
+  pc::PrepareClosingReport(closing);
+  progress << closing << std::flush;
+  pc::PrepareClosingReport("");
+  const bool lost = !PrinterReport(dropped, last_failure, *printer).empty();
   if (catalogue.is_open()) {
     catalogue.close();
     if (!catalogue) {
@@ -158,7 +168,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
       return 1;
     }
   }
-  return all_labelled && lost.empty() ? 0 : 1;
+  return all_labelled && !lost ? 0 : 1;
 }
 
 }  // namespace vep::app

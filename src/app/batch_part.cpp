@@ -7,6 +7,7 @@
 #include "app/batch_answers.h"
 #include "app/catalogue.h"
 #include "program/program.h"
+#include "base/end_request.h"
 #include "pc/pc.h"
 
 namespace vep::app {
@@ -120,10 +121,9 @@ bool PartRun::InsertNext() {
 }
 
 PartOutcome PartRun::Finish(const std::string& why) {
-  if (!ended_) {
-    EndDisk();
-    Current().why = why.empty() ? "the program ended first" : why;
-  }
+  const bool ended = ended_;
+  EndDisk();  // what the program sent on its way out is its last disk's too
+  if (!ended) Current().why = why.empty() ? "the program ended first" : why;
   return PartOutcome{outcome_, pc_->printer().LastFailure(), outcome_.back().found_nothing};
 }
 
@@ -149,7 +149,7 @@ PartOutcome RunPart(const BatchPart& part, OrderedPrinter& printer) {
     program::RunProgram(pc, part.options.command_tail, &run, &answers);
   } catch (const PartDone&) {
   } catch (const BatchEnd& end) {
-    why = std::string("the batch was ended by SIG") + sigabbrev_np(end.signal);
+    why = "the batch was ended by " + pc::SignalName(end.signal);
   } catch (const std::exception& e) {
     why = e.what();
   }

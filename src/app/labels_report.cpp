@@ -1,7 +1,6 @@
 #include "app/labels_report.h"
 
 #include <fstream>
-#include <optional>
 
 #include "base/quote.h"
 #include "escp/stream_probe.h"
@@ -15,10 +14,13 @@ std::string Count(std::uint64_t labels) {
   return std::to_string(labels) + (labels == 1 ? " label" : " labels");
 }
 
-// The labels a printer file holds, read as the printer would read it.
-std::optional<long> LabelsInFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
+}  // namespace
+
+std::optional<std::uint64_t> LabelsAlreadyThere(const pc::PrinterSink& printer) {
+  const auto* file = dynamic_cast<const pc::FilePrinter*>(&printer);
+  if (file == nullptr || file->Name() == "/dev/stdout") return std::nullopt;
+  std::ifstream in(file->Name(), std::ios::binary);
+  if (!in) return 0;  // made by this run
   const bool lq = escp::UsesLqCommands(in);
   in.clear();
   in.seekg(0);
@@ -26,22 +28,17 @@ std::optional<long> LabelsInFile(const std::string& path) {
   return escp::CountLabels(in, lq ? escp::PrinterModel::kLq : escp::PrinterModel::kFx);
 }
 
-}  // namespace
-
-std::string LabelsReport(std::uint64_t labels, const pc::PrinterSink& printer) {
-  // A printer file keeps every run's labels, so say what it holds now.
-  const auto* file = dynamic_cast<const pc::FilePrinter*>(&printer);
-  if (file != nullptr && file->Name() != "/dev/stdout") {
-    if (std::optional<long> total = LabelsInFile(file->Name())) {
-      return Count(labels) + " appended to " + pc::QuoteName(file->Name()) + " (now " +
-             Count(static_cast<std::uint64_t>(*total)) + ")";
-    }
+std::string LabelsReport(std::uint64_t labels, const pc::PrinterSink& printer,
+                         std::optional<std::uint64_t> before) {
+  if (before) {
+    return Count(labels) + " appended to " + pc::QuoteName(printer.Name()) + " (now " +
+           Count(*before + labels) + ")";
   }
   return Count(labels) + " printed to " + pc::QuoteName(printer.Name());
 }
 
-std::string LabelsReport(const pc::PrinterPort& port) {
-  return LabelsReport(port.LabelsPrinted(), port.sink());
+std::string LabelsReport(const pc::PrinterPort& port, std::optional<std::uint64_t> before) {
+  return LabelsReport(port.LabelsPrinted(), port.sink(), before);
 }
 
 }  // namespace vep::app

@@ -1,18 +1,25 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "pc/printer_port.h"
 
 namespace vep::app {
 
+// A printer file keeps every run's labels: the labels it holds before this
+// run adds its own, read as the printer reads it (0 for a file not there yet).
+// Nothing for any other printer.
+std::optional<std::uint64_t> LabelsAlreadyThere(const pc::PrinterSink& printer);
+
 // What the user reads when the program ends: how many labels went where, as
-// in "3 labels printed to lp:Epson", and for a printer file, which keeps
-// every run's labels, how many it holds now: "3 labels appended to lpt1.prn
-// (now 14 labels)". Made once the printer is closed.
-std::string LabelsReport(const pc::PrinterPort& port);
+// in "3 labels printed to lp:Epson", and for a printer file, given the
+// labels it held before, how many it holds now: "3 labels appended to
+// lpt1.prn (now 14 labels)".
+std::string LabelsReport(const pc::PrinterPort& port, std::optional<std::uint64_t> before);
 // The same for labels counted elsewhere (the batch's parts).
-std::string LabelsReport(std::uint64_t labels, const pc::PrinterSink& printer);
+std::string LabelsReport(std::uint64_t labels, const pc::PrinterSink& printer,
+                         std::optional<std::uint64_t> before);
 
 }  // namespace vep::app

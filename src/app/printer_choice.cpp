@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "app/labels_report.h"
 #include "program/command_line.h"
 #include "escp/page_printer.h"
 #include "host/cups_printer.h"
@@ -66,6 +67,10 @@ std::unique_ptr<pc::PrinterSink> OpenDrawingPrinter(const Options& options, cons
     error = e.what();
     return nullptr;
   }
+}
+
+std::string ClosingLines(const std::string& labels, const std::string& lost) {
+  return "vep: " + labels + "\n" + (lost.empty() ? "" : "vep: " + lost + "\n");
 }
 
 // Whether the path lies in /dev, where only devices and FIFOs are printers:
@@ -152,6 +157,17 @@ std::string PrinterReport(std::uint64_t dropped, pc::PrinterStatus last_failure,
   if (lost == 0) return "";
   return std::to_string(lost) + " bytes did not reach the printer " + pc::QuoteName(sink.Name()) +
          ": " + why + ".";
+}
+
+std::string ClosingReport(const pc::PrinterPort& port, std::optional<std::uint64_t> before) {
+  return ClosingLines(LabelsReport(port, before), PrinterReport(port));
+}
+
+std::string ClosingReport(std::uint64_t labels, std::uint64_t dropped,
+                          pc::PrinterStatus last_failure, const pc::PrinterSink& sink,
+                          std::optional<std::uint64_t> before) {
+  return ClosingLines(LabelsReport(labels, sink, before),
+                      PrinterReport(dropped, last_failure, sink));
 }
 
 }  // namespace vep::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/options.h"
@@ -20,6 +21,15 @@ std::string PrinterReport(const pc::PrinterPort& port);
 // is given, in front of sink.
 std::string PrinterReport(std::uint64_t dropped, pc::PrinterStatus last_failure,
                           const pc::PrinterSink& sink);
+
+// The lines a run ends with on standard error: how many labels were printed
+// where (before: what a printer file held, LabelsAlreadyThere), then the
+// report of what never reached the printer, if anything.
+std::string ClosingReport(const pc::PrinterPort& port, std::optional<std::uint64_t> before);
+// The same for labels and refused bytes counted by ports of their own.
+std::string ClosingReport(std::uint64_t labels, std::uint64_t dropped,
+                          pc::PrinterStatus last_failure, const pc::PrinterSink& sink,
+                          std::optional<std::uint64_t> before);
 
 // Every way out of a run that prints ends here: the printer sends what it
 // still holds (a CUPS job in hand), and the report says what never arrived.

@@ -21,14 +21,26 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
       options.sound == SoundChoice::kAuto ? static_cast<pc::SpeakerBackend&>(audible) : silent;
   int status = 0;
   std::string failure;
-  std::string labels;
-  std::string report;
+  std::string closing;
   {
     pc::Terminal terminal;
     pc::Pc pc(pc::Devices{clock, terminal, terminal, sound, std::move(printer),
                           options.mono || !terminal.HasColours(), options.drive_a, options.drive_b,
                           ""});
     pc.set_logo_files(LogoFilesFor(options));
+    pc::PrinterPort& port = pc.printer();
+    const std::optional<std::uint64_t> before = LabelsAlreadyThere(port.sink());
+    // Drive A: is otherwise an open door for ever, with nothing to say why.
+    const std::string hint = options.drive_a.empty()
+                                 ? "vep: drive A: was not given; name a diskette with "
+                                   "--drive-a=IMAGE|DEVICE|FOLDER\n"
+                                 : "";
+    // A fault ends the program on the spot, where nothing can be built: the
+    // report it gives is built beforehand.
+    auto report = [&port, before, &hint] { return hint + ClosingReport(port, before); };
+    auto prepare = [&report] { pc::PrepareClosingReport(report()); };
+    port.WatchReport(prepare);
+    prepare();
     try {
       program::RunProgram(pc, options.command_tail);
     } catch (const pc::TerminalEnd&) {
@@ -37,20 +49,16 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
       failure = e.what();
       status = 1;
     }
-    report = FinishPrinting(pc.printer());
-    labels = LabelsReport(pc.printer());
+    if (!FinishPrinting(port).empty()) status = 1;
+    prepare();
+    closing = report();
   }
   if (!failure.empty()) common::Write(stderr, "vep: " + failure + "\n");
-  // Drive A: is otherwise an open door for ever, with nothing to say why.
-  if (options.drive_a.empty()) {
-    common::Write(stderr, "vep: drive A: was not given; name a diskette with "
-                          "--drive-a=IMAGE|DEVICE|FOLDER\n");
-  }
-  common::Write(stderr, "vep: " + labels + "\n");
-  if (!report.empty()) common::Write(stderr, "vep: " + report + "\n");
+  common::Write(stderr, closing);
+  pc::PrepareClosingReport("");
   // The caller learns of the signal as if nothing had caught it.
   if (int sig = pc::EndSignal()) pc::DieOf(sig);
-  return report.empty() ? status : 1;
+  return status;
 }
 
 }  // namespace vep::app

@@ -13,6 +13,8 @@
 #include <cstring>
 #include <thread>
 
+#include "base/end_request.h"
+
 namespace pc {
 
 namespace {
@@ -25,6 +27,7 @@ constexpr milliseconds kLongestPoll{50};
 // For devices that say they are writable and then refuse the bytes.
 constexpr milliseconds kBusyRetry{2};
 constexpr const char* kReaderGone = "the reader of the FIFO went away";
+constexpr const char* kEnded = "the printer did not take them before the program ended";
 
 milliseconds Remaining(Clock::time_point deadline) {
   return std::chrono::duration_cast<milliseconds>(deadline - Clock::now());
@@ -81,8 +84,8 @@ std::optional<PrinterStatus> DevicePrinter::Open(Clock::time_point deadline) {
     if (errno != ENXIO && errno != EBUSY && errno != EAGAIN && errno != EINTR) {
       return Fail(0, PrinterStatus::kIoError, std::strerror(errno)).status;
     }
-    milliseconds left = Remaining(deadline);
-    if (left <= milliseconds::zero()) return Fail(0, PrinterStatus::kTimeOut).status;
+    milliseconds left = Remaining(Sooner(deadline));
+    if (left <= milliseconds::zero()) return TimedOut(0).status;
     std::this_thread::sleep_for(std::min(left, kOpenRetry));
   }
   writer_.emplace(SIGPIPE);
@@ -102,7 +105,7 @@ std::optional<PrinterStatus> DevicePrinter::DeviceProblem() const {
 }
 
 PrinterWrite DevicePrinter::Write(std::string_view bytes) {
-  if (next_look_ && !SeenBackOn()) return Fail(0, PrinterStatus::kTimeOut);
+  if (next_look_ && !SeenBackOn()) return TimedOut(0);
   const PrinterWrite result = Send(bytes, Clock::now() + timeout_);
   if (result.status == PrinterStatus::kTimeOut) next_look_ = Clock::now() + kRecheck;
   return result;
@@ -145,15 +148,17 @@ PrinterWrite DevicePrinter::Send(std::string_view bytes, Clock::time_point deadl
     if (error == EINTR) continue;
     if (error != EAGAIN) return WriteFailed(done, error);
     if (std::optional<PrinterStatus> problem = DeviceProblem()) return Fail(done, *problem);
-    const milliseconds left = Remaining(deadline);
-    if (left <= milliseconds::zero()) return Fail(done, PrinterStatus::kTimeOut);
+    const milliseconds left = Remaining(Sooner(deadline));
+    if (left <= milliseconds::zero()) return TimedOut(done);
     if (said_ready) {
       std::this_thread::sleep_for(std::min(left, kBusyRetry));
       said_ready = false;
       continue;
     }
     pollfd p{fd_, POLLOUT, 0};
-    said_ready = ::poll(&p, 1, static_cast<int>(std::min(left, kLongestPoll).count())) > 0;
+    const int wait = static_cast<int>(std::min(left, kLongestPoll).count());
+    // A request to end, once seen, only shortens the wait: the poll need not see it again.
+    said_ready = (ending_by_ ? ::poll(&p, 1, wait) : PollOrSignal(p, wait)) > 0;
   }
   return {done};
 }
@@ -167,6 +172,17 @@ PrinterWrite DevicePrinter::WriteFailed(std::size_t taken, int error) {
   if (error == ENOSPC) return Fail(taken, PrinterStatus::kOutOfPaper);
   if (problem) return Fail(taken, *problem);
   return Fail(taken, PrinterStatus::kIoError, std::strerror(error));
+}
+
+// The deadline, or sooner once the program is asked to end: bytes the printer
+// takes within kEndGrace still go, but nothing waits out a printer's time-out.
+Clock::time_point DevicePrinter::Sooner(Clock::time_point deadline) {
+  if (!ending_by_ && EndSignal() != 0) ending_by_ = Clock::now() + kEndGrace;
+  return ending_by_ ? std::min(deadline, *ending_by_) : deadline;
+}
+
+PrinterWrite DevicePrinter::TimedOut(std::size_t taken) {
+  return Fail(taken, PrinterStatus::kTimeOut, ending_by_ ? kEnded : "");
 }
 
 PrinterWrite DevicePrinter::Fail(std::size_t taken, PrinterStatus status, std::string why) {

@@ -15,9 +15,13 @@ namespace pc {
 // out; it never hangs on a device that is off, missing or full. Once a write
 // has timed out the printer counts as off: later writes are refused at once
 // until a look at it, at most every kRecheck, finds it taking bytes again.
+//
+// Once the program is asked to end (EndSignal), a write waits at most
+// kEndGrace after that for the printer, so the program ends soon.
 class DevicePrinter : public PrinterSink {
  public:
   static constexpr std::chrono::seconds kRecheck{1};
+  static constexpr std::chrono::milliseconds kEndGrace{250};
 
   explicit DevicePrinter(std::string path, double timeout_seconds = 5.0);
   ~DevicePrinter() override;
@@ -37,6 +41,8 @@ class DevicePrinter : public PrinterSink {
   std::optional<PrinterStatus> DeviceProblem() const;
   bool SeenBackOn();
   PrinterWrite Send(std::string_view bytes, Clock::time_point deadline);
+  Clock::time_point Sooner(Clock::time_point deadline);
+  PrinterWrite TimedOut(std::size_t taken);
   PrinterWrite Fail(std::size_t taken, PrinterStatus status, std::string why = "");
   PrinterWrite WriteFailed(std::size_t taken, int error);
   void ReaderGone();
@@ -50,6 +56,8 @@ class DevicePrinter : public PrinterSink {
   bool is_fifo_ = false;
   // While the printer counts as off: when it may be looked at again.
   std::optional<Clock::time_point> next_look_;
+  // Once the program is asked to end: when the printer's last chance is over.
+  std::optional<Clock::time_point> ending_by_;
   std::uint64_t lost_bytes_ = 0;
   std::string last_error_;
 };

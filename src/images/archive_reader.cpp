@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "images/archive_library.h"
+#include "base/end_request.h"
 
 namespace pc {
 
@@ -143,6 +144,7 @@ bool ArchiveReader::Next() {
   on_member_ = false;
   if (archive_ == nullptr || ended_) return false;
   error_.clear();
+  if (Ending()) return false;
   archive_entry* entry = nullptr;
   for (int r; (r = la_.archive_read_next_header(archive_, &entry)) != ARCHIVE_EOF;) {
     if (r < ARCHIVE_WARN) {
@@ -190,6 +192,7 @@ bool ArchiveReader::Reach(std::size_t index) {
 
 long ArchiveReader::Read(void* buffer, std::size_t bytes) {
   if (!on_member_) return -1;
+  if (Ending()) return -1;
   const la_ssize_t n = la_.archive_read_data(archive_, buffer, bytes);
   if (n < 0) {
     error_ = CannotReadArchive(la_.archive_error_string(archive_));
@@ -199,6 +202,15 @@ long ArchiveReader::Read(void* buffer, std::size_t bytes) {
   }
   read_ += static_cast<std::uint64_t>(n);
   return static_cast<long>(n);
+}
+
+// A program asked to end reads no further: an archive can take seconds to inflate.
+bool ArchiveReader::Ending() {
+  if (EndSignal() == 0) return false;
+  error_ = "the program is ending";
+  on_member_ = false;
+  failed_ = true;
+  return true;
 }
 
 bool ArchiveReader::Reads(const std::string& path) const { return FileStampOf(path) == stamp_; }

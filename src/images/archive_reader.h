@@ -90,6 +90,8 @@ class ArchiveReader {
   bool Start();
   // Hands libarchive the file, read in blocks of block bytes; its answer.
   int OpenArchive(std::size_t block);
+  // True, with Error(), once the program is asked to end.
+  bool Ending();
   void Close();
 
   const ArchiveLibrary& la_;

@@ -24,10 +24,33 @@ bool PrinterPort::Write(std::string_view bytes) {
   boundary_.Flush();
   if (bytes.empty()) return true;
   const PrinterWrite result = sink_->Write(bytes);
-  if (result.taken >= bytes.size()) return true;
-  dropped_ += bytes.size() - result.taken;
-  last_failure_ = result.status;
-  return false;
+  if (result.taken < bytes.size()) {
+    dropped_ += bytes.size() - result.taken;
+    last_failure_ = result.status;
+  }
+  CheckLosses();
+  return result.taken >= bytes.size();
+}
+
+void PrinterPort::EndJob() {
+  sink_->EndJob();
+  CheckLosses();
+}
+
+void PrinterPort::LabelPrinted() {
+  ++labels_;
+  ReportChanged();
+}
+
+void PrinterPort::CheckLosses() {
+  const std::uint64_t lost = dropped_ + sink_->LostBytes();
+  if (lost == lost_seen_) return;
+  lost_seen_ = lost;
+  ReportChanged();
+}
+
+void PrinterPort::ReportChanged() {
+  if (report_changed_) report_changed_();
 }
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -62,7 +63,7 @@ class PrinterPort {
   bool Write(std::string_view bytes);
 
   // Marks the end of a print job for sinks that send whole jobs.
-  void EndJob() { sink_->EndJob(); }
+  void EndJob();
 
   PrinterSink& sink() { return *sink_; }
   const PrinterSink& sink() const { return *sink_; }
@@ -70,8 +71,12 @@ class PrinterPort {
   std::uint64_t DroppedBytes() const { return dropped_; }
   PrinterStatus LastFailure() const { return last_failure_; }
   // Labels printed in full, for the report at the end of the run.
-  void LabelPrinted() { ++labels_; }
+  void LabelPrinted();
   std::uint64_t LabelsPrinted() const { return labels_; }
+
+  // Runs changed after every change of what the report at the end says (a
+  // label printed, bytes refused or lost), so that it can be kept ready.
+  void WatchReport(std::function<void()> changed) { report_changed_ = std::move(changed); }
 
  private:
   Boundary& boundary_;
@@ -79,6 +84,11 @@ class PrinterPort {
   std::uint64_t dropped_ = 0;
   PrinterStatus last_failure_ = PrinterStatus::kAccepted;
   std::uint64_t labels_ = 0;
+  std::uint64_t lost_seen_ = 0;  // refused and lost, as last told
+  std::function<void()> report_changed_;
+
+  void CheckLosses();
+  void ReportChanged();
 };
 
 }  // namespace pc

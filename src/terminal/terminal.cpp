@@ -103,16 +103,6 @@ std::optional<std::string> TypeProblem(const char* type, int fd) {
   return std::nullopt;
 }
 
-// Waits for a descriptor to become readable, or for a signal.
-int PollInput(int fd, int timeout_ms, short& revents) {
-  std::array<pollfd, 2> fds = {pollfd{fd, POLLIN, 0}, pollfd{SignalWakeFd(), POLLIN, 0}};
-  const nfds_t count = fds[1].fd >= 0 ? 2 : 1;
-  int n = ::poll(fds.data(), count, timeout_ms);
-  revents = n > 0 ? fds[0].revents : 0;
-  if (n > 0 && count == 2 && (fds[1].revents & POLLIN) != 0) DrainSignalWake();
-  return n;
-}
-
 }  // namespace
 
 std::optional<std::string> Terminal::CheckStdio() {
@@ -272,11 +262,11 @@ bool Terminal::Await(double seconds) {
   if (std::isfinite(seconds)) {
     timeout = static_cast<int>(std::ceil(std::clamp(seconds, 0.0, 86400.0) * 1000.0));
   }
-  short revents = 0;
-  if (PollInput(modes_.in_fd, timeout, revents) > 0 && revents != 0) {
+  pollfd input{modes_.in_fd, POLLIN, 0};
+  if (PollOrSignal(input, timeout) > 0) {
     input_ready_ = true;
     // The terminal is gone (a closed window, a dropped line).
-    if ((revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hung_up_ = true;
+    if ((input.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) hung_up_ = true;
   }
   return true;
 }
@@ -346,8 +336,8 @@ void Terminal::AskToGrow() {
   Put("\x1b[8;" + std::to_string(std::max(LINES, kMinRows)) + ";" +
       std::to_string(std::max(COLS, kMinCols)) + "t");
   for (int waited = 0; waited < kGrowWaitMs && TooSmall() && !Ending(); waited += kGrowPollMs) {
-    short revents = 0;
-    PollInput(-1, kGrowPollMs, revents);
+    pollfd nothing{-1, 0, 0};
+    PollOrSignal(nothing, kGrowPollMs);
     SyncSize();
   }
 }

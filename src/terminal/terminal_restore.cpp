@@ -1,6 +1,5 @@
 #include "terminal/terminal_restore.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -9,12 +8,13 @@
 #include <cerrno>
 #include <cstring>
 
+#include "base/end_request.h"
+
 namespace pc {
 
 namespace {
 
-constexpr std::size_t kMaxBytes = 1024;
-
+template <std::size_t kMaxBytes>
 struct Bytes {
   std::array<char, kMaxBytes> data{};
   std::size_t size = 0;
@@ -27,17 +27,17 @@ struct Bytes {
 
 // Read by the signal handlers; written only with those signals blocked.
 TerminalModes g_modes;
-Bytes g_leave;
-Bytes g_enter;
+Bytes<1024> g_leave;
+Bytes<1024> g_enter;
+// Room for both lines with a printer's name quoted at its longest.
+Bytes<64 * 1024> g_report;
 volatile sig_atomic_t g_armed = 0;
 volatile sig_atomic_t g_resumed = 0;
 volatile sig_atomic_t g_resized = 0;
-volatile sig_atomic_t g_end_signal = 0;
-int g_wake_read = -1;
-int g_wake_write = -1;
 
-// What a signal does to the program, beyond the terminal.
-enum class Action { kEnd, kDie, kStop, kResize, kIgnore };
+// What a signal does to the program, beyond the terminal. A fault leaves
+// nothing to go on with: the program dies of it at once.
+enum class Action { kEnd, kFault, kStop, kResize, kIgnore };
 
 struct SignalAction {
   int sig;
@@ -46,16 +46,16 @@ struct SignalAction {
 
 // Every signal whose default would end or stop the program with the terminal
 // still in full-screen mode, and the window resize. The real-time signals,
-// whose numbers are known only at run time, die too.
+// whose numbers are known only at run time, end it too.
 constexpr std::array<SignalAction, 24> kSignalActions = {{
-    {SIGINT, Action::kEnd},      {SIGTERM, Action::kEnd},    {SIGHUP, Action::kEnd},
-    {SIGQUIT, Action::kDie},     {SIGABRT, Action::kDie},    {SIGUSR1, Action::kDie},
-    {SIGUSR2, Action::kDie},     {SIGALRM, Action::kDie},    {SIGVTALRM, Action::kDie},
-    {SIGPROF, Action::kDie},     {SIGSEGV, Action::kDie},    {SIGBUS, Action::kDie},
-    {SIGFPE, Action::kDie},      {SIGILL, Action::kDie},     {SIGTRAP, Action::kDie},
-    {SIGSYS, Action::kDie},      {SIGXCPU, Action::kDie},    {SIGSTKFLT, Action::kDie},
-    {SIGPWR, Action::kDie},      {SIGIO, Action::kDie},      {SIGTSTP, Action::kStop},
-    {SIGWINCH, Action::kResize}, {SIGPIPE, Action::kIgnore}, {SIGXFSZ, Action::kIgnore},
+    {SIGINT, Action::kEnd},      {SIGTERM, Action::kEnd},     {SIGHUP, Action::kEnd},
+    {SIGQUIT, Action::kEnd},     {SIGUSR1, Action::kEnd},     {SIGUSR2, Action::kEnd},
+    {SIGALRM, Action::kEnd},     {SIGVTALRM, Action::kEnd},   {SIGPROF, Action::kEnd},
+    {SIGXCPU, Action::kEnd},     {SIGPWR, Action::kEnd},      {SIGIO, Action::kEnd},
+    {SIGABRT, Action::kFault},   {SIGSEGV, Action::kFault},   {SIGBUS, Action::kFault},
+    {SIGFPE, Action::kFault},    {SIGILL, Action::kFault},    {SIGTRAP, Action::kFault},
+    {SIGSYS, Action::kFault},    {SIGSTKFLT, Action::kFault}, {SIGTSTP, Action::kStop},
+    {SIGWINCH, Action::kResize}, {SIGPIPE, Action::kIgnore},  {SIGXFSZ, Action::kIgnore},
 }};
 
 // The signals whose handlers share the state above.
@@ -84,7 +84,8 @@ class SignalBlock {
   sigset_t old_;
 };
 
-void WriteAll(int fd, const Bytes& bytes) {
+template <std::size_t kMaxBytes>
+void WriteAll(int fd, const Bytes<kMaxBytes>& bytes) {
   std::size_t done = 0;
   while (done < bytes.size) {
     ssize_t n = ::write(fd, bytes.data.data() + done, bytes.size - done);
@@ -104,12 +105,6 @@ void Enter() {
   WriteAll(g_modes.out_fd, g_enter);
 }
 
-void Wake() {
-  if (g_wake_write < 0) return;
-  const char byte = 0;
-  [[maybe_unused]] ssize_t n = ::write(g_wake_write, &byte, 1);
-}
-
 // The default action of the signal, taken now: stop, or die of it.
 void ActAsDefault(int sig) {
   struct sigaction action {};
@@ -123,17 +118,16 @@ void ActAsDefault(int sig) {
   pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
 }
 
-void HandleDie(int sig) {
+// The program ends on the spot, with the report it would have given.
+void HandleFault(int sig) {
   if (g_armed != 0) Leave();
+  WriteAll(STDERR_FILENO, g_report);
   DieOf(sig);
 }
 
 void HandleEnd(int sig) {
-  if (g_end_signal != 0) HandleDie(sig);
-  g_end_signal = sig;
-  const int saved_errno = errno;
-  Wake();
-  errno = saved_errno;
+  if (EndSignal() != 0) HandleFault(sig);
+  RequestEnd(sig);
 }
 
 void SetHandler(int sig, void (*handler)(int));
@@ -148,7 +142,7 @@ void HandleStop(int sig) {
   if (armed) {
     Enter();
     g_resumed = 1;
-    Wake();
+    WakeOnSignal();
   }
   errno = saved_errno;
 }
@@ -156,7 +150,7 @@ void HandleStop(int sig) {
 void HandleResize(int) {
   const int saved_errno = errno;
   g_resized = 1;
-  Wake();
+  WakeOnSignal();
   errno = saved_errno;
 }
 
@@ -179,10 +173,10 @@ void (*HandlerOf(Action action))(int) {
       return HandleResize;
     case Action::kIgnore:
       return SIG_IGN;
-    case Action::kDie:
+    case Action::kFault:
       break;
   }
-  return HandleDie;
+  return HandleFault;
 }
 
 // A stack for the handlers, unless the thread has one already (a sanitizer's).
@@ -194,14 +188,6 @@ void UseSignalStack() {
   stack.ss_sp = memory.data();
   stack.ss_size = memory.size();
   sigaltstack(&stack, nullptr);
-}
-
-void OpenWakePipe() {
-  if (g_wake_read >= 0) return;
-  int fds[2];
-  if (::pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) return;
-  g_wake_read = fds[0];
-  g_wake_write = fds[1];
 }
 
 }  // namespace
@@ -232,22 +218,16 @@ bool TakeTerminalResized() {
   return true;
 }
 
-int EndSignal() { return g_end_signal; }
-
-int SignalWakeFd() { return g_wake_read; }
-
-void DrainSignalWake() {
-  if (g_wake_read < 0) return;
-  char buffer[64];
-  while (::read(g_wake_read, buffer, sizeof buffer) > 0) {
-  }
+void PrepareClosingReport(std::string_view text) {
+  SignalBlock block;
+  g_report.Set(text);
 }
 
 void InstallTerminalSignalHandlers() {
-  OpenWakePipe();
+  OpenSignalWake();
   UseSignalStack();
   for (const SignalAction& entry : kSignalActions) SetHandler(entry.sig, HandlerOf(entry.action));
-  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) SetHandler(sig, HandleDie);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) SetHandler(sig, HandleEnd);
 }
 
 void DieOf(int sig) {

@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "base/end_request.h"
+
 namespace pc {
 
 // Puts the terminal back as the program found it when a signal ends or stops
@@ -29,25 +31,24 @@ bool TakeTerminalResumed();
 // True once after the terminal window changed its size.
 bool TakeTerminalResized();
 
-// SIGINT, SIGTERM or SIGHUP once it has come: the user asks the program to
-// end, and it ends the ordinary way, its printer output and report included.
-// 0 until then. A second one ends the program at once.
-int EndSignal();
+// What the program writes to standard error when it ends (the labels printed,
+// the bytes the printer lost), kept ready for a signal that ends it on the
+// spot, whose handler writes it. Empty until set; set empty again once the
+// report has been written the ordinary way.
+void PrepareClosingReport(std::string_view text);
 
-// Readable whenever a signal the program acts on has come, so that a wait
-// for input ends at once; -1 before the handlers are installed.
-int SignalWakeFd();
-// Empties SignalWakeFd after a wait it ended.
-void DrainSignalWake();
-
-// Installs the handlers. SIGINT, SIGTERM and SIGHUP ask the program to end
-// (see EndSignal). Every other signal whose default is to end the program
-// (SIGQUIT, SIGABRT, SIGSEGV, SIGUSR1, SIGALRM, ...) restores the terminal
-// and then ends it as the signal would, so the exit status is that of the
-// signal. SIGTSTP restores, stops, and takes the terminal back when
-// continued. SIGWINCH marks the resize. SIGPIPE and SIGXFSZ are ignored: a
-// write to a closed pipe or past the file size limit fails and says so
-// instead of ending the program, and the printer reports what it lost.
+// Installs the handlers. Every signal whose default is to end the program
+// but a fault (SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGALRM, the
+// real-time signals, ...) asks it to end (see EndSignal): it ends the
+// ordinary way, its printer output and report included, and then dies of the
+// signal. A second one ends it on the spot. A fault (SIGSEGV, SIGBUS,
+// SIGFPE, SIGILL, SIGABRT, ...) ends it on the spot: the terminal restored
+// and the prepared report written, it dies of the signal, so the exit status
+// is that of the signal either way. SIGTSTP restores, stops, and takes the
+// terminal back when continued. SIGWINCH marks the resize. SIGPIPE and
+// SIGXFSZ are ignored: a write to a closed pipe or past the file size limit
+// fails and says so instead of ending the program, and the printer reports
+// what it lost.
 void InstallTerminalSignalHandlers();
 
 // Ends the program as sig does by default, with nothing restored.
