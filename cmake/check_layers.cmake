@@ -5,6 +5,7 @@ cmake_minimum_required(VERSION 3.22)
 
 set(below_common "")
 set(below_pc "")
+set(below_dsk_reader pc)
 set(below_text pc)
 set(below_run pc)
 set(below_ui run text pc)

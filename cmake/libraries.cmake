@@ -26,15 +26,34 @@ file(GLOB VEP_PC_SOURCES CONFIGURE_DEPENDS ${VEP_ROOT}/src/pc/*.cpp)
 list(REMOVE_ITEM VEP_PC_SOURCES ${VEP_TERMINAL_SOURCES})
 add_library(vep_pc STATIC ${VEP_PC_SOURCES})
 target_include_directories(vep_pc PUBLIC ${VEP_ROOT}/src)
-# libcups, libarchive and libdsk are loaded at run time, only when needed
+# libcups and libarchive are loaded at run time, only when needed
 # (pc/*_library.cpp), and libasound when the first tone sounds: headers only.
-target_include_directories(vep_pc PUBLIC ${CUPS_INCLUDE_DIRS} ${LIBARCHIVE_INCLUDE_DIRS}
-                           ${LIBDSK_INCLUDE_DIR})
+target_include_directories(vep_pc PUBLIC ${CUPS_INCLUDE_DIRS} ${LIBARCHIVE_INCLUDE_DIRS})
 target_include_directories(vep_pc PRIVATE ${ALSA_INCLUDE_DIRS})
 target_link_libraries(vep_pc PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 
 add_library(vep_terminal STATIC ${VEP_TERMINAL_SOURCES})
 target_link_libraries(vep_terminal PUBLIC vep_pc vep_ncurses)
+
+# vep-dsk-reader, the program that reads disk images with libdsk for the
+# PC's image sources in a process of its own (pc/dsk_protocol.h): it loads
+# libdsk at run time, and uses only headers of pc/. Built beside the program
+# that starts it, and found there.
+vep_folder_library(vep_dsk_reader dsk_reader)
+target_include_directories(vep_dsk_reader PUBLIC ${LIBDSK_INCLUDE_DIR})
+target_link_libraries(vep_dsk_reader PUBLIC vep_pc)
+add_executable(vep-dsk-reader ${VEP_ROOT}/src/dsk_reader/main.cpp)
+target_link_libraries(vep-dsk-reader PRIVATE vep_dsk_reader)
+target_link_options(vep-dsk-reader PRIVATE ${VEP_PROGRAM_LINK_OPTIONS})
+
+# A program built in another folder finds vep-dsk-reader beside it all the
+# same (a tests' or benchmarks' binary): a link to it.
+function(vep_finds_dsk_reader target)
+  add_dependencies(${target} vep-dsk-reader)
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:vep-dsk-reader>
+                             $<TARGET_FILE_DIR:${target}>/vep-dsk-reader)
+endfunction()
 
 vep_folder_library(vep_text text)
 target_link_libraries(vep_text PUBLIC vep_pc)

@@ -11,6 +11,8 @@
 #include "app/terminal_session.h"
 #include "common/standard_output.h"
 #include "common/version.h"
+#include "pc/dsk_process.h"
+#include "pc/dsk_reader_process.h"
 #include "pc/open_volume.h"
 #include "pc/quote.h"
 #include "pc/terminal.h"
@@ -29,6 +31,7 @@ int Refuse(const std::string& message) {
 int main(int argc, char** argv) {
   using namespace vep::app;
   using namespace vep::common;
+  pc::EndDskWaitsWhen(pc::SignalWakeFd, pc::EndSignal);
   const OptionsResult parsed =
       ParseOptions(std::vector<std::string>(argv + 1, argv + argc), std::getenv("VEP_PRINTER"));
   if (!parsed.options) return Refuse(parsed.error + "\nTry 'vep --help' for more information.");
@@ -61,7 +64,10 @@ int main(int argc, char** argv) {
     const int status =
         RunBatch(options, std::move(printer), progress, BatchMachine{pc::RealClock().Today(), ""});
     // The caller learns of the signal as if nothing had caught it.
-    if (int sig = pc::EndSignal()) pc::DieOf(sig);
+    if (int sig = pc::EndSignal()) {
+      pc::EndDskReaders();
+      pc::DieOf(sig);
+    }
     return status;
   }
   if (std::optional<std::string> why = pc::Terminal::CheckStdio()) return Refuse(*why);

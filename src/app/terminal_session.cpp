@@ -5,6 +5,7 @@
 #include "app/program.h"
 #include "common/standard_output.h"
 #include "pc/audible_speaker.h"
+#include "pc/dsk_process.h"
 #include "pc/pc.h"
 #include "pc/terminal.h"
 #include "pc/terminal_restore.h"
@@ -42,7 +43,10 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
   common::Write(stderr, "vep: " + labels + "\n");
   if (!report.empty()) common::Write(stderr, "vep: " + report + "\n");
   // The caller learns of the signal as if nothing had caught it.
-  if (int sig = pc::EndSignal()) pc::DieOf(sig);
+  if (int sig = pc::EndSignal()) {
+    pc::EndDskReaders();
+    pc::DieOf(sig);
+  }
   return report.empty() ? status : 1;
 }
 
