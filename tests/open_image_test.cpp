@@ -15,13 +15,16 @@
 #include "pc/short_name.h"
 #include "support/apridisk_writer.h"
 #include "support/fixture_image.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace vep {
 namespace {
 
+using test::ChildrenOf;
 using test::Dir;
 using test::File;
+using test::Kill;
 using test::Quote;
 
 // The names of the root of the volume at path, its label last; empty when it
@@ -173,37 +176,6 @@ TEST_F(OpenImageTest, ImagesReadOnWhenADamagedOneEndsTheReader) {
             std::string(3000, 'c'));
   EXPECT_EQ(RootNames(dir_ / "disk.imd"), kRoot);
 }
-
-// The processes that pid's threads started.
-std::vector<pid_t> ChildrenOf(pid_t pid) {
-  std::vector<pid_t> children;
-  std::error_code error;
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream in(task.path() / "children");
-    for (pid_t child; in >> child;) children.push_back(child);
-  }
-  return children;
-}
-
-// The state of pid as /proc shows it: R, S, T (stopped), Z (a zombie);
-// empty when it is gone.
-std::string State(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string field;
-  for (int i = 0; i < 3 && stat >> field; ++i) {
-  }
-  return stat ? field : "";
-}
-
-// Sends pid the signal and waits until pid is in one of the states.
-void Signal(pid_t pid, int signal, const std::string& states) {
-  ::kill(pid, signal);
-  while (states.find(State(pid)) == std::string::npos) ::usleep(1000);
-}
-
-// Kills pid and waits until it has closed its files: a zombie, or gone.
-void Kill(pid_t pid) { Signal(pid, SIGKILL, "Z"); }
 
 // The readers may be killed from outside (the OOM killer, a user) between two
 // requests: an image open reads on in a new reader, and the next image

@@ -54,11 +54,12 @@ class DskProcess {
     // A reader that has gone since its last answer (killed, say) is started
     // again; the image is not to blame.
     for (int attempt = 0; attempt < 2 && asked == Asked::kGone; ++attempt) {
-      if (!Started(opened.why)) {
+      asked = Started(opened.why);
+      if (asked == Asked::kFailed) {
         opened.outcome = DskOutcome::kUnreadable;
         return opened;
       }
-      asked = reader_.Ask(request, fd, answer, kSecondsToOpen);
+      if (asked == Asked::kAnswered) asked = reader_.Ask(request, fd, answer, kSecondsToOpen);
     }
     if (asked != Asked::kAnswered) {
       opened.outcome = OutcomeOf(asked);
@@ -115,11 +116,9 @@ class DskProcess {
     return reader_.Ask(request, -1, answer, kSecondsToRead) != Asked::kFailed;
   }
 
-  // Ends the reader for good.
   void End() {
     const std::lock_guard lock(mutex_);
     reader_.End();
-    ended_ = true;
   }
 
   void Keep(int fd) {
@@ -134,22 +133,18 @@ class DskProcess {
   }
 
  private:
-  bool Started(std::string& why) {
-    if (reader_.Running()) return true;
-    if (ended_) {
-      why = "failed: the program is ending";
-      return false;
-    }
-    if (!reader_.Start(why)) return false;
-    ++start_;
-    return true;
+  // A reader ready for requests: kAnswered; or why there is none.
+  Asked Started(std::string& why) {
+    if (reader_.Running()) return Asked::kAnswered;
+    const Asked started = reader_.Start(why);
+    if (started == Asked::kAnswered) ++start_;
+    return started;
   }
 
   std::mutex mutex_;
   DskReaderProcess reader_;
   std::uint32_t start_ = 0;  // counts the reader's starts
-  bool ended_ = false;
-  int spare_ = -1;  // the memory file of an image closed
+  int spare_ = -1;           // the memory file of an image closed
 };
 
 // The reading processes, one for each thread that opens images while there

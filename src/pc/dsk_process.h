@@ -66,7 +66,8 @@ void KeepDskFile(int fd);
 // A kept memory file for this thread's next image; -1 when there is none.
 int TakeDskFile();
 
-// Ends every reader and waits for it; none starts after. Called at exit.
+// Ends every reader and waits for it, so that the program leaves no process
+// behind when it ends.
 void EndDskReaders();
 
 }  // namespace pc

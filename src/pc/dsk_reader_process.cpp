@@ -154,22 +154,24 @@ bool DskReaderProcess::Spawn() {
   return true;
 }
 
-bool DskReaderProcess::Start(std::string& why) {
+Asked DskReaderProcess::Start(std::string& why) {
   End();
   if (DskReaderPath().empty()) {
     why = std::string("needs ") + kDskReaderName + ", which is not installed beside vep";
-    return false;
+    return Asked::kFailed;
   }
   DskAnswer ready;
-  if (!Spawn() || Await(ready, kSecondsToStart) != Asked::kAnswered) {
+  const Asked started = Spawn() ? Await(ready, kSecondsToStart) : Asked::kFailed;
+  if (started == Asked::kEnding) return started;
+  if (started != Asked::kAnswered) {
     why = std::string("failed: ") + kDskReaderName + " did not start";
-    return false;
+    return Asked::kFailed;
   }
-  if (ready.status == DskStatus::kDone) return true;
+  if (ready.status == DskStatus::kDone) return Asked::kAnswered;
   why.assign(reinterpret_cast<const char*>(sectors_),
              std::min<std::size_t>(ready.count, kMaxDskReadBytes));
   End();
-  return false;
+  return Asked::kFailed;
 }
 
 Asked DskReaderProcess::Ask(const DskRequest& request, int fd, DskAnswer& answer, double seconds) {

@@ -28,10 +28,10 @@ class DskReaderProcess {
   DskReaderProcess(const DskReaderProcess&) = delete;
   DskReaderProcess& operator=(const DskReaderProcess&) = delete;
 
-  // Starts the reader and waits until it is ready. False when it cannot be,
-  // with why, to follow "reading IMD images": what that needs ("needs libdsk
-  // (Debian package libdsk4)"), or what failed.
-  bool Start(std::string& why);
+  // Starts the reader and waits until it is ready: kAnswered. kFailed when
+  // it cannot be, with why, to follow "reading IMD images": what that needs
+  // ("needs libdsk (Debian package libdsk4)"), or what failed.
+  Asked Start(std::string& why);
   bool Running() const { return socket_ >= 0; }
 
   // Sends the request, with the file fd unless -1, and waits for the answer
