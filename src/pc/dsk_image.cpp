@@ -217,6 +217,8 @@ OpenResult<ImageSource> Open(std::unique_ptr<MemoryFile> in, const char* type,
     case DskOutcome::kEnding:
       return Opened::Failure("reading the " + format + " image was given up");
     case DskOutcome::kDamaged:
+      return Damaged(format);
+    case DskOutcome::kHung:
       DamagedImages::Get().Add(name);
       return Damaged(format);
   }

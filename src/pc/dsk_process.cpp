@@ -34,7 +34,7 @@ bool Plausible(const DskAnswer& image, std::uint32_t asked) {
 }
 
 DskOutcome OutcomeOf(Asked asked) {
-  return asked == Asked::kEnding ? DskOutcome::kEnding : DskOutcome::kDamaged;
+  return asked == Asked::kEnding ? DskOutcome::kEnding : DskOutcome::kHung;
 }
 
 // One reading process, started when first needed. Its mutex keeps each
@@ -69,6 +69,7 @@ class DskProcess {
     if (answer.status != DskStatus::kDone) return opened;
     if (!Plausible(answer, sectors)) {
       reader_.End();
+      opened.outcome = DskOutcome::kHung;  // led astray
       return opened;
     }
     first.assign(reader_.Sectors(),
@@ -153,6 +154,8 @@ class DskProcess {
 // make them wait for each other.
 class DskProcesses {
  public:
+  static inline std::atomic<bool> made = false;
+
   static DskProcesses& Get() {
     static DskProcesses& all = Made();  // lives while images do, to the end
     return all;
@@ -187,6 +190,7 @@ class DskProcesses {
   static DskProcesses& Made() {
     auto* all = new DskProcesses;
     std::atexit(EndDskReaders);
+    made = true;
     return *all;
   }
 
@@ -222,6 +226,8 @@ void KeepDskFile(int fd) {
 
 int TakeDskFile() { return DskProcesses::Get().Take(); }
 
-void EndDskReaders() { DskProcesses::Get().End(); }
+void EndDskReaders() {
+  if (DskProcesses::made) DskProcesses::Get().End();
+}
 
 }  // namespace pc

@@ -7,10 +7,11 @@
 
 namespace pc {
 
-// What a libdsk reader made of a disk image. kUnreadable: no reader can read
-// it here (why says what that needs); kEnding: the program was asked to end
-// while the reader was at it.
-enum class DskOutcome { kOpened, kDamaged, kNoGeometry, kUnreadable, kEnding };
+// What a libdsk reader made of a disk image. kDamaged: libdsk refused it;
+// kHung: it crashed, hung or was late opening it; kUnreadable: no reader can
+// read it here (why says what that needs); kEnding: the program was asked
+// to end while the reader was at it.
+enum class DskOutcome { kOpened, kDamaged, kHung, kNoGeometry, kUnreadable, kEnding };
 
 // Names an opened image in later reads: the reading process, which start of
 // it, and the image there.
