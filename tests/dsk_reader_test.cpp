@@ -192,7 +192,7 @@ TEST_F(DskReaderTest, AReaderThatDoesNotAnswerFailsItsImageAtOnce) {
 }
 
 // Killed while its reader is busy on a damaged image, vep leaves no reader
-// behind: it ends when vep's end of its socket closes.
+// behind: it ends with vep.
 TEST_F(DskReaderTest, NoReaderOutlivesVepKilledWhileItIsBusy) {
   const pid_t vep = StartBatch(LoopedImages(4));
   ASSERT_GT(vep, 0);

@@ -5,15 +5,16 @@
 // which ends a reader that is late with its answer.
 #include <poll.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "dsk_reader/dsk_library.h"
 #include "pc/dsk_protocol.h"
@@ -50,15 +51,15 @@ bool Receive(DskRequest& request, int& fd) {
 
 void Reply(const DskAnswer& answer) { ::send(kDskSocketFd, &answer, sizeof answer, MSG_NOSIGNAL); }
 
-// Ends the reader as soon as vep closes its end of the socket or goes, even
-// while libdsk is busy on an image, so that no reader outlives vep.
-void EndWithTheProgram() {
-  std::thread([] {
-    pollfd socket{kDskSocketFd, 0, 0};
-    while (::poll(&socket, 1, -1) < 0 && errno == EINTR) {
-    }
-    ::_exit(0);
-  }).detach();
+// Ends the reader as soon as the thread of vep that started it ends, even
+// while libdsk is busy on an image, so that no reader outlives vep; idle, it
+// ends when vep closes its end of the socket. A thread of the reader's own
+// watching the socket would do as well, but would make libdsk's every
+// getc take stdio's lock.
+bool EndWithTheProgram() {
+  ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+  pollfd socket{kDskSocketFd, 0, 0};
+  return ::poll(&socket, 1, 0) == 0;  // false: gone before that was set
 }
 
 // libdsk would print progress on long operations; we show nothing.
@@ -177,7 +178,7 @@ int main() {
   // memory stays open (vep spawns the reader with /dev/null as its input and
   // output, in a process group of its own, its signals as they come).
   ::close_range(pc::kDskSectorsFd + 1, ~0U, 0);
-  EndWithTheProgram();
+  if (!EndWithTheProgram()) return 0;
   void* map =
       ::mmap(nullptr, kMaxDskReadBytes, PROT_READ | PROT_WRITE, MAP_SHARED, pc::kDskSectorsFd, 0);
   ::close(pc::kDskSectorsFd);
