@@ -20,8 +20,8 @@ namespace pc {
 namespace {
 
 // Far longer than libdsk takes to open any diskette, or to read 64 KB of
-// one, on a busy machine; a reader that takes longer is stuck on a damaged
-// image, and the user waits no longer for it.
+// one or close it, on a busy machine; a reader that takes longer is stuck on
+// a damaged image, and the user waits no longer for it.
 constexpr double kSecondsToOpen = 1.0;
 constexpr double kSecondsToRead = 0.5;
 
