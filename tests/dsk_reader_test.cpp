@@ -229,6 +229,24 @@ TEST_F(DskReaderTest, SigtermWhileAReaderIsBusyEndsVepWithItsReportAndNoProcessL
   EXPECT_TRUE(left.empty()) << left.size() << " processes left behind";
 }
 
+// A reader that a damaged image crashes leaves no core file in the folder
+// vep runs in, whatever the user's limit for core files.
+TEST_F(DskReaderTest, AReaderThatCrashesLeavesNoCoreFile) {
+  if (test::FileBytes("/proc/sys/kernel/core_pattern").starts_with("|")) {
+    GTEST_SKIP() << "core files go to a program here, not to the folder";
+  }
+  Run("cp " + Quote(std::string(VEP_SOURCE_DIR) + "/tests/data/crashes-libdsk.cqm") +
+      " home/bad.cqm");
+  const std::string progress = Run("cd home && ulimit -c unlimited && " + Quote(VEP_BINARY) +
+                                   " --batch --printer=out.prn bad.cqm 2>&1 || true");
+  EXPECT_EQ(progress,
+            "bad.cqm: cannot be read (damaged CopyQM image); skipped\n"
+            "vep: 0 labels printed to out.prn\n");
+  for (const auto& file : std::filesystem::directory_iterator(home_)) {
+    EXPECT_FALSE(file.path().filename().string().starts_with("core")) << file.path();
+  }
+}
+
 // An ordinary end too leaves none.
 TEST_F(DskReaderTest, VepLeavesNoProcessBehind) {
   ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);

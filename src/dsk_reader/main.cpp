@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -179,6 +180,10 @@ int main() {
   // output, in a process group of its own, its signals as they come).
   ::close_range(pc::kDskSectorsFd + 1, ~0U, 0);
   if (!EndWithTheProgram()) return 0;
+  // A damaged image that crashes libdsk leaves no core file in the user's
+  // folder.
+  const rlimit no_core{0, 0};
+  ::setrlimit(RLIMIT_CORE, &no_core);
   void* map =
       ::mmap(nullptr, kMaxDskReadBytes, PROT_READ | PROT_WRITE, MAP_SHARED, pc::kDskSectorsFd, 0);
   ::close(pc::kDskSectorsFd);
