@@ -206,8 +206,8 @@ Asked DskReaderProcess::Await(DskAnswer& answer, double seconds) {
       if (got == static_cast<ssize_t>(sizeof answer)) return Asked::kAnswered;
       if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
       if (got > 0) break;  // says what it never would
-      // Gone. Killed from outside (the OOM killer, a user), it was not the
-      // image that ended it.
+      // Gone. Killed from outside (the OOM killer, a user, the end of the
+      // thread that started it), it was not the image that ended it.
       const int status = End();
       return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL ? Asked::kGone : Asked::kFailed;
     }
