@@ -60,7 +60,7 @@ uninstall:
 	@test -f $(BUILD)/install_manifest.txt || \
 	  { echo "make uninstall: nothing installed from $(BUILD)" >&2; exit 1; }
 	sed 's|^|$(DESTDIR)|' $(BUILD)/install_manifest.txt | xargs -d '\n' rm -f --
-	rmdir "$(DESTDIR)$(PREFIX)/share/vep" 2>/dev/null || true
+	rmdir "$(DESTDIR)$(PREFIX)/share/vep" "$(DESTDIR)$(PREFIX)/libexec/vep" 2>/dev/null || true
 	rm -f $(BUILD)/install_manifest.txt
 
 clean:

@@ -7,6 +7,7 @@ set(VEP_LAYERS
     "common:"
     "base:"
     "images:base"
+    "dsk_reader:images"
     "media:images"
     "pc:media"
     "host:pc"

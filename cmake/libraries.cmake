@@ -21,10 +21,29 @@ target_compile_definitions(vep_common PUBLIC VEP_VERSION="${VEP_VERSION_TEXT}")
 vep_folder_library(vep_base base)
 target_link_libraries(vep_base PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
 
-# libarchive and libdsk are loaded at run time, only when needed
-# (images/*_library.cpp): headers only.
+# libarchive is loaded at run time, only when needed (images/archive_library.cpp):
+# headers only; libdsk only in vep-dsk-reader.
 vep_folder_library(vep_images images)
-target_include_directories(vep_images PUBLIC ${LIBARCHIVE_INCLUDE_DIRS} ${LIBDSK_INCLUDE_DIR})
+target_include_directories(vep_images PUBLIC ${LIBARCHIVE_INCLUDE_DIRS})
+
+# vep-dsk-reader, the program that reads disk images with libdsk for the
+# image sources in a process of its own (images/dsk_protocol.h): it loads
+# libdsk at run time, and uses only headers below it. Built beside the program
+# that starts it, and found there.
+vep_folder_library(vep_dsk_reader dsk_reader)
+target_include_directories(vep_dsk_reader PUBLIC ${LIBDSK_INCLUDE_DIR})
+add_executable(vep-dsk-reader ${VEP_ROOT}/src/dsk_reader/main.cpp)
+target_link_libraries(vep-dsk-reader PRIVATE vep_dsk_reader)
+target_link_options(vep-dsk-reader PRIVATE ${VEP_PROGRAM_LINK_OPTIONS})
+
+# A program built in another folder finds vep-dsk-reader beside it all the
+# same (a tests' or benchmarks' binary): a link to it.
+function(vep_finds_dsk_reader target)
+  add_dependencies(${target} vep-dsk-reader)
+  add_custom_command(TARGET ${target} POST_BUILD
+                     COMMAND ${CMAKE_COMMAND} -E create_symlink $<TARGET_FILE:vep-dsk-reader>
+                             $<TARGET_FILE_DIR:${target}>/vep-dsk-reader)
+endfunction()
 
 vep_folder_library(vep_media media)
 vep_folder_library(vep_pc pc)

@@ -1,10 +1,10 @@
 // Feeds arbitrary bytes to the image opener as a file: whatever the bytes
 // (a damaged ImageDisk or Teledisk image, a broken archive), choosing the
 // source, unpacking it and reading the diskette inside must end without a
-// fault. libdsk reads in processes of their own, this program run again
-// before libFuzzer starts, which the sanitizers watch too: their faults on
-// damaged images (there are many) end only them; the run fails only when
-// this process does.
+// fault. libdsk reads in processes of their own, vep-dsk-reader built
+// beside this target with the sanitizers too: their faults on damaged
+// images (there are many) end only them; the run fails only when this
+// process does.
 #include <sys/mman.h>
 #include <unistd.h>
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
+#include "dsk_reader/dsk_library.h"
 #include "images/archive_library.h"
-#include "images/dsk_library.h"
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
 
@@ -22,12 +22,12 @@ TEST(ImageLibraries, LoadEveryFunctionOnceAndForAll) {
 #undef VEP_EXPECT_LOADED
   EXPECT_EQ(pc::LoadArchiveLibrary(error), archive);
 
-  const pc::DskLibrary* dsk = pc::LoadDskLibrary();
-  ASSERT_NE(dsk, nullptr);
+  const dsk_reader::DskLibrary* dsk = dsk_reader::LoadDskLibrary(error);
+  ASSERT_NE(dsk, nullptr) << error;
 #define VEP_EXPECT_LOADED(name) EXPECT_NE(dsk->name, nullptr) << #name;
   VEP_DSK_FUNCTIONS(VEP_EXPECT_LOADED)
 #undef VEP_EXPECT_LOADED
-  EXPECT_EQ(pc::LoadDskLibrary(), dsk);
+  EXPECT_EQ(dsk_reader::LoadDskLibrary(error), dsk);
 }
 
 // libarchive alone pulls in eight compression, crypto and XML libraries; a run
@@ -52,7 +52,8 @@ TEST(ImageLibraries, AMissingLibrarySaysWhichPackageReadsTheImage) {
   std::string error;
   const std::string archive =
       FileOf(reinterpret_cast<const void*>(pc::LoadArchiveLibrary(error)->archive_read_new));
-  const std::string dsk = FileOf(reinterpret_cast<const void*>(pc::LoadDskLibrary()->dsk_open));
+  const std::string dsk =
+      FileOf(reinterpret_cast<const void*>(dsk_reader::LoadDskLibrary(error)->dsk_open));
   ASSERT_FALSE(archive.empty());
   ASSERT_FALSE(dsk.empty());
   if (test::RunTool("unshare -m true && echo yes || echo no") != "yes\n") {

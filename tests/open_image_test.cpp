@@ -1,14 +1,10 @@
 #include "images/open_image.h"
 
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/types.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -19,13 +15,16 @@
 #include "media/short_name.h"
 #include "support/apridisk_writer.h"
 #include "support/fixture_image.h"
+#include "support/processes.h"
 #include "support/temp_dir.h"
 
 namespace vep {
 namespace {
 
+using test::ChildrenOf;
 using test::Dir;
 using test::File;
+using test::Kill;
 using test::Quote;
 
 // The names of the root of the volume at path, its label last; empty when it
@@ -178,103 +177,23 @@ TEST_F(OpenImageTest, ImagesReadOnWhenADamagedOneEndsTheReader) {
   EXPECT_EQ(RootNames(dir_ / "disk.imd"), kRoot);
 }
 
-// The processes that pid's threads started.
-std::vector<pid_t> ChildrenOf(pid_t pid) {
-  std::vector<pid_t> children;
-  std::error_code error;
-  const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
-  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
-    std::ifstream in(task.path() / "children");
-    for (pid_t child; in >> child;) children.push_back(child);
-  }
-  return children;
-}
-
-// The state of pid as /proc shows it: R, S, T (stopped), Z (a zombie);
-// empty when it is gone.
-std::string State(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  std::string field;
-  for (int i = 0; i < 3 && stat >> field; ++i) {
-  }
-  return stat ? field : "";
-}
-
-// Sends pid the signal and waits until pid is in one of the states.
-void Signal(pid_t pid, int signal, const std::string& states) {
-  ::kill(pid, signal);
-  while (states.find(State(pid)) == std::string::npos) ::usleep(1000);
-}
-
-// Kills pid and waits until it has closed its files: a zombie, or gone.
-void Kill(pid_t pid) { Signal(pid, SIGKILL, "Z"); }
-
 // The readers may be killed from outside (the OOM killer, a user) between two
-// requests, the process that starts them too: an image open reads on in a new
-// reader, and the next image starts one.
-TEST_F(OpenImageTest, ImagesReadOnWhenTheirReaderAndItsStarterAreKilled) {
+// requests: an image open reads on in a new reader, and the next image
+// starts one.
+TEST_F(OpenImageTest, ImagesReadOnWhenTheirReaderIsKilled) {
   test::BuildImage(test::FixtureImage({File("BIG.DAT", std::string(500000, 'b'))}).Size(1440),
                    dir_.path(), "big.img");
   Run("dsktrans -otype imd disk.img disk.imd >/dev/null && "
       "dsktrans -otype imd big.img big.imd >/dev/null");
   auto big = pc::OpenVolume(Watched("big.imd"));
   ASSERT_TRUE(big) << big.Reason();
-  const std::vector<pid_t> starters = ChildrenOf(::getpid());
-  ASSERT_FALSE(starters.empty()) << "no starter of the readers";
-  for (pid_t starter : starters) {
-    const std::vector<pid_t> readers = ChildrenOf(starter);
-    EXPECT_FALSE(readers.empty()) << "no reader of images";
-    for (pid_t reader : readers) Kill(reader);
-    Kill(starter);
-  }
+  const std::vector<pid_t> readers = ChildrenOf(::getpid());
+  ASSERT_FALSE(readers.empty()) << "no reader of images";
+  for (pid_t reader : readers) Kill(reader);
   const auto read = big->Read({}, *pc::ToShortName("BIG.DAT"), 1 << 20);
   ASSERT_TRUE(read) << "the open image no longer reads";
   EXPECT_TRUE(*read == std::string(500000, 'b'));
   EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
-}
-
-// A copy of the socket at fd 3 of process pid; -1 where the system lets no
-// one take it (no pidfd_getfd, or not allowed to trace pid).
-int SocketOf(pid_t pid) {
-  const int process = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
-  if (process < 0) return -1;
-  const int socket = static_cast<int>(::syscall(SYS_pidfd_getfd, process, 3, 0));
-  ::close(process);
-  return socket;
-}
-
-// Waits, 20 s at most, until a message is queued at the socket; closes it.
-bool AwaitMessage(int socket) {
-  int queued = 0;
-  for (int waited = 0; waited < 20000 && ::ioctl(socket, FIONREAD, &queued) == 0 && queued == 0;
-       ++waited) {
-    ::usleep(1000);
-  }
-  ::close(socket);
-  return queued > 0;
-}
-
-// The starter may be killed with a thread's request for a reader on its way:
-// the image that thread opens is read in a reader the next starter starts,
-// not called damaged.
-TEST_F(OpenImageTest, AnImageOpensWhenTheStarterIsKilledWithItsRequestForAReader) {
-  Run("dsktrans -otype imd disk.img disk.imd >/dev/null && cp disk.imd again.imd");
-  EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
-  const std::vector<pid_t> starters = ChildrenOf(::getpid());
-  ASSERT_EQ(starters.size(), 1u);
-  for (pid_t reader : ChildrenOf(starters[0])) Kill(reader);
-  const int socket = SocketOf(starters[0]);
-  if (socket < 0) GTEST_SKIP() << "the starter's socket cannot be seen: " << std::strerror(errno);
-  Signal(starters[0], SIGSTOP, "T");  // stopped, not taking a request as it stops
-  bool seen = false;
-  std::thread killer([&] {
-    seen = AwaitMessage(socket);
-    Kill(starters[0]);
-  });
-  const std::vector<std::string> names = RootNames(Watched("again.imd"));
-  killer.join();
-  EXPECT_TRUE(seen) << "the request never reached the starter";
-  EXPECT_EQ(names, kRoot);
 }
 
 // The signals pid blocks, as /proc shows them.
@@ -286,8 +205,8 @@ std::string BlockedSignals(pid_t pid) {
   return "unknown";
 }
 
-// A reader that a damaged image hangs is ended by its alarm, so it may block
-// no signal, whatever the thread that first opened an image blocks.
+// A reader blocks no signal, whatever the thread that first opened an image
+// blocks: a user's kill reaches it as it would any process.
 TEST_F(OpenImageTest, TheReadersBlockNoSignalTheOpeningThreadBlocks) {
   Run("dsktrans -otype imd disk.img disk.imd >/dev/null");
   std::thread([&] {
@@ -296,10 +215,7 @@ TEST_F(OpenImageTest, TheReadersBlockNoSignalTheOpeningThreadBlocks) {
     pthread_sigmask(SIG_SETMASK, &all, nullptr);
     EXPECT_EQ(RootNames(Watched("disk.imd")), kRoot);
   }).join();
-  std::vector<pid_t> readers;
-  for (pid_t starter : ChildrenOf(::getpid())) {
-    for (pid_t reader : ChildrenOf(starter)) readers.push_back(reader);
-  }
+  const std::vector<pid_t> readers = ChildrenOf(::getpid());
   ASSERT_FALSE(readers.empty()) << "no reader of images";
   for (pid_t reader : readers) EXPECT_EQ(BlockedSignals(reader), "0000000000000000") << reader;
 }

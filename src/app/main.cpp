@@ -20,6 +20,7 @@
 #include "base/quote.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_restore.h"
+#include "images/dsk_process.h"
 #include "stock/sheet_options.h"
 
 namespace {
@@ -71,7 +72,10 @@ int main(int argc, char** argv) {
         RunBatch(options, std::move(printer), progress,
                  BatchMachine{pc::RealClock().Today(), "", LogoFilesFor(options)});
     // The caller learns of the signal as if nothing had caught it.
-    if (int sig = pc::EndSignal()) pc::DieOf(sig);
+    if (int sig = pc::EndSignal()) {
+      pc::EndDskReaders();
+      pc::DieOf(sig);
+    }
     return status;
   }
   if (std::optional<std::string> why = pc::Terminal::CheckStdio()) return Refuse(*why);

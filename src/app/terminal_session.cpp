@@ -6,6 +6,7 @@
 #include "program/program.h"
 #include "common/standard_output.h"
 #include "host/audible_speaker.h"
+#include "images/dsk_process.h"
 #include "pc/pc.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_restore.h"
@@ -57,7 +58,10 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
   common::Write(stderr, closing);
   pc::PrepareClosingReport("");
   // The caller learns of the signal as if nothing had caught it.
-  if (int sig = pc::EndSignal()) pc::DieOf(sig);
+  if (int sig = pc::EndSignal()) {
+    pc::EndDskReaders();
+    pc::DieOf(sig);
+  }
   return status;
 }
 

@@ -6,10 +6,17 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <string_view>
 #include <utility>
 
 #include "images/dsk_process.h"
+#include "images/dsk_protocol.h"
+#include "images/fat_boot.h"
+#include "base/file_stamp.h"
 
 namespace pc {
 
@@ -57,6 +64,45 @@ class MemoryFile {
   int fd_;
 };
 
+// The images that crashed or hung a reader in this run: opened again, they
+// would do it again, and the user would wait for it each time.
+class DamagedImages {
+ public:
+  static DamagedImages& Get() {
+    static DamagedImages& all = *new DamagedImages;
+    return all;
+  }
+  // An image that cannot be named is never remembered.
+  void Add(const std::string& image) {
+    if (image.empty()) return;
+    const std::lock_guard lock(mutex_);
+    images_.insert(image);
+  }
+  bool Has(const std::string& image) {
+    const std::lock_guard lock(mutex_);
+    return images_.contains(image);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<std::string> images_;
+};
+
+// Names an image file as it is now, or an image's bytes.
+std::string NameOf(int fd) {
+  const std::optional<FileStamp> s = FileStampOf(fd);
+  if (!s) return "";
+  return "file " + std::to_string(s->device) + ":" + std::to_string(s->inode) + ":" +
+         std::to_string(s->size) + ":" + std::to_string(s->modified_ns) + ":" +
+         std::to_string(s->changed_ns);
+}
+
+std::string NameOf(const std::vector<std::uint8_t>& bytes) {
+  const std::string_view view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  return "bytes " + std::to_string(std::hash<std::string_view>{}(view)) + ":" +
+         std::to_string(bytes.size());
+}
+
 // Sectors are asked for this many at a time at least: one round trip to the
 // reading process costs as much as unpacking dozens of sectors.
 constexpr std::uint64_t kReadAheadSectors = 64;
@@ -66,10 +112,11 @@ constexpr std::uint64_t kReadAheadSectors = 64;
 // ended the reading process.
 class DskImage : public ImageSource {
  public:
-  DskImage(std::unique_ptr<MemoryFile> file, const char* type, const DskOpened& opened,
-           const std::vector<std::uint8_t>& first)
+  DskImage(std::unique_ptr<MemoryFile> file, const char* type, std::string name,
+           const DskOpened& opened, const std::vector<std::uint8_t>& first)
       : file_(std::move(file)),
         type_(type),
+        name_(std::move(name)),
         opened_(opened),
         bytes_(new std::uint8_t[opened.sectors * opened.sector_bytes]),
         have_(opened.sectors) {
@@ -77,8 +124,8 @@ class DskImage : public ImageSource {
     std::fill_n(have_.begin(), opened.first_sectors, true);
   }
   ~DskImage() override {
-    CloseInDskProcess(opened_.handle);
-    KeepDskFile(opened_.handle, file_->Release());
+    if (!CloseInDskProcess(opened_.handle)) DamagedImages::Get().Add(name_);
+    KeepDskFile(file_->Release());
   }
   DskImage(const DskImage&) = delete;
   DskImage& operator=(const DskImage&) = delete;
@@ -111,7 +158,9 @@ class DskImage : public ImageSource {
       DskRead read = broken_ ? DskRead::kFailed : Read(s, count);
       if (read == DskRead::kGone && Reopen()) read = Read(s, count);
       if (read != DskRead::kDone) {
-        broken_ = true;  // a read that crashed or hung libdsk would do so again
+        // A read that crashed or hung libdsk would do so again.
+        broken_ = read != DskRead::kEnding;
+        if (read == DskRead::kFailed) DamagedImages::Get().Add(name_);
         return false;
       }
       std::fill(have_.begin() + static_cast<long>(s), have_.begin() + static_cast<long>(end), true);
@@ -142,49 +191,69 @@ class DskImage : public ImageSource {
 
   std::unique_ptr<MemoryFile> file_;
   const char* type_;
+  std::string name_;
   mutable DskOpened opened_;
   std::unique_ptr<std::uint8_t[]> bytes_;  // left unset, so unread sectors cost no memory
   mutable std::vector<bool> have_;
   mutable bool broken_ = false;
 };
 
+OpenResult<ImageSource> Damaged(const std::string& format) {
+  return OpenResult<ImageSource>::Failure("damaged " + format + " image");
+}
+
 OpenResult<ImageSource> Open(std::unique_ptr<MemoryFile> in, const char* type,
-                             const std::string& format) {
+                             const std::string& name, const std::string& format) {
   using Opened = OpenResult<ImageSource>;
   std::vector<std::uint8_t> first;
   const DskOpened opened = OpenInDskProcess(in->fd(), type, kReadAheadSectors, first);
   switch (opened.outcome) {
     case DskOutcome::kOpened:
-      return std::unique_ptr<ImageSource>(
-          std::make_unique<DskImage>(std::move(in), type, opened, first));
-    case DskOutcome::kNotPc:
-      return Opened::Failure(format + " image of a non-PC disk");
-    case DskOutcome::kTooLarge:
-      return Opened::Failure("image larger than 64 MB");
-    case DskOutcome::kNoLibdsk:
-      return Opened::Failure("reading " + format + " images needs libdsk (Debian package libdsk4)");
-    case DskOutcome::kDamaged:
       break;
+    case DskOutcome::kNoGeometry:
+      return Opened::Failure(format + " image of a non-PC disk");
+    case DskOutcome::kUnreadable:
+      return Opened::Failure("reading " + format + " images " + opened.why);
+    case DskOutcome::kEnding:
+      return Opened::Failure("reading the " + format + " image was given up");
+    case DskOutcome::kDamaged:
+      return Damaged(format);
+    case DskOutcome::kHung:
+      DamagedImages::Get().Add(name);
+      return Damaged(format);
   }
-  return Opened::Failure("damaged " + format + " image");
+  if (opened.sectors * opened.sector_bytes > kMaxMemoryImageBytes) {
+    CloseInDskProcess(opened.handle);
+    return Opened::Failure("image larger than 64 MB");
+  }
+  auto image = std::make_unique<DskImage>(std::move(in), type, name, opened, first);
+  if (!FindGeometry(*image)) {
+    if (DamagedImages::Get().Has(name)) return Damaged(format);
+    return Opened::Failure(format + " image of a non-PC disk");
+  }
+  return std::unique_ptr<ImageSource>(std::move(image));
 }
 
 }  // namespace
 
 OpenResult<ImageSource> OpenDskImage(const std::vector<std::uint8_t>& file, const char* type,
                                      const std::string& format) {
+  const std::string name = NameOf(file);
+  if (DamagedImages::Get().Has(name)) return Damaged(format);
   auto in = std::make_unique<MemoryFile>();
   if (!in->Write(file.data(), file.size())) {
     return OpenResult<ImageSource>::Failure("cannot read the " + format + " image into memory");
   }
-  return Open(std::move(in), type, format);
+  return Open(std::move(in), type, name, format);
 }
 
 OpenResult<ImageSource> OpenDskFile(int fd, std::uint64_t size, const char* type,
                                     const std::string& format) {
+  const std::string name = NameOf(fd);
+  if (DamagedImages::Get().Has(name)) return Damaged(format);
   auto in = std::make_unique<MemoryFile>();
   if (!in->CopyFrom(fd, size)) return OpenResult<ImageSource>::Failure("cannot read the image");
-  return Open(std::move(in), type, format);
+  return Open(std::move(in), type, name, format);
 }
 
 }  // namespace pc

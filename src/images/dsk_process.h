@@ -2,12 +2,16 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace pc {
 
-// What libdsk made of a disk image, in the process that reads it.
-enum class DskOutcome : std::int32_t { kOpened, kDamaged, kNotPc, kTooLarge, kNoLibdsk };
+// What a libdsk reader made of a disk image. kDamaged: libdsk refused it;
+// kHung: it crashed, hung or was late opening it; kUnreadable: no reader can
+// read it here (why says what that needs); kEnding: the program was asked
+// to end while the reader was at it.
+enum class DskOutcome { kOpened, kDamaged, kHung, kNoGeometry, kUnreadable, kEnding };
 
 // Names an opened image in later reads: the reading process, which start of
 // it, and the image there.
@@ -23,17 +27,19 @@ struct DskOpened {
   std::uint64_t sectors = 0;
   std::uint32_t sector_bytes = 0;
   std::uint32_t first_sectors = 0;  // read with the opening
+  std::string why;                  // kUnreadable: to follow "reading IMD images"
 };
 
 // libdsk's readers are not made for hostile input, so they run in processes
-// of their own: one for each thread that opens disk images, as many as the
-// machine has cores at most, so that the batch's parts read side by side.
-// Each starts when its thread opens its first disk image, and starts afresh
-// after a damaged image crashed or hung it. A crash only fails the image
-// being read (the process's other images are opened again in its next
-// start); the program itself never loads libdsk. Images are read
+// of their own, vep-dsk-reader: one for each thread that opens disk images,
+// as many as the machine has cores at most, so that the batch's parts read
+// side by side. Each starts when its thread opens its first disk image, and
+// starts afresh after a damaged image crashed or hung it. A crash only fails
+// the image being read (the process's other images are opened again in its
+// next start); the program itself never loads libdsk. Images are read
 // sector by sector as the FAT reader asks, since libdsk is slow to unpack a
-// whole diskette.
+// whole diskette. A reader late with an answer is ended at once: the image
+// is damaged.
 
 // Opens the disk image in the file fd with libdsk's driver type, and reads
 // up to `sectors` sectors from its start into first, which saves a read.
@@ -41,8 +47,9 @@ DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
                            std::vector<std::uint8_t>& first);
 
 // How a read went: done; not asked, since the process that opened the image
-// has ended (on another image); or ended by this very read.
-enum class DskRead { kDone, kGone, kFailed };
+// has ended (on another image); ended by this very read (the image is
+// damaged); or given up as the program is asked to end.
+enum class DskRead { kDone, kGone, kFailed, kEnding };
 
 // Reads count sectors from first on of an opened image into buffer, which
 // holds count of its sectors; a sector the image lacks reads as zeros. Any
@@ -50,19 +57,18 @@ enum class DskRead { kDone, kGone, kFailed };
 DskRead ReadInDskProcess(const DskHandle& handle, std::uint64_t first, std::uint32_t count,
                          void* buffer, std::size_t bytes);
 
-// Forgets an opened image.
-void CloseInDskProcess(const DskHandle& handle);
+// Forgets an opened image; false when closing it crashed or hung libdsk.
+bool CloseInDskProcess(const DskHandle& handle);
 
-// The memory file of an image just closed, kept for the next image this
-// thread opens: filled again, it spares the kernel making and freeing its
-// pages. Kept only when this thread's reader had the image, so that it has
-// closed the image before it reads the file again; otherwise closed.
-void KeepDskFile(const DskHandle& closed, int fd);
+// The memory file of an image closed, kept for the next image this thread
+// opens: filled again, it spares the kernel making and freeing its pages.
+void KeepDskFile(int fd);
 
 // A kept memory file for this thread's next image; -1 when there is none.
 int TakeDskFile();
 
-// The most sectors one read asks for.
-constexpr std::size_t kMaxDskReadBytes = 1 << 16;
+// Ends every reader and waits for it, so that the program leaves no process
+// behind when it ends.
+void EndDskReaders();
 
 }  // namespace pc
