@@ -12,11 +12,14 @@ set -euo pipefail
 # cairo, pugixml and fonts-dejavu-core draw labels on sheet stock as PDF;
 # glabels-data (optional when running) adds its templates as stocks;
 # poppler-utils reads the PDFs back in the tests.
+# cups-filters-core-drivers (only for the tests): the pdftopdf filter of the test queues that
+# print PDF as a real queue does, fitting it to their paper unless the job says otherwise.
 packages=(cmake make g++ pkg-config libncurses-dev libgtest-dev libgmock-dev
           libbenchmark-dev mtools dosfstools tmux libcups2-dev libasound2-dev cups-daemon
           libpng-dev zlib1g-dev console-data libdsk4-dev libdsk-utils libarchive-dev
           libarchive-tools zip gzip bzip2 xz-utils bash-completion libjsoncpp-dev
-          libcairo2-dev libpugixml-dev fonts-dejavu-core glabels-data poppler-utils)
+          libcairo2-dev libpugixml-dev fonts-dejavu-core glabels-data poppler-utils
+          cups-filters-core-drivers)
 
 missing=()
 for p in "${packages[@]}"; do

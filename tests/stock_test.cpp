@@ -287,5 +287,21 @@ TEST(SheetOptions, ValuesAndTheirMessages) {
       << unknown;
 }
 
+// What the last sheet has left, after labels up to a slot counted from the
+// first sheet's first label.
+TEST(SheetOptions, WhatTheLastSheetHasLeft) {
+  const Stock avery = BuiltInStocks()[0];
+  const std::pair<int, const char*> cases[] = {
+      {0, ""},
+      {4, "Avery 5196: 5 labels of this sheet left; --first=5 uses them"},
+      {8, "Avery 5196: 1 label of this sheet left; --first=9 uses it"},
+      {9, ""},
+      {12, "Avery 5196: 6 labels of this sheet left; --first=4 uses them"},
+      {18, ""},
+  };
+  for (const auto& [end_slot, text] : cases) EXPECT_EQ(SheetLeft(avery, end_slot), text) << end_slot;
+  EXPECT_EQ(SheetLeft(TractorStock(), 3), "");
+}
+
 }  // namespace
 }  // namespace vep::stock

@@ -172,6 +172,9 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
 
   printer->Close();
   progress << "vep: " << LabelsReport(labels, printer->Name()) << "\n";
+  if (const std::string remark = PrinterRemark(*printer); !remark.empty()) {
+    progress << "vep: " << remark << "\n";
+  }
   const std::string lost = PrinterReport(dropped, last_failure, *printer);
   if (!lost.empty()) progress << "vep: " << lost << "\n";
   if (catalogue.is_open()) {

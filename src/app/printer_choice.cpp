@@ -53,8 +53,10 @@ std::unique_ptr<pc::PrinterSink> OpenDrawingPrinter(const Options& options, cons
           options.batch ? preview::PdfPages::Renew::kAtClose
                         : preview::PdfPages::Renew::kAfterEveryJob);
     } else if (kind == "lp") {
-      drawer = std::make_unique<preview::PdfPages>(options.stock, options.placement,
-                                                   preview::CupsPdfJob(target));
+      // A batch's labels fill its sheets as they fill one PDF file.
+      drawer = std::make_unique<preview::PdfPages>(
+          options.stock, options.placement, preview::CupsPdfJob(target, options.stock),
+          options.batch ? preview::PdfPages::Renew::kAtClose : preview::PdfPages::Renew::kEachJob);
     } else if (options.stock.sheet()) {
       drawer = std::make_unique<preview::SheetPictures>(target, preview::kDefaultDpi, options.stock,
                                                         options.placement);
@@ -125,6 +127,11 @@ std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string
 std::string FinishPrinting(pc::PrinterPort& port) {
   port.sink().Close();
   return PrinterReport(port);
+}
+
+std::string PrinterRemark(const pc::PrinterSink& sink) {
+  const auto* drawing = dynamic_cast<const escp::PagePrinter*>(&sink);
+  return drawing != nullptr ? drawing->drawer().Remark() : "";
 }
 
 std::string PrinterReport(const pc::PrinterPort& port) {

@@ -21,6 +21,7 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
   int status = 0;
   std::string failure;
   std::string labels;
+  std::string remark;
   std::string report;
   {
     pc::Terminal terminal;
@@ -37,9 +38,11 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
     }
     labels = LabelsReport(pc.printer());
     report = FinishPrinting(pc.printer());
+    remark = PrinterRemark(pc.printer().sink());
   }
   if (!failure.empty()) common::Write(stderr, "vep: " + failure + "\n");
   common::Write(stderr, "vep: " + labels + "\n");
+  if (!remark.empty()) common::Write(stderr, "vep: " + remark + "\n");
   if (!report.empty()) common::Write(stderr, "vep: " + report + "\n");
   // The caller learns of the signal as if nothing had caught it.
   if (int sig = pc::EndSignal()) pc::DieOf(sig);

@@ -10,6 +10,7 @@
 #include "preview/label_painter.h"
 #include "preview/preview_error.h"
 #include "preview/sheet_layout.h"
+#include "stock/sheet_options.h"
 
 namespace vep::preview {
 
@@ -43,7 +44,6 @@ class File : public PdfOutput {
     }
   }
   std::string Name() const override { return path_; }
-  bool PerJob() const override { return false; }
 
  private:
   std::string path_;
@@ -101,7 +101,7 @@ void PdfPages::Draw(const escp::Page& page) {
 }
 
 void PdfPages::EndJob() {
-  if (!delivered_ && (output_->PerJob() || renew_ == Renew::kAfterEveryJob)) Deliver();
+  if (!delivered_ && renew_ != Renew::kAtClose) Deliver();
 }
 
 void PdfPages::Close() {
@@ -111,12 +111,15 @@ void PdfPages::Close() {
 void PdfPages::Deliver() {
   delivered_ = true;
   const std::string pdf = RenderPdf(pages_, stock_, placement_, first_slot_, font_);
-  if (output_->PerJob()) {
+  end_slot_ = first_slot_ + static_cast<int>(pages_.size());
+  if (renew_ == Renew::kEachJob) {
     pages_.clear();
-    first_slot_ = 0;  // each job starts on a fresh sheet
+    first_slot_ = 0;
   }
   output_->Deliver(pdf);
 }
+
+std::string PdfPages::Remark() const { return stock::SheetLeft(stock_, end_slot_); }
 
 std::unique_ptr<PdfOutput> PdfFile(std::string path) {
   return std::make_unique<File>(std::move(path));

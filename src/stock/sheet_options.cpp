@@ -80,6 +80,16 @@ std::string TakeOffset(const std::string& value, Placement& placement) {
   return "";
 }
 
+std::string SheetLeft(const Stock& stock, int end_slot) {
+  const int per_sheet = static_cast<int>(stock.labels.size());
+  if (per_sheet == 0 || end_slot <= 0 || end_slot % per_sheet == 0) return "";
+  const int used = end_slot % per_sheet;
+  const int left = per_sheet - used;
+  return stock.name + ": " + std::to_string(left) + (left == 1 ? " label" : " labels") +
+         " of this sheet left; --first=" + std::to_string(used + 1) +
+         (left == 1 ? " uses it" : " uses them");
+}
+
 std::string StockListText() { return ListStocks(AllStocks(kGlabelsTemplateDir)); }
 
 }  // namespace vep::stock

@@ -21,6 +21,12 @@ std::string CheckFirst(const Stock& stock, int first);
 // --offset=X,Y: each a length in mm or in ("1.5mm,-0.5mm", "0.1in,0").
 std::string TakeOffset(const std::string& value, Placement& placement);
 
+// What the last sheet has left once the labels have filled it up to end_slot
+// (from 0, counted from the first sheet's first label): "Avery 5196: 5 labels
+// of this sheet left; --first=5 uses them"; empty when it has none or no label
+// was printed.
+std::string SheetLeft(const Stock& stock, int end_slot);
+
 // The stock list of --stock=list.
 std::string StockListText();
 
