@@ -32,7 +32,7 @@ _vep() {
       return
       ;;
     --fit)
-      COMPREPLY=($(compgen -W 'shrink grow none' -- "$cur"))
+      COMPREPLY=($(compgen -W 'shrink grow each none' -- "$cur"))
       return
       ;;
     --survey)
@@ -80,7 +80,7 @@ _vep_preview() {
       return
       ;;
     --fit)
-      COMPREPLY=($(compgen -W 'shrink grow none' -- "$cur"))
+      COMPREPLY=($(compgen -W 'shrink grow each none' -- "$cur"))
       return
       ;;
     --dpi | --help | -h | --version | -V)

@@ -434,5 +434,105 @@ TEST(SheetPdfBatch, TwoHundredDisksFillTwentyThreeSheets) {
   EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
 }
 
+struct SameWayCase {
+  const char* stock;
+  const char* test_name;
+};
+
+class EveryLabelTheSameWay : public ::testing::TestWithParam<SameWayCase> {};
+
+// The set-up the program sends before its first label, and again after a
+// disk that could not be read, moves no label: the same print lies in the
+// same place at the same size on every label of a run.
+TEST_P(EveryLabelTheSameWay, AsTheProgramPrintsThem) {
+  const std::string name = GetParam().stock;
+  if (name == "Avery 5160") {
+    if (std::string why = test::MissingTemplates(stock::kGlabelsTemplateDir, {name});
+        !why.empty()) {
+      GTEST_SKIP() << why;
+    }
+  }
+  stock::Stock stock;
+  ASSERT_EQ(stock::TakeStock(name, stock), "");
+  test::TempDir dir;
+  std::string disks;
+  for (const char* disk : {"A", "B", "bad.img", "C"}) {
+    if (std::string(disk) == "bad.img") {
+      test::WriteFile(dir / disk, std::string(5000, '\x5A'));
+    } else {
+      std::filesystem::create_directory(dir / disk);
+      test::WriteFile(dir / disk + "/FILE.TXT", "x");
+    }
+    disks += " " + Quote(dir / disk);
+  }
+  const std::string pdf = dir / "labels.pdf";
+  Output("cd " + Quote(dir.path()) + " && " + Quote(VEP_BINARY) + " --batch --stock=" +
+         Quote(name) + " --printer=pdf:" + Quote(pdf) + disks + " 2>/dev/null");
+  std::vector<Word> heads;  // the word "Files" of each label's head line
+  for (const Word& w : Words(pdf)) {
+    if (w.text == "Files") heads.push_back(w);
+  }
+  ASSERT_EQ(heads.size(), 3u);
+  // On the tractor-feed stock each label is a page of its own.
+  auto rect = [&](std::size_t k) { return stock.sheet() ? stock.labels[k] : stock::Rect{}; };
+  for (std::size_t k = 0; k < heads.size(); ++k) {
+    SCOPED_TRACE("label " + std::to_string(k + 1));
+    EXPECT_EQ(heads[k].page, stock.sheet() ? 0 : static_cast<int>(k));
+    EXPECT_NEAR(heads[k].x0 - rect(k).x, heads[0].x0 - rect(0).x, 0.01);
+    EXPECT_NEAR(heads[k].y0 - rect(k).y, heads[0].y0 - rect(0).y, 0.01);
+    EXPECT_NEAR(heads[k].y1 - heads[k].y0, heads[0].y1 - heads[0].y0, 0.01) << "the same size";
+    EXPECT_NEAR(heads[k].x1 - heads[k].x0, heads[0].x1 - heads[0].x0, 0.01) << "the same size";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stocks, EveryLabelTheSameWay,
+                         ::testing::Values(SameWayCase{"Avery 5196", "Avery5196"},
+                                           SameWayCase{"Avery 5160", "Avery5160Shrunk"},
+                                           SameWayCase{"tractor", "Tractor"}),
+                         [](const ::testing::TestParamInfo<SameWayCase>& param) {
+                           return std::string(param.param.test_name);
+                         });
+
+// The tractor-feed stock's pages are the labels themselves: at true size
+// unless --fit asks otherwise.
+TEST_F(SheetPdf, TractorLabelsKeepTheirTrueSizeUnlessAFitIsAsked) {
+  const std::string wide =
+      "\x1B@\x1B"
+      "C\x10\x12" +
+      std::string(40, 'W') + "\r\n\x0C";
+  const std::vector<escp::Page> pages = Interpret(wide);
+  const std::vector<Word> plain = Words(Write(pages, stock::TractorStock(), {}, "plain.pdf"));
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_NEAR((plain[0].x1 - plain[0].x0) / static_cast<double>(plain[0].text.size()), 7.2, 0.01)
+      << "pica at its true pitch, clipped by the page";
+  stock::Placement shrink;
+  shrink.fit = stock::Fit::kShrink;
+  const std::vector<Word> shrunk = Words(Write(pages, stock::TractorStock(), shrink, "fit.pdf"));
+  ASSERT_EQ(shrunk.size(), 1u);
+  EXPECT_NEAR(shrunk[0].x1 - shrunk[0].x0, stock::kTractorLabelWidth - 9, 0.5);
+}
+
+// --fit=each shrinks each label by its own scale; by default all by one.
+TEST_F(SheetPdf, OneScaleForAllUnlessEachIsAsked) {
+  const stock::Stock stock = Stock("Hama 50465");
+  const std::vector<escp::Page> pages = Interpret(
+      "\x1B@\x1B"
+      "0\x1B"
+      "C\x10\x12NARROW\r\n\x0C" +
+      std::string(78, 'W') + "\r\n\x0C");
+  auto height_of = [](const std::vector<Word>& words, const std::string& text) {
+    for (const Word& w : words) {
+      if (w.text == text) return w.y1 - w.y0;
+    }
+    return 0.0;
+  };
+  const std::vector<Word> one = Words(Write(pages, stock, {}, "one.pdf"));
+  EXPECT_NEAR(height_of(one, "NARROW"), height_of(one, std::string(78, 'W')), 0.01);
+  stock::Placement each;
+  each.fit = stock::Fit::kEach;
+  const std::vector<Word> own = Words(Write(pages, stock, each, "each.pdf"));
+  EXPECT_GT(height_of(own, "NARROW"), 1.5 * height_of(own, std::string(78, 'W')));
+}
+
 }  // namespace
 }  // namespace vep::preview

@@ -233,28 +233,46 @@ TEST(Catalogue, ListsDisketteLabelsFirst) {
 
 TEST(FitContent, ShrinksKeepingProportionsNeverGrowsUnlessAsked) {
   const Rect label{100, 200, 200, 100};
-  Placement shrink;  // margin 4.5 pt
-  Transform t = FitContent(382, 50, label, shrink);
+  const Placement shrink;  // margin 4.5 pt
+  EXPECT_NEAR(FitScale({0, 382, 50}, label, shrink, Fit::kShrink), 0.5, 1e-9);
+  EXPECT_NEAR(FitScale({0, 50, 20}, label, shrink, Fit::kShrink), 1.0, 1e-9) << "never enlarged";
+  EXPECT_NEAR(FitScale({0, 50, 20}, label, shrink, Fit::kEach), 1.0, 1e-9) << "never enlarged";
+  EXPECT_NEAR(FitScale({0, 50, 20}, label, shrink, Fit::kGrow), 191.0 / 50, 1e-9)
+      << "the width limits";
+  EXPECT_NEAR(FitScale({30, 50, 100}, label, shrink, Fit::kShrink), 0.91, 1e-9)
+      << "the height from the first line limits";
+  EXPECT_EQ(FitScale({0, 382, 50}, label, shrink, Fit::kNone), 1.0);
+  EXPECT_EQ(FitScale({}, label, shrink, Fit::kShrink), 1.0);
+  EXPECT_TRUE(std::isinf(FitScale({}, label, shrink, Fit::kGrow)));
+
+  Transform t = PlaceContent({0, 382, 50}, label, shrink, 0.5, Fit::kShrink);
   EXPECT_NEAR(t.scale, 0.5, 1e-9);
   EXPECT_NEAR(t.left, 104.5, 1e-9);
   EXPECT_NEAR(t.top, 204.5, 1e-9);
   EXPECT_FALSE(t.clip);
-  EXPECT_NEAR(FitContent(50, 20, label, shrink).scale, 1.0, 1e-9) << "never enlarged";
-
-  Placement grow;
-  grow.fit = Fit::kGrow;
-  EXPECT_NEAR(FitContent(50, 20, label, grow).scale, 191.0 / 50, 1e-9) << "the width limits";
+  // What was fed before the first line does not move the print down.
+  t = PlaceContent({6, 382, 50}, label, shrink, 0.5, Fit::kShrink);
+  EXPECT_NEAR(t.top + 0.5 * 6, 204.5, 1e-9);
 
   Placement none;
-  none.fit = Fit::kNone;
   none.offset_x = 3;
   none.offset_y = -2;
-  t = FitContent(382, 50, label, none);
+  t = PlaceContent({0, 382, 50}, label, none, 1, Fit::kNone);
   EXPECT_EQ(t.scale, 1.0);
   EXPECT_TRUE(t.clip);
   EXPECT_NEAR(t.left, 107.5, 1e-9);
   EXPECT_NEAR(t.top, 202.5, 1e-9);
   EXPECT_EQ(Shifted(label, none), (Rect{103, 198, 200, 100}));
+}
+
+// Without --fit, a sheet shrinks what does not fit and the tractor-feed
+// stock keeps the true size.
+TEST(FitContent, TheStocksOwnFitUnlessOneIsAsked) {
+  Placement placement;
+  EXPECT_EQ(FitOn(BuiltInStocks()[0], placement), Fit::kShrink);
+  EXPECT_EQ(FitOn(TractorStock(), placement), Fit::kNone);
+  placement.fit = Fit::kGrow;
+  EXPECT_EQ(FitOn(TractorStock(), placement), Fit::kGrow);
 }
 
 TEST(SheetOptions, ValuesAndTheirMessages) {
@@ -267,10 +285,12 @@ TEST(SheetOptions, ValuesAndTheirMessages) {
   for (const char* bad : {"1.5mm", "1,2", "3in,0mm", "x,y", "1mm;2mm"}) {
     EXPECT_NE(TakeOffset(bad, p).find("--offset takes X,Y"), std::string::npos) << bad;
   }
-  Fit fit = Fit::kShrink;
+  std::optional<Fit> fit;
   EXPECT_EQ(TakeFit("none", fit), "");
   EXPECT_EQ(fit, Fit::kNone);
-  EXPECT_EQ(TakeFit("big", fit), "--fit takes shrink, grow or none, not 'big'");
+  EXPECT_EQ(TakeFit("each", fit), "");
+  EXPECT_EQ(fit, Fit::kEach);
+  EXPECT_EQ(TakeFit("big", fit), "--fit takes shrink, grow, each or none, not 'big'");
   int first = 1;
   EXPECT_EQ(TakeFirst("4", first), "");
   EXPECT_EQ(first, 4);
@@ -299,7 +319,8 @@ TEST(SheetOptions, WhatTheLastSheetHasLeft) {
       {12, "Avery 5196: 6 labels of this sheet left; --first=4 uses them"},
       {18, ""},
   };
-  for (const auto& [end_slot, text] : cases) EXPECT_EQ(SheetLeft(avery, end_slot), text) << end_slot;
+  for (const auto& [end_slot, text] : cases)
+    EXPECT_EQ(SheetLeft(avery, end_slot), text) << end_slot;
   EXPECT_EQ(SheetLeft(TractorStock(), 3), "");
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <string>
 #include <tuple>
@@ -155,14 +156,18 @@ void ShowRun(cairo_t* cr, const MonoFont& font, const Run& run) {
 
 }  // namespace
 
-PrintExtent ExtentOf(const escp::Page& page) {
-  PrintExtent extent;
+stock::Content ExtentOf(const escp::Page& page) {
+  int top = std::numeric_limits<int>::max();
+  int right = 0;
+  int bottom = 0;
   for (const escp::Glyph& g : page.glyphs) {
     if (g.code == ' ') continue;
-    extent.width = std::max(extent.width, Points(g.x + g.width));
-    extent.height = std::max(extent.height, Points(g.y + g.height));
+    top = std::min(top, g.y);
+    right = std::max(right, g.x + g.width);
+    bottom = std::max(bottom, g.y + g.height);
   }
-  return extent;
+  if (bottom == 0) return {};
+  return {Points(top), Points(right), Points(bottom - top)};
 }
 
 void PaintPrint(cairo_t* cr, const MonoFont& font, const escp::Page& page,

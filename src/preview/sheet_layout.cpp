@@ -1,6 +1,8 @@
 #include "preview/sheet_layout.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "preview/label_painter.h"
 
@@ -10,6 +12,8 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<escp::Page>& pages,
                                      const stock::Stock& stock, const stock::Placement& placement,
                                      int first_slot) {
   std::vector<PlacedLabel> placed;
+  std::vector<stock::Rect> rects;  // before the offset
+  std::vector<stock::Content> contents;
   const int per_sheet = static_cast<int>(stock.labels.size());
   int slot = stock.sheet() ? std::clamp(first_slot, 0, per_sheet - 1) : 0;
   for (const escp::Page& page : pages) {
@@ -28,11 +32,24 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<escp::Page>& pages,
       p.sheet_width = label.width;
       p.sheet_height = label.height;
     }
-    const PrintExtent extent = ExtentOf(page);
-    p.transform = stock::FitContent(extent.width, extent.height, label, placement);
     p.label = stock::Shifted(label, placement);
     placed.push_back(p);
+    rects.push_back(label);
+    contents.push_back(ExtentOf(page));
     ++slot;
+  }
+  // One scale for every label, that of the one that needs it most, so the
+  // same print is the same size on each.
+  const stock::Fit fit = stock::FitOn(stock, placement);
+  double common = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    common = std::min(common, stock::FitScale(contents[i], rects[i], placement, fit));
+  }
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    double scale =
+        fit == stock::Fit::kEach ? stock::FitScale(contents[i], rects[i], placement, fit) : common;
+    if (std::isinf(scale)) scale = 1;  // nothing printed
+    placed[i].transform = stock::PlaceContent(contents[i], rects[i], placement, scale, fit);
   }
   return placed;
 }

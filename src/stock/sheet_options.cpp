@@ -33,15 +33,17 @@ std::string TakeStock(const std::string& name, Stock& stock) {
   return message + " (--stock=list shows them all)";
 }
 
-std::string TakeFit(const std::string& value, Fit& fit) {
+std::string TakeFit(const std::string& value, std::optional<Fit>& fit) {
   if (value == "shrink") {
     fit = Fit::kShrink;
   } else if (value == "grow") {
     fit = Fit::kGrow;
+  } else if (value == "each") {
+    fit = Fit::kEach;
   } else if (value == "none") {
     fit = Fit::kNone;
   } else {
-    return "--fit takes shrink, grow or none, not '" + value + "'";
+    return "--fit takes shrink, grow, each or none, not '" + value + "'";
   }
   return "";
 }

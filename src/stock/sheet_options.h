@@ -13,8 +13,8 @@ namespace vep::stock {
 
 // --stock=NAME: a stock of AllStocks; an unknown name is told with the nearest ones.
 std::string TakeStock(const std::string& name, Stock& stock);
-// --fit=shrink|grow|none
-std::string TakeFit(const std::string& value, Fit& fit);
+// --fit=shrink|grow|each|none
+std::string TakeFit(const std::string& value, std::optional<Fit>& fit);
 // --first=N: a label of the stock's sheet, checked against it by CheckFirst.
 std::string TakeFirst(const std::string& value, int& first);
 std::string CheckFirst(const Stock& stock, int first);
