@@ -101,6 +101,30 @@ TEST_F(GlabelsTemplates, RectanglesOnlyNamedByBrandAndPartWithTheirEquals) {
   EXPECT_NEAR(stocks[2].page_height, 6 * kIn, 1e-9);
 }
 
+// Rectangles are numbered top to bottom, then left to right, as gLabels
+// numbers them, whatever the order of the layouts that make them.
+TEST_F(GlabelsTemplates, RectanglesOfSeveralLayoutsNumberedAsGlabelsNumbersThem) {
+  Write("test-templates.xml", R"(<?xml version="1.0"?>
+<Glabels-templates>
+  <Template brand="Acme" part="Mixed" width="210mm" height="297mm" _description="Labels">
+    <Label-rectangle id="0" width="70mm" height="34mm">
+      <Layout nx="1" ny="2" x0="133.5mm" y0="5.5mm" dx="80mm" dy="39mm"/>
+      <Layout nx="1" ny="2" x0="133mm" y0="216.5mm" dx="80mm" dy="39mm"/>
+      <Layout nx="2" ny="1" x0="5.5mm" y0="130mm" dx="80mm" dy="37mm"/>
+    </Label-rectangle>
+  </Template>
+</Glabels-templates>)");
+  const std::vector<Stock> stocks = ReadGlabelsTemplates(dir_.path());
+  ASSERT_EQ(stocks.size(), 1u);
+  const std::pair<double, double> want[] = {{133.5, 5.5}, {133.5, 44.5}, {5.5, 130},
+                                            {85.5, 130},  {133, 216.5},  {133, 255.5}};
+  ASSERT_EQ(stocks[0].labels.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_NEAR(stocks[0].labels[i].x, want[i].first * kMm, 1e-9) << "label " << i + 1;
+    EXPECT_NEAR(stocks[0].labels[i].y, want[i].second * kMm, 1e-9) << "label " << i + 1;
+  }
+}
+
 TEST_F(GlabelsTemplates, NoDatabaseNoStocks) {
   EXPECT_TRUE(ReadGlabelsTemplates(dir_ / "missing").empty());
 }

@@ -53,6 +53,10 @@ std::vector<Rect> Rectangles(const pugi::xml_node& label) {
     std::vector<Rect> grid = Grid(nx, ny, *x0, *y0, dx.value_or(0), dy.value_or(0), *w, *h);
     rects.insert(rects.end(), grid.begin(), grid.end());
   }
+  // Numbered as gLabels numbers them, whatever the order of the layouts: top
+  // to bottom, then left to right, so --first=N is the same sticker in both.
+  std::stable_sort(rects.begin(), rects.end(),
+                   [](const Rect& a, const Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
   return rects;
 }
 
