@@ -13,6 +13,7 @@
 
 #include "escp/page_printer.h"
 #include "pc/printer_port.h"
+#include "pc/quote.h"
 #include "preview/cups_pdf_job.h"
 #include "preview/pdf_pages.h"
 #include "stock/sheet_options.h"
@@ -152,7 +153,7 @@ std::string Labels(int from, int to) {
 // fresh sheet; what the last one left is told.
 TEST_F(SheetCups, EachPrintJobIsAJobOnAFreshSheet) {
   stock::Stock avery;
-  ASSERT_EQ(stock::TakeStock("Avery 5196", avery), "");
+  ASSERT_EQ(stock::TakeStock("Avery 5196", avery, pc::Quote), "");
   stock::Placement placement;
   placement.first = 8;
   auto drawer = std::make_unique<preview::PdfPages>(avery, placement,

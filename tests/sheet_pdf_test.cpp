@@ -13,6 +13,7 @@
 #include "escp/escp_interpreter.h"
 #include "escp/page_printer.h"
 #include "pc/printer_port.h"
+#include "pc/quote.h"
 #include "preview/mono_font.h"
 #include "preview/pdf_pages.h"
 #include "preview/sheet_pictures.h"
@@ -77,7 +78,7 @@ class SheetPdf : public ::testing::Test {
 
   static stock::Stock Stock(const std::string& name) {
     stock::Stock s;
-    EXPECT_EQ(stock::TakeStock(name, s), "");
+    EXPECT_EQ(stock::TakeStock(name, s, pc::Quote), "");
     return s;
   }
 
@@ -106,7 +107,7 @@ class EveryStock : public SheetPdf, public ::testing::WithParamInterface<StockCa
 TEST_P(EveryStock, EachLabelLiesInItsRectangleOnItsSheet) {
   const stock::Stock stock = Stock(GetParam().name);
   stock::Placement placement;
-  ASSERT_EQ(stock::TakeOffset(GetParam().offset, placement), "");
+  ASSERT_EQ(stock::TakeOffset(GetParam().offset, placement, pc::Quote), "");
   const int per_sheet = static_cast<int>(stock.labels.size());
   const int count = 2 * per_sheet + 1;
   const std::string pdf = Write(Interpret(Labels(count)), stock, placement);
@@ -190,7 +191,15 @@ TEST_F(SheetPdf, WidePrintIsShrunkToFitOrClipped) {
   const std::vector<Word> shrunk = Words(Write(pages, stock, {}, "shrink.pdf"));
   ASSERT_EQ(shrunk.size(), 1u);
   EXPECT_TRUE(Inside(shrunk[0], stock.labels[0]));
-  EXPECT_NEAR(shrunk[0].x1 - shrunk[0].x0, stock.labels[0].width - 9, 0.5);
+  // Inside the template's markup margin of 3.175 mm.
+  EXPECT_NEAR(shrunk[0].x1 - shrunk[0].x0, stock.labels[0].width - 2 * 3.175 * stock::kPointsPerMm,
+              0.5);
+  EXPECT_NEAR(shrunk[0].x0, stock.labels[0].x + 3.175 * stock::kPointsPerMm, 0.5);
+  stock::Placement margin;
+  margin.margin = 9;
+  const std::vector<Word> within = Words(Write(pages, stock, margin, "margin.pdf"));
+  ASSERT_EQ(within.size(), 1u);
+  EXPECT_NEAR(within[0].x1 - within[0].x0, stock.labels[0].width - 18, 0.5) << "--margin=9pt";
   stock::Placement none;
   none.fit = stock::Fit::kNone;
   const std::vector<Word> clipped = Words(Write(pages, stock, none, "none.pdf"));
@@ -284,7 +293,7 @@ TEST_F(SheetPdf, OutlinesInkTheLabelRectanglesAndNothingElse) {
   const stock::Stock stock = Stock("Avery 7664");
   const std::vector<escp::Page> pages = Interpret(Labels(3));
   stock::Placement plain;
-  ASSERT_EQ(stock::TakeOffset("1mm,2mm", plain), "");
+  ASSERT_EQ(stock::TakeOffset("1mm,2mm", plain, pc::Quote), "");
   stock::Placement outlined = plain;
   outlined.outlines = true;
   constexpr int kDpi = 288;  // the 0.5 pt line is 2 pixels wide
@@ -453,7 +462,7 @@ TEST_P(EveryLabelTheSameWay, AsTheProgramPrintsThem) {
     }
   }
   stock::Stock stock;
-  ASSERT_EQ(stock::TakeStock(name, stock), "");
+  ASSERT_EQ(stock::TakeStock(name, stock, pc::Quote), "");
   test::TempDir dir;
   std::string disks;
   for (const char* disk : {"A", "B", "bad.img", "C"}) {

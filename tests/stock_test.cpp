@@ -8,8 +8,10 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
+#include "pc/quote.h"
 #include "stock/catalogue.h"
 #include "stock/glabels_templates.h"
 #include "stock/placement.h"
@@ -149,7 +151,35 @@ TEST(GlabelsData, HoldsTheBuiltInStocksFigureForFigure) {
       EXPECT_NEAR(found->labels[i].width, built_in.labels[i].width, 0.01) << built_in.name;
       EXPECT_NEAR(found->labels[i].height, built_in.labels[i].height, 0.01) << built_in.name;
     }
+    EXPECT_NEAR(found->margin, built_in.margin, 0.01) << built_in.name;
   }
+}
+
+// Blanks doubled or at either end are forgiven, in a name asked for and in a
+// template's own ("749303-70001 "), which is listed without them.
+TEST_F(GlabelsTemplates, NamesMatchWhateverTheirBlanks) {
+  Write("test-templates.xml", R"(<?xml version="1.0"?>
+<Glabels-templates>
+  <Template brand="Netc" part="749303-70001 " width="8.5in" height="11in" _description="DLT">
+    <Label-rectangle id="0" width="1in" height="2in"><Layout nx="1" ny="1" x0="0" y0="0"/></Label-rectangle>
+  </Template>
+  <Template brand="Netc" part="B" equiv=" 749303-70001"/>
+</Glabels-templates>)");
+  const std::vector<Stock> stocks = ReadGlabelsTemplates(dir_.path());
+  ASSERT_EQ(stocks.size(), 2u);
+  EXPECT_EQ(stocks[0].name, "Netc 749303-70001");
+  for (const char* asked : {"Netc 749303-70001", "  netc  749303 70001 ", "NETC_749303-70001"}) {
+    std::optional<Stock> found = FindStock(stocks, asked);
+    ASSERT_TRUE(found) << asked;
+    EXPECT_EQ(found->name, "Netc 749303-70001");
+  }
+  EXPECT_EQ(NearestNames(stocks, "Netc 749303-7000", 1),
+            std::vector<std::string>{"Netc 749303-70001"});
+}
+
+TEST(SheetOptions, ListIsAskedForInAnyCase) {
+  for (const char* word : {"list", "LIST", "List"}) EXPECT_TRUE(IsListWord(word)) << word;
+  for (const char* word : {"lis", "lists", " list", ""}) EXPECT_FALSE(IsListWord(word)) << word;
 }
 
 TEST(Catalogue, FindsNamesWhateverTheirCaseAndDashes) {
@@ -257,82 +287,116 @@ TEST(Catalogue, ListsDisketteLabelsFirst) {
 
 TEST(FitContent, ShrinksKeepingProportionsNeverGrowsUnlessAsked) {
   const Rect label{100, 200, 200, 100};
-  const Placement shrink;  // margin 4.5 pt
-  EXPECT_NEAR(FitScale({0, 382, 50}, label, shrink, Fit::kShrink), 0.5, 1e-9);
-  EXPECT_NEAR(FitScale({0, 50, 20}, label, shrink, Fit::kShrink), 1.0, 1e-9) << "never enlarged";
-  EXPECT_NEAR(FitScale({0, 50, 20}, label, shrink, Fit::kEach), 1.0, 1e-9) << "never enlarged";
-  EXPECT_NEAR(FitScale({0, 50, 20}, label, shrink, Fit::kGrow), 191.0 / 50, 1e-9)
-      << "the width limits";
-  EXPECT_NEAR(FitScale({30, 50, 100}, label, shrink, Fit::kShrink), 0.91, 1e-9)
+  const Laying shrink;  // margin 4.5 pt
+  const Laying each{Fit::kEach};
+  const Laying grow{Fit::kGrow};
+  EXPECT_NEAR(FitScale({0, 382, 50}, label, shrink), 0.5, 1e-9);
+  EXPECT_NEAR(FitScale({0, 50, 20}, label, shrink), 1.0, 1e-9) << "never enlarged";
+  EXPECT_NEAR(FitScale({0, 50, 20}, label, each), 1.0, 1e-9) << "never enlarged";
+  EXPECT_NEAR(FitScale({0, 50, 20}, label, grow), 191.0 / 50, 1e-9) << "the width limits";
+  EXPECT_NEAR(FitScale({30, 50, 100}, label, shrink), 0.91, 1e-9)
       << "the height from the first line limits";
-  EXPECT_EQ(FitScale({0, 382, 50}, label, shrink, Fit::kNone), 1.0);
-  EXPECT_EQ(FitScale({}, label, shrink, Fit::kShrink), 1.0);
-  EXPECT_TRUE(std::isinf(FitScale({}, label, shrink, Fit::kGrow)));
+  EXPECT_NEAR(FitScale({0, 50, 100}, label, Laying{Fit::kShrink, 10}), 0.8, 1e-9)
+      << "a wider margin leaves less room";
+  EXPECT_EQ(FitScale({0, 382, 50}, label, Laying{Fit::kNone}), 1.0);
+  EXPECT_EQ(FitScale({}, label, shrink), 1.0);
+  EXPECT_TRUE(std::isinf(FitScale({}, label, grow)));
 
-  Transform t = PlaceContent({0, 382, 50}, label, shrink, 0.5, Fit::kShrink);
+  Transform t = PlaceContent({0, 382, 50}, label, {}, shrink, 0.5);
   EXPECT_NEAR(t.scale, 0.5, 1e-9);
   EXPECT_NEAR(t.left, 104.5, 1e-9);
   EXPECT_NEAR(t.top, 204.5, 1e-9);
   EXPECT_FALSE(t.clip);
   // What was fed before the first line does not move the print down.
-  t = PlaceContent({6, 382, 50}, label, shrink, 0.5, Fit::kShrink);
+  t = PlaceContent({6, 382, 50}, label, {}, shrink, 0.5);
   EXPECT_NEAR(t.top + 0.5 * 6, 204.5, 1e-9);
 
   Placement none;
   none.offset_x = 3;
   none.offset_y = -2;
-  t = PlaceContent({0, 382, 50}, label, none, 1, Fit::kNone);
+  t = PlaceContent({0, 382, 50}, label, none, Laying{Fit::kNone, 9}, 1);
   EXPECT_EQ(t.scale, 1.0);
   EXPECT_TRUE(t.clip);
-  EXPECT_NEAR(t.left, 107.5, 1e-9);
-  EXPECT_NEAR(t.top, 202.5, 1e-9);
+  EXPECT_NEAR(t.left, 112, 1e-9);
+  EXPECT_NEAR(t.top, 207, 1e-9);
   EXPECT_EQ(Shifted(label, none), (Rect{103, 198, 200, 100}));
 }
 
 // Without --fit, a sheet shrinks what does not fit and the tractor-feed
-// stock keeps the true size.
-TEST(FitContent, TheStocksOwnFitUnlessOneIsAsked) {
+// stock keeps the true size; without --margin, the stock's markup margin.
+TEST(FitContent, TheStocksOwnFitAndMarginUnlessOthersAreAsked) {
+  const Stock hama = BuiltInStocks()[6];
+  ASSERT_EQ(hama.name, "Hama 50465");
   Placement placement;
-  EXPECT_EQ(FitOn(BuiltInStocks()[0], placement), Fit::kShrink);
-  EXPECT_EQ(FitOn(TractorStock(), placement), Fit::kNone);
+  EXPECT_EQ(LayingOn(hama, placement).fit, Fit::kShrink);
+  EXPECT_NEAR(LayingOn(hama, placement).margin, 3.175 * kMm, 1e-9);
+  EXPECT_EQ(LayingOn(TractorStock(), placement).fit, Fit::kNone);
+  EXPECT_NEAR(LayingOn(TractorStock(), placement).margin, kIn / 16, 1e-9);
   placement.fit = Fit::kGrow;
-  EXPECT_EQ(FitOn(TractorStock(), placement), Fit::kGrow);
+  placement.margin = 0;
+  EXPECT_EQ(LayingOn(TractorStock(), placement).fit, Fit::kGrow);
+  EXPECT_EQ(LayingOn(hama, placement).margin, 0);
 }
 
 TEST(SheetOptions, ValuesAndTheirMessages) {
   Placement p;
-  EXPECT_EQ(TakeOffset("1.5mm,-0.5mm", p), "");
+  EXPECT_EQ(TakeOffset("1.5mm,-0.5mm", p, pc::Quote), "");
   EXPECT_NEAR(p.offset_x, 1.5 * kMm, 1e-9);
   EXPECT_NEAR(p.offset_y, -0.5 * kMm, 1e-9);
-  EXPECT_EQ(TakeOffset("0.1in,0in", p), "");
+  EXPECT_EQ(TakeOffset("0.1in,0in", p, pc::Quote), "");
   EXPECT_NEAR(p.offset_x, 7.2, 1e-9);
   for (const char* bad : {"1.5mm", "1,2", "3in,0mm", "x,y", "1mm;2mm"}) {
-    EXPECT_NE(TakeOffset(bad, p).find("--offset takes X,Y"), std::string::npos) << bad;
+    EXPECT_NE(TakeOffset(bad, p, pc::Quote).find("--offset takes X,Y"), std::string::npos) << bad;
   }
   std::optional<Fit> fit;
-  EXPECT_EQ(TakeFit("none", fit), "");
+  EXPECT_EQ(TakeFit("none", fit, pc::Quote), "");
   EXPECT_EQ(fit, Fit::kNone);
-  EXPECT_EQ(TakeFit("each", fit), "");
+  EXPECT_EQ(TakeFit("each", fit, pc::Quote), "");
   EXPECT_EQ(fit, Fit::kEach);
-  EXPECT_EQ(TakeFit("big", fit), "--fit takes shrink, grow, each or none, not 'big'");
+  EXPECT_EQ(TakeFit("big", fit, pc::Quote), "--fit takes shrink, grow, each or none, not 'big'");
+  EXPECT_EQ(TakeFit("\x1B]0;x\a", fit, pc::Quote),
+            "--fit takes shrink, grow, each or none, not $'\\033'']0;x'$'\\a'");
   int first = 1;
-  EXPECT_EQ(TakeFirst("4", first), "");
+  EXPECT_EQ(TakeFirst("4", first, pc::Quote), "");
   EXPECT_EQ(first, 4);
-  EXPECT_NE(TakeFirst("0", first), "");
+  EXPECT_NE(TakeFirst("0", first, pc::Quote), "");
   const Stock avery = BuiltInStocks()[0];
   EXPECT_EQ(CheckFirst(avery, 9), "");
   EXPECT_EQ(CheckFirst(avery, 10), "--first=10: a sheet of Avery 5196 holds 9 labels");
   EXPECT_EQ(CheckFirst(TractorStock(), 2), "--first goes only with a sheet stock (--stock=NAME)");
   Stock stock;
-  EXPECT_EQ(TakeStock("Avery 7664", stock), "");
+  EXPECT_EQ(TakeStock("Avery 7664", stock, pc::Quote), "");
   EXPECT_EQ(stock.labels.size(), 8u);
-  const std::string unknown = TakeStock("Avery 51966", stock);
+  const std::string unknown = TakeStock("Avery 51966", stock, pc::Quote);
   EXPECT_EQ(unknown.rfind("no stock is named 'Avery 51966'; the nearest are Avery 5196", 0), 0u)
       << unknown;
 }
 
 // What the last sheet has left, after labels up to a slot counted from the
 // first sheet's first label.
+// Lengths a user gives: a unit each, but 0 needs none; pt as well as mm and in.
+TEST(SheetOptions, OffsetsAndMarginsTakeMmInPtAndABareZero) {
+  const std::tuple<const char*, double, double> offsets[] = {
+      {"0,0", 0, 0}, {"10mm,0", 10 * kMm, 0}, {"2pt,-3pt", 2, -3}, {"-0.1in,0mm", -7.2, 0}};
+  for (const auto& [text, x, y] : offsets) {
+    Placement p;
+    EXPECT_EQ(TakeOffset(text, p, pc::Quote), "") << text;
+    EXPECT_NEAR(p.offset_x, x, 1e-9) << text;
+    EXPECT_NEAR(p.offset_y, y, 1e-9) << text;
+  }
+  std::optional<double> margin;
+  EXPECT_EQ(TakeMargin("2mm", margin, pc::Quote), "");
+  EXPECT_NEAR(*margin, 2 * kMm, 1e-9);
+  EXPECT_EQ(TakeMargin("0", margin, pc::Quote), "");
+  EXPECT_EQ(margin, 0.0);
+  for (const char* bad : {"2", "-1mm", "2in", "wide", "1e999mm"}) {
+    EXPECT_EQ(TakeMargin(bad, margin, pc::Quote),
+              "--margin takes a length from 0 to 1 in., in mm, in or pt, as in 2mm; not " +
+                  pc::Quote(bad));
+  }
+  EXPECT_EQ(margin, 0.0) << "unchanged by a refused value";
+}
+
 TEST(SheetOptions, WhatTheLastSheetHasLeft) {
   const Stock avery = BuiltInStocks()[0];
   const std::pair<int, const char*> cases[] = {

@@ -134,16 +134,24 @@ const OptionRow kOptions[] = {
      }},
     {"stock", 0, true, false,
      [](Options& o, const std::string& v) {
-       if (v != "list") return stock::TakeStock(v, o.stock);
+       if (!stock::IsListWord(v)) return stock::TakeStock(v, o.stock, pc::Quote);
        o.list_stocks = true;
        return std::string();
      }},
     {"fit", 0, true, false,
-     [](Options& o, const std::string& v) { return stock::TakeFit(v, o.placement.fit); }},
+     [](Options& o, const std::string& v) {
+       return stock::TakeFit(v, o.placement.fit, pc::Quote);
+     }},
     {"first", 0, true, false,
-     [](Options& o, const std::string& v) { return stock::TakeFirst(v, o.placement.first); }},
+     [](Options& o, const std::string& v) {
+       return stock::TakeFirst(v, o.placement.first, pc::Quote);
+     }},
     {"offset", 0, true, false,
-     [](Options& o, const std::string& v) { return stock::TakeOffset(v, o.placement); }},
+     [](Options& o, const std::string& v) { return stock::TakeOffset(v, o.placement, pc::Quote); }},
+    {"margin", 0, true, false,
+     [](Options& o, const std::string& v) {
+       return stock::TakeMargin(v, o.placement.margin, pc::Quote);
+     }},
     {"outlines", 0, false, false,
      [](Options& o, const std::string&) {
        o.placement.outlines = true;
@@ -355,7 +363,9 @@ std::string UsageText() {
          "                           scale (the default on sheets), also enlarged, each\n"
          "                           by its own, or true size, clipped (tractor default)\n"
          "  --first=N                start on label N of the first sheet\n"
-         "  --offset=X,Y             shift the drawing, in mm or in (as in 1.5mm,-0.5mm)\n"
+         "  --offset=X,Y             shift the drawing, in mm, in or pt (as in 1.5mm,0)\n"
+         "  --margin=LENGTH          keep the print this far inside each label (default:\n"
+         "                           the template's markup margin, else 1/16 in.)\n"
          "  --outlines               draw the outlines of the labels\n"
          "  --mono                   a monochrome display\n"
          "  --sound=auto|off         play the tones where there is a sound device\n"

@@ -58,7 +58,9 @@ constexpr std::string_view kUsage =
     "                   (the default on sheets), also enlarged, each by its own,\n"
     "                   or true size, clipped (the default on the tractor stock)\n"
     "  --first=N        start on label N of the first sheet\n"
-    "  --offset=X,Y     shift everything, in mm or in (as in 1.5mm,-0.5mm)\n"
+    "  --offset=X,Y     shift everything, in mm, in or pt (as in 1.5mm,0)\n"
+    "  --margin=LENGTH  keep the print this far inside each label (default: the\n"
+    "                   template's markup margin, else 1/16 in.)\n"
     "  --outlines       draw the outlines of the labels on the PDF\n"
     "  -h, --help       show this text and exit\n"
     "  -V, --version    show the version and exit\n";
@@ -71,7 +73,18 @@ std::optional<int> Dpi(std::string_view text) {
   return dpi;
 }
 
-enum Code { kPrinter = 256, kDpi, kOutput, kPdf, kStock, kFit, kFirst, kOffset, kOutlines };
+enum Code {
+  kPrinter = 256,
+  kDpi,
+  kOutput,
+  kPdf,
+  kStock,
+  kFit,
+  kFirst,
+  kOffset,
+  kMargin,
+  kOutlines
+};
 
 constexpr option kLongOptions[] = {
     {"printer", required_argument, nullptr, kPrinter},
@@ -82,6 +95,7 @@ constexpr option kLongOptions[] = {
     {"fit", required_argument, nullptr, kFit},
     {"first", required_argument, nullptr, kFirst},
     {"offset", required_argument, nullptr, kOffset},
+    {"margin", required_argument, nullptr, kMargin},
     {"outlines", no_argument, nullptr, kOutlines},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
@@ -113,17 +127,19 @@ std::string TakeOption(int code, const std::string& value, Options& o) {
       o.pdf = value;
       return "";
     case kStock:
-      if (value == "list") {
+      if (stock::IsListWord(value)) {
         o.list_stocks = true;
         return "";
       }
-      return stock::TakeStock(value, o.stock);
+      return stock::TakeStock(value, o.stock, pc::Quote);
     case kFit:
-      return stock::TakeFit(value, o.placement.fit);
+      return stock::TakeFit(value, o.placement.fit, pc::Quote);
     case kFirst:
-      return stock::TakeFirst(value, o.placement.first);
+      return stock::TakeFirst(value, o.placement.first, pc::Quote);
     case kOffset:
-      return stock::TakeOffset(value, o.placement);
+      return stock::TakeOffset(value, o.placement, pc::Quote);
+    case kMargin:
+      return stock::TakeMargin(value, o.placement.margin, pc::Quote);
     case kOutlines:
       o.placement.outlines = true;
       return "";

@@ -40,16 +40,16 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<escp::Page>& pages,
   }
   // One scale for every label, that of the one that needs it most, so the
   // same print is the same size on each.
-  const stock::Fit fit = stock::FitOn(stock, placement);
+  const stock::Laying laying = stock::LayingOn(stock, placement);
   double common = std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < placed.size(); ++i) {
-    common = std::min(common, stock::FitScale(contents[i], rects[i], placement, fit));
+    common = std::min(common, stock::FitScale(contents[i], rects[i], laying));
   }
   for (std::size_t i = 0; i < placed.size(); ++i) {
-    double scale =
-        fit == stock::Fit::kEach ? stock::FitScale(contents[i], rects[i], placement, fit) : common;
+    double scale = laying.fit == stock::Fit::kEach ? stock::FitScale(contents[i], rects[i], laying)
+                                                   : common;
     if (std::isinf(scale)) scale = 1;  // nothing printed
-    placed[i].transform = stock::PlaceContent(contents[i], rects[i], placement, scale, fit);
+    placed[i].transform = stock::PlaceContent(contents[i], rects[i], placement, laying, scale);
   }
   return placed;
 }

@@ -12,10 +12,19 @@ namespace vep::stock {
 
 namespace {
 
+// A name as it is matched: in small letters, '-' and '_' as blanks, each run
+// of blanks one, none at either end.
 std::string Key(const std::string& name) {
   std::string key;
+  bool blank = false;
   for (unsigned char c : name) {
-    key += c == '-' || c == '_' ? ' ' : static_cast<char>(std::tolower(c));
+    if (c == '-' || c == '_' || std::isspace(c)) {
+      blank = !key.empty();
+      continue;
+    }
+    if (blank) key += ' ';
+    blank = false;
+    key += static_cast<char>(std::tolower(c));
   }
   return key;
 }

@@ -13,7 +13,8 @@ namespace vep::stock {
 // stock has taken.
 std::vector<Stock> AllStocks(const std::string& glabels_dir);
 
-// The stock of this name, letter case and '-', '_' against ' ' aside.
+// The stock of this name, letter case, '-', '_' against ' ', doubled blanks
+// and blanks at either end aside.
 std::optional<Stock> FindStock(const std::vector<Stock>& stocks, const std::string& name);
 
 // Up to count names nearest to name, nearest first: for "no such stock".

@@ -32,6 +32,13 @@ PaperSizes ReadPaperSizes(const fs::path& file) {
   return sizes;
 }
 
+// Some templates' names end in a blank ("749303-70001 ").
+std::string Trimmed(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t\n");
+  if (start == std::string_view::npos) return "";
+  return std::string(text.substr(start, text.find_last_not_of(" \t\n") - start + 1));
+}
+
 std::optional<double> Length(const pugi::xml_node& node, const char* name) {
   return ParseLength(node.attribute(name).value());
 }
@@ -87,13 +94,13 @@ void ReadFile(const fs::path& file, const PaperSizes& sizes, std::vector<Stock>&
   pugi::xml_document doc;
   if (!doc.load_file(file.c_str())) return;
   for (pugi::xml_node tmpl : doc.child("Glabels-templates").children("Template")) {
-    const std::string brand = tmpl.attribute("brand").value();
-    const std::string part = tmpl.attribute("part").value();
+    const std::string brand = Trimmed(tmpl.attribute("brand").value());
+    const std::string part = Trimmed(tmpl.attribute("part").value());
     if (brand.empty() || part.empty()) continue;
     const std::string name = brand + " " + part;
     Stock stock;
     if (const char* equiv = tmpl.attribute("equiv").value(); *equiv != 0) {
-      auto it = by_name.find(brand + " " + equiv);
+      auto it = by_name.find(brand + " " + Trimmed(equiv));
       if (it == by_name.end()) continue;
       stock = stocks[it->second];
     } else {
@@ -102,6 +109,9 @@ void ReadFile(const fs::path& file, const PaperSizes& sizes, std::vector<Stock>&
       if (!label || !page) continue;
       stock.labels = Rectangles(label);
       if (stock.labels.empty()) continue;
+      if (std::optional<double> margin = Length(label.child("Markup-margin"), "size")) {
+        stock.margin = *margin;
+      }
       stock.page_width = page->width;
       stock.page_height = page->height;
       stock.description = Description(tmpl);

@@ -5,14 +5,16 @@
 
 namespace vep::stock {
 
-Fit FitOn(const Stock& stock, const Placement& placement) {
-  return placement.fit.value_or(stock.sheet() ? Fit::kShrink : Fit::kNone);
+Laying LayingOn(const Stock& stock, const Placement& placement) {
+  return {placement.fit.value_or(stock.sheet() ? Fit::kShrink : Fit::kNone),
+          placement.margin.value_or(stock.margin)};
 }
 
-double FitScale(const Content& content, const Rect& label, const Placement& placement, Fit fit) {
+double FitScale(const Content& content, const Rect& label, const Laying& laying) {
+  const Fit fit = laying.fit;
   if (fit == Fit::kNone) return 1;
-  const double room_width = std::max(0.0, label.width - 2 * placement.margin);
-  const double room_height = std::max(0.0, label.height - 2 * placement.margin);
+  const double room_width = std::max(0.0, label.width - 2 * laying.margin);
+  const double room_height = std::max(0.0, label.height - 2 * laying.margin);
   double fits = std::numeric_limits<double>::infinity();
   if (content.width > 0) fits = std::min(fits, room_width / content.width);
   if (content.height > 0) fits = std::min(fits, room_height / content.height);
@@ -20,12 +22,12 @@ double FitScale(const Content& content, const Rect& label, const Placement& plac
 }
 
 Transform PlaceContent(const Content& content, const Rect& label, const Placement& placement,
-                       double scale, Fit fit) {
+                       const Laying& laying, double scale) {
   Transform t;
   t.scale = scale;
-  t.left = label.x + placement.margin + placement.offset_x;
-  t.top = label.y + placement.margin + placement.offset_y - scale * content.top;
-  t.clip = fit == Fit::kNone;
+  t.left = label.x + laying.margin + placement.offset_x;
+  t.top = label.y + laying.margin + placement.offset_y - scale * content.top;
+  t.clip = laying.fit == Fit::kNone;
   return t;
 }
 

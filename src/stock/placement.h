@@ -13,18 +13,25 @@ namespace vep::stock {
 enum class Fit { kShrink, kGrow, kEach, kNone };
 
 struct Placement {
-  // Nothing: the stock's own (FitOn).
+  // Nothing: the stock's own (LayingOn).
   std::optional<Fit> fit;
-  double margin = kPointsPerInch / 16;
+  std::optional<double> margin;
   double offset_x = 0;  // shifts everything, points
   double offset_y = 0;
   bool outlines = false;  // draw each label's outline
   int first = 1;          // the label of the first sheet to start on, from 1
 };
 
-// The fit asked for, else the stock's own: shrink on a sheet; true size on
-// the tractor-feed stock, whose pages are the labels themselves.
-Fit FitOn(const Stock& stock, const Placement& placement);
+// How the print is laid into a stock's labels.
+struct Laying {
+  Fit fit = Fit::kShrink;
+  double margin = kPointsPerInch / 16;
+};
+
+// The fit and margin asked for, else the stock's own: shrink on a sheet, true
+// size on the tractor-feed stock, whose pages are the labels themselves; the
+// template's markup margin.
+Laying LayingOn(const Stock& stock, const Placement& placement);
 
 // A label's print, in points: from the left margin to its right edge, and
 // from the top of its first printed line to its bottom. What the printer fed
@@ -48,10 +55,11 @@ Rect Shifted(const Rect& label, const Placement& placement);
 
 // The scale that lays this print into the label inside the margin, as the
 // fit says (1 for kNone); infinite where nothing limits it (no print, kGrow).
-double FitScale(const Content& content, const Rect& label, const Placement& placement, Fit fit);
+double FitScale(const Content& content, const Rect& label, const Laying& laying);
 
-// The print at this scale at the top left of the label, inside the margin.
+// The print at this scale at the top left of the label, inside the margin,
+// moved by the offset.
 Transform PlaceContent(const Content& content, const Rect& label, const Placement& placement,
-                       double scale, Fit fit);
+                       const Laying& laying, double scale);
 
 }  // namespace vep::stock

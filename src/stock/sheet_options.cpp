@@ -1,5 +1,7 @@
 #include "stock/sheet_options.h"
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 
@@ -11,29 +13,42 @@ namespace vep::stock {
 namespace {
 
 constexpr double kMaxOffset = 2 * kPointsPerInch;
+constexpr double kMaxMargin = kPointsPerInch;
 
-std::optional<double> OffsetLength(const std::string& text) {
-  if (!text.ends_with("mm") && !text.ends_with("in")) return std::nullopt;
-  std::optional<double> points = ParseLength(text);
-  if (!points || !std::isfinite(*points) || std::abs(*points) > kMaxOffset) return std::nullopt;
+// A length as a user writes it, in points: a number and mm, in or pt, or a
+// bare 0; nothing when it is none or longer than `most` either way.
+std::optional<double> UserLength(const std::string& text, double most) {
+  std::optional<double> points;
+  if (text.ends_with("mm") || text.ends_with("in") || text.ends_with("pt")) {
+    points = ParseLength(text);
+  } else if (std::optional<double> number = ParseLength(text); number && *number == 0) {
+    points = 0.0;
+  }
+  if (!points || !std::isfinite(*points) || std::abs(*points) > most) return std::nullopt;
   return points;
 }
 
 }  // namespace
 
-std::string TakeStock(const std::string& name, Stock& stock) {
+bool IsListWord(const std::string& value) {
+  return value.size() == 4 && std::equal(value.begin(), value.end(), "list", [](char a, char b) {
+           return std::tolower(static_cast<unsigned char>(a)) == b;
+         });
+}
+
+std::string TakeStock(const std::string& name, Stock& stock, QuoteWord quote) {
   const std::vector<Stock> stocks = AllStocks(kGlabelsTemplateDir);
   if (std::optional<Stock> found = FindStock(stocks, name)) {
     stock = *found;
     return "";
   }
-  std::string message = "no stock is named '" + name + "'; the nearest are";
+  std::string message = "no stock is named " + quote(name) + "; the nearest are";
   const std::vector<std::string> near = NearestNames(stocks, name, 5);
   for (std::size_t i = 0; i < near.size(); ++i) message += (i == 0 ? " " : ", ") + near[i];
   return message + " (--stock=list shows them all)";
 }
 
-std::string TakeFit(const std::string& value, std::optional<Fit>& fit) {
+std::string TakeFit(const std::string& value, std::optional<Fit>& fit, QuoteWord quote) {
   if (value == "shrink") {
     fit = Fit::kShrink;
   } else if (value == "grow") {
@@ -43,16 +58,16 @@ std::string TakeFit(const std::string& value, std::optional<Fit>& fit) {
   } else if (value == "none") {
     fit = Fit::kNone;
   } else {
-    return "--fit takes shrink, grow, each or none, not '" + value + "'";
+    return "--fit takes shrink, grow, each or none, not " + quote(value);
   }
   return "";
 }
 
-std::string TakeFirst(const std::string& value, int& first) {
+std::string TakeFirst(const std::string& value, int& first, QuoteWord quote) {
   int number = 0;
   auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
   if (ec != std::errc() || end != value.data() + value.size() || number < 1 || number > 1000) {
-    return "--first takes the number of a label on the sheet, not '" + value + "'";
+    return "--first takes the number of a label on the sheet, not " + quote(value);
   }
   first = number;
   return "";
@@ -66,19 +81,29 @@ std::string CheckFirst(const Stock& stock, int first) {
          std::to_string(per_sheet) + " labels";
 }
 
-std::string TakeOffset(const std::string& value, Placement& placement) {
+std::string TakeOffset(const std::string& value, Placement& placement, QuoteWord quote) {
   const std::size_t comma = value.find(',');
   std::optional<double> x, y;
   if (comma != std::string::npos) {
-    x = OffsetLength(value.substr(0, comma));
-    y = OffsetLength(value.substr(comma + 1));
+    x = UserLength(value.substr(0, comma), kMaxOffset);
+    y = UserLength(value.substr(comma + 1), kMaxOffset);
   }
   if (!x || !y) {
-    return "--offset takes X,Y in mm or in, each at most 2 in., as in 1.5mm,-0.5mm; not '" + value +
-           "'";
+    return "--offset takes X,Y in mm, in or pt, each at most 2 in., as in 1.5mm,-0.5mm; not " +
+           quote(value);
   }
   placement.offset_x = *x;
   placement.offset_y = *y;
+  return "";
+}
+
+std::string TakeMargin(const std::string& value, std::optional<double>& margin, QuoteWord quote) {
+  std::optional<double> length = UserLength(value, kMaxMargin);
+  if (!length || *length < 0) {
+    return "--margin takes a length from 0 to 1 in., in mm, in or pt, as in 2mm; not " +
+           quote(value);
+  }
+  margin = *length;
   return "";
 }
 

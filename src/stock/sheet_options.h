@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "stock/placement.h"
 #include "stock/stock.h"
@@ -9,17 +10,24 @@
 namespace vep::stock {
 
 // The values of the options that choose a stock and lay labels on it, shared
-// by vep and vep-preview. Each returns the message for the user, or empty.
+// by vep and vep-preview. Each returns the message for the user, or empty; a
+// message shows the user's word as `quote` gives it (the programs pass
+// pc::Quote, which escapes control characters).
+using QuoteWord = std::string (*)(std::string_view);
 
+// Whether --stock's value asks for the list: "list" in any case.
+bool IsListWord(const std::string& value);
 // --stock=NAME: a stock of AllStocks; an unknown name is told with the nearest ones.
-std::string TakeStock(const std::string& name, Stock& stock);
+std::string TakeStock(const std::string& name, Stock& stock, QuoteWord quote);
 // --fit=shrink|grow|each|none
-std::string TakeFit(const std::string& value, std::optional<Fit>& fit);
+std::string TakeFit(const std::string& value, std::optional<Fit>& fit, QuoteWord quote);
 // --first=N: a label of the stock's sheet, checked against it by CheckFirst.
-std::string TakeFirst(const std::string& value, int& first);
+std::string TakeFirst(const std::string& value, int& first, QuoteWord quote);
 std::string CheckFirst(const Stock& stock, int first);
-// --offset=X,Y: each a length in mm or in ("1.5mm,-0.5mm", "0.1in,0").
-std::string TakeOffset(const std::string& value, Placement& placement);
+// --offset=X,Y: each a length in mm, in or pt, or 0 ("1.5mm,-0.5mm", "0,2pt").
+std::string TakeOffset(const std::string& value, Placement& placement, QuoteWord quote);
+// --margin=LENGTH: in mm, in or pt, or 0, at most 1 in.
+std::string TakeMargin(const std::string& value, std::optional<double>& margin, QuoteWord quote);
 
 // What the last sheet has left once the labels have filled it up to end_slot
 // (from 0, counted from the first sheet's first label): "Avery 5196: 5 labels

@@ -12,9 +12,9 @@ constexpr double kA4Width = 210 * kMm;
 constexpr double kA4Height = 297 * kMm;
 
 Stock Sheet(std::string name, std::string description, double page_width, double page_height,
-            std::vector<Rect> labels) {
-  return Stock{std::move(name), std::move(description), true, page_width,
-               page_height,     std::move(labels)};
+            std::vector<Rect> labels, double margin = kIn / 16) {
+  return Stock{std::move(name), std::move(description), true,  page_width,
+               page_height,     std::move(labels),      margin};
 }
 
 }  // namespace
@@ -50,9 +50,9 @@ std::vector<Stock> BuiltInStocks() {
       Sheet("Avery 6490", "Diskette labels", kLetterWidth, kLetterHeight,
             Grid(3, 5, 0.125 * kIn, 0.5 * kIn, 2.78125 * kIn, 2 * kIn, 2.6875 * kIn, 2 * kIn)),
       Sheet("Avery 7664", "Diskette labels", kA4Width, kA4Height,
-            Grid(2, 4, 17 * kMm, 5 * kMm, 104.5 * kMm, 72 * kMm, 70 * kMm, 71.9 * kMm)),
+            Grid(2, 4, 17 * kMm, 5 * kMm, 104.5 * kMm, 72 * kMm, 70 * kMm, 71.9 * kMm), 5),
       Sheet("Hama 50465", "Diskette labels", kA4Width, kA4Height,
-            Grid(3, 5, 0, 21 * kMm, 70 * kMm, 50.8 * kMm, 70 * kMm, 50.8 * kMm)),
+            Grid(3, 5, 0, 21 * kMm, 70 * kMm, 50.8 * kMm, 70 * kMm, 50.8 * kMm), 3.175 * kMm),
   };
 }
 

@@ -26,7 +26,9 @@ struct Stock {
   bool diskette = false;  // sold for diskettes
   double page_width = 0;
   double page_height = 0;
-  std::vector<Rect> labels;  // across, then down
+  std::vector<Rect> labels;  // top to bottom, then left to right
+  // The template's markup margin: how near its edges a label takes print.
+  double margin = kPointsPerInch / 16;
 
   bool sheet() const { return !labels.empty(); }
   bool operator==(const Stock&) const = default;
