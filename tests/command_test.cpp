@@ -73,8 +73,23 @@ TEST_F(Command, StockListNamesTheOtherNamesOfAvery5196OnceEach) {
     const std::size_t at = list.out.find("\n" + name + " ");
     ASSERT_NE(at, std::string::npos) << name << "\n" << list.out;
     EXPECT_EQ(list.out.find("\n" + name + " ", at + 1), std::string::npos) << name;
-    EXPECT_LT(at, list.out.find("Hama 50465")) << "with the diskette labels built in";
+    const std::size_t other = list.out.find("Address");  // the first stock for no diskettes
+    if (other != std::string::npos) {
+      EXPECT_LT(at, other) << "with the diskette labels";
+    }
   }
+}
+
+TEST_F(Command, StockListOfAWordShowsOnlyTheStocksThatHoldIt) {
+  const Outcome list = Vep("--stock=list=SL121");
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "SheetLabels SL121      US Letter      9 labels 69.8x69.8mm Diskette labels, as\n"
+            "                                                           Avery 5196\n");
+  const Outcome none = Vep("--stock=list=no-such-word");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "vep: no stock's name or description holds 'no-such-word'\n");
 }
 
 TEST_F(Command, AWordThatIsNoOptionIsRefusedBeforeAnythingRuns) {

@@ -177,9 +177,13 @@ TEST_F(GlabelsTemplates, NamesMatchWhateverTheirBlanks) {
             std::vector<std::string>{"Netc 749303-70001"});
 }
 
-TEST(SheetOptions, ListIsAskedForInAnyCase) {
-  for (const char* word : {"list", "LIST", "List"}) EXPECT_TRUE(IsListWord(word)) << word;
-  for (const char* word : {"lis", "lists", " list", ""}) EXPECT_FALSE(IsListWord(word)) << word;
+TEST(SheetOptions, ListIsAskedForInAnyCaseWithAWordOrWithout) {
+  const std::pair<const char*, const char*> lists[] = {
+      {"list", ""}, {"LIST", ""}, {"List", ""}, {"list=avery", "avery"}, {"LIST=a=b", "a=b"}};
+  for (const auto& [value, word] : lists) EXPECT_EQ(ListWord(value), word) << value;
+  for (const char* value : {"lis", "lists", " list", "", "listx=a"}) {
+    EXPECT_FALSE(ListWord(value)) << value;
+  }
 }
 
 TEST(Catalogue, FindsNamesWhateverTheirCaseAndDashes) {
@@ -280,9 +284,38 @@ TEST(Catalogue, ListsDisketteLabelsFirst) {
   stocks.insert(stocks.begin(), Stock{"Acme 1", "Address", false, 612, 792, {{0, 0, 72, 72}}});
   const std::string list = ListStocks(stocks);
   EXPECT_LT(list.find("Hama 50465"), list.find("Acme 1"));
-  EXPECT_NE(list.find("Avery 5196                   US Letter 9 labels of 69.8 x 69.8 mm"),
-            std::string::npos)
+  EXPECT_NE(
+      list.find("Avery 5196             US Letter      9 labels 69.8x69.8mm Diskette labels\n"),
+      std::string::npos)
       << list;
+}
+
+// By name with the numbers in them as numbers, whatever the case; within
+// 80 columns, a long description going on below in its column; one label
+// "1 label"; a page of its own size in the page's column.
+TEST(Catalogue, ListsByNameWithinEightyColumns) {
+  const std::vector<Rect> one = {{0, 0, 72, 72}};
+  const std::vector<Rect> two = {{0, 0, 72, 72}, {72, 0, 72, 72}};
+  const std::vector<Stock> stocks = {
+      {"Acme 10", "Address", false, 612, 792, two},
+      {"acme 9", "Address", false, 612, 792, two},
+      {"Acme L2", "Address labels for the large parcels that go by sea freight", false, 612, 792,
+       two},
+      {"Acme 009a", "Card", false, 300, 400, one},
+  };
+  EXPECT_EQ(ListStocks(stocks),
+            "acme 9                 US Letter      2 labels 25.4x25.4mm Address\n"
+            "Acme 009a              105.8x141.1mm  1 label  25.4x25.4mm Card\n"
+            "Acme 10                US Letter      2 labels 25.4x25.4mm Address\n"
+            "Acme L2                US Letter      2 labels 25.4x25.4mm Address labels for\n"
+            "                                                           the large parcels\n"
+            "                                                           that go by sea\n"
+            "                                                           freight\n");
+  const std::vector<Stock> cards = StocksHolding(stocks, "CARD");
+  ASSERT_EQ(cards.size(), 1u);
+  EXPECT_EQ(cards[0].name, "Acme 009a");
+  EXPECT_EQ(StocksHolding(stocks, "l2").size(), 1u) << "the name holds it";
+  EXPECT_TRUE(StocksHolding(stocks, "zebra").empty());
 }
 
 TEST(FitContent, ShrinksKeepingProportionsNeverGrowsUnlessAsked) {

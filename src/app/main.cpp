@@ -38,7 +38,13 @@ int main(int argc, char** argv) {
     return FinishStandardOutput("vep", 0);
   }
   if (options.list_stocks) {
-    Write(stdout, vep::stock::StockListText());
+    const std::string list = vep::stock::StockListText(options.list_word);
+    if (list.empty()) {
+      Write(stderr,
+            "vep: no stock's name or description holds " + pc::Quote(options.list_word) + "\n");
+      return 1;
+    }
+    Write(stdout, list);
     return FinishStandardOutput("vep", 0);
   }
   for (const auto& [drive, path] : {std::pair{"A:", options.drive_a}, {"B:", options.drive_b}}) {

@@ -134,8 +134,10 @@ const OptionRow kOptions[] = {
      }},
     {"stock", 0, true, false,
      [](Options& o, const std::string& v) {
-       if (!stock::IsListWord(v)) return stock::TakeStock(v, o.stock, pc::Quote);
+       std::optional<std::string> word = stock::ListWord(v);
+       if (!word) return stock::TakeStock(v, o.stock, pc::Quote);
        o.list_stocks = true;
+       o.list_word = *word;
        return std::string();
      }},
     {"fit", 0, true, false,
@@ -358,7 +360,8 @@ std::string UsageText() {
          "                           (with a sheet stock lp: sends PDF jobs, png: sheets)\n"
          "  --printer-timeout=SECONDS  how long a printer may refuse a byte (default 5)\n"
          "  --stock=NAME             what labels are on: tractor (default) or a sheet\n"
-         "                           such as \"Avery 5196\"; --stock=list lists them\n"
+         "                           such as \"Avery 5196\"; --stock=list lists them,\n"
+         "                           --stock=list=WORD those that hold WORD\n"
          "  --fit=shrink|grow|each|none  how a label's print fits: all shrunk by one\n"
          "                           scale (the default on sheets), also enlarged, each\n"
          "                           by its own, or true size, clipped (tractor default)\n"

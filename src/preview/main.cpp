@@ -38,6 +38,7 @@ struct Options {
   stock::Stock stock = stock::TractorStock();
   stock::Placement placement;
   bool list_stocks = false;
+  std::string list_word;
   bool help = false;
   bool version = false;
 };
@@ -53,7 +54,8 @@ constexpr std::string_view kUsage =
     "  --output=DIR     the folder for the pictures (default the current one)\n"
     "  --pdf=FILE       one PDF of the labels instead, with real text\n"
     "  --stock=NAME     what the labels are on: tractor (the default: one label\n"
-    "                   a page) or a sheet such as \"Avery 5196\"; list shows all\n"
+    "                   a page) or a sheet such as \"Avery 5196\"; list shows all,\n"
+    "                   list=WORD those that hold WORD\n"
     "  --fit=shrink|grow|each|none  how the print fits: all shrunk by one scale\n"
     "                   (the default on sheets), also enlarged, each by its own,\n"
     "                   or true size, clipped (the default on the tractor stock)\n"
@@ -127,8 +129,9 @@ std::string TakeOption(int code, const std::string& value, Options& o) {
       o.pdf = value;
       return "";
     case kStock:
-      if (stock::IsListWord(value)) {
+      if (std::optional<std::string> word = stock::ListWord(value)) {
         o.list_stocks = true;
+        o.list_word = *word;
         return "";
       }
       return stock::TakeStock(value, o.stock, pc::Quote);
@@ -233,7 +236,13 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (options.list_stocks) {
-    std::cout << stock::StockListText();
+    const std::string list = stock::StockListText(options.list_word);
+    if (list.empty()) {
+      std::cerr << "vep-preview: no stock's name or description holds "
+                << pc::Quote(options.list_word) << "\n";
+      return kExitRenderFailure;
+    }
+    std::cout << list;
     return 0;
   }
   if (options.version) {

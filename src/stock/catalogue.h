@@ -21,7 +21,13 @@ std::optional<Stock> FindStock(const std::vector<Stock>& stocks, const std::stri
 std::vector<std::string> NearestNames(const std::vector<Stock>& stocks, const std::string& name,
                                       std::size_t count);
 
-// The stocks one a line, diskette labels first: name, page, label size and count.
+// The stocks one a line within 80 columns (a long description goes on below,
+// in its column): name, page, label count and size, description. The
+// tractor-feed stock first, then diskette labels, then the others, each in
+// the order of their names, the numbers in them as numbers.
 std::string ListStocks(const std::vector<Stock>& stocks);
+
+// The stocks whose name or description holds the word, in any case.
+std::vector<Stock> StocksHolding(const std::vector<Stock>& stocks, const std::string& word);
 
 }  // namespace vep::stock

@@ -30,10 +30,16 @@ std::optional<double> UserLength(const std::string& text, double most) {
 
 }  // namespace
 
-bool IsListWord(const std::string& value) {
-  return value.size() == 4 && std::equal(value.begin(), value.end(), "list", [](char a, char b) {
-           return std::tolower(static_cast<unsigned char>(a)) == b;
-         });
+std::optional<std::string> ListWord(const std::string& value) {
+  const std::string_view list = "list";
+  const bool named = value.size() >= list.size() &&
+                     std::equal(list.begin(), list.end(), value.begin(), [](char a, char b) {
+                       return a == std::tolower(static_cast<unsigned char>(b));
+                     });
+  if (!named) return std::nullopt;
+  if (value.size() == list.size()) return "";
+  if (value[list.size()] != '=') return std::nullopt;
+  return value.substr(list.size() + 1);
 }
 
 std::string TakeStock(const std::string& name, Stock& stock, QuoteWord quote) {
@@ -117,6 +123,8 @@ std::string SheetLeft(const Stock& stock, int end_slot) {
          (left == 1 ? " uses it" : " uses them");
 }
 
-std::string StockListText() { return ListStocks(AllStocks(kGlabelsTemplateDir)); }
+std::string StockListText(const std::string& word) {
+  return ListStocks(StocksHolding(AllStocks(kGlabelsTemplateDir), word));
+}
 
 }  // namespace vep::stock

@@ -15,8 +15,10 @@ namespace vep::stock {
 // pc::Quote, which escapes control characters).
 using QuoteWord = std::string (*)(std::string_view);
 
-// Whether --stock's value asks for the list: "list" in any case.
-bool IsListWord(const std::string& value);
+// Whether --stock's value asks for the list: "list" in any case, or
+// "list=WORD" for the stocks whose name or description holds WORD; the word,
+// empty for all.
+std::optional<std::string> ListWord(const std::string& value);
 // --stock=NAME: a stock of AllStocks; an unknown name is told with the nearest ones.
 std::string TakeStock(const std::string& name, Stock& stock, QuoteWord quote);
 // --fit=shrink|grow|each|none
@@ -35,7 +37,8 @@ std::string TakeMargin(const std::string& value, std::optional<double>& margin, 
 // was printed.
 std::string SheetLeft(const Stock& stock, int end_slot);
 
-// The stock list of --stock=list.
-std::string StockListText();
+// The stock list of --stock=list, of the stocks whose name or description
+// holds the word in any case (all when it is empty); empty when none does.
+std::string StockListText(const std::string& word);
 
 }  // namespace vep::stock
