@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -124,6 +125,41 @@ TEST_F(GlabelsTemplates, RectanglesOfSeveralLayoutsNumberedAsGlabelsNumbersThem)
   for (std::size_t i = 0; i < std::size(want); ++i) {
     EXPECT_NEAR(stocks[0].labels[i].x, want[i].first * kMm, 1e-9) << "label " << i + 1;
     EXPECT_NEAR(stocks[0].labels[i].y, want[i].second * kMm, 1e-9) << "label " << i + 1;
+  }
+}
+
+// A user's own templates come first, as gLabels reads them; a template with a
+// field that is missing or no length is left out, with the reason.
+TEST_F(GlabelsTemplates, AUsersTemplatesFirstAndTheBrokenOnesLeftOutWithTheReason) {
+  const std::string user = dir_ / "user";
+  std::filesystem::create_directory(user);
+  test::WriteFile(user + "/a.template", R"(<Glabels-templates>
+  <Template brand="Avery" part="5196" width="100mm" height="100mm" description="Mine">
+    <Label-rectangle id="0" width="50mm" height="50mm"><Layout nx="1" ny="1" x0="0" y0="0"/></Label-rectangle>
+  </Template></Glabels-templates>)");
+  Write("b-templates.xml", R"(<Glabels-templates>
+  <Template brand="B" part="1" width="1in" height="1in"><Label-rectangle width="" height="1in"><Layout nx="1" ny="1" x0="0" y0="0"/></Label-rectangle></Template>
+  <Template brand="B" part="2" size="Nowhere"><Label-rectangle width="1in" height="1in"><Layout nx="1" ny="1" x0="0" y0="0"/></Label-rectangle></Template>
+  <Template brand="B" part="3" width="1in" height="1in"><Label-rectangle width="1in" height="1in"><Layout nx="0" ny="1" x0="0" y0="0"/></Label-rectangle></Template>
+  <Template brand="B" part="4" width="1in" height="1in"><Label-rectangle width="1in" height="1in"><Layout nx="1" ny="1" x0="0" y0="2 mm"/></Label-rectangle></Template>
+  <Template brand="B" part="5" width="1in" height="1in"><Label-rectangle width="1in" height="1in"/></Template>
+  </Glabels-templates>)");
+  const Templates all = AllStocks(dir_.path(), {user, dir_ / "no-such-folder"});
+  const std::optional<Stock> avery = FindStock(all.stocks, "Avery 5196");
+  ASSERT_TRUE(avery);
+  EXPECT_EQ(avery->description, "Mine");
+  const std::pair<const char*, const char*> skipped[] = {
+      {"B 1", "width=\"\" is no width"},
+      {"B 2", "its page size=\"Nowhere\" has no size"},
+      {"B 3", "a Layout of nx=\"0\" ny=\"1\" has no labels"},
+      {"B 4", "a Layout's y0=\"2 mm\" is no length"},
+      {"B 5", "it has no Layout"},
+  };
+  ASSERT_EQ(all.skipped.size(), std::size(skipped));
+  for (std::size_t i = 0; i < std::size(skipped); ++i) {
+    EXPECT_EQ(all.skipped[i].name, skipped[i].first);
+    EXPECT_EQ(all.skipped[i].why, skipped[i].second) << skipped[i].first;
+    EXPECT_EQ(all.skipped[i].file, dir_ / "b-templates.xml");
   }
 }
 

@@ -38,7 +38,9 @@ int main(int argc, char** argv) {
     return FinishStandardOutput("vep", 0);
   }
   if (options.list_stocks) {
-    const std::string list = vep::stock::StockListText(options.list_word);
+    const vep::stock::StockList stocks = vep::stock::ListOfStocks(options.list_word, pc::Quote);
+    for (const std::string& warning : stocks.warnings) Write(stderr, "vep: " + warning + "\n");
+    const std::string& list = stocks.text;
     if (list.empty()) {
       Write(stderr,
             "vep: no stock's name or description holds " + pc::Quote(options.list_word) + "\n");

@@ -236,7 +236,11 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (options.list_stocks) {
-    const std::string list = stock::StockListText(options.list_word);
+    const stock::StockList stocks = stock::ListOfStocks(options.list_word, pc::Quote);
+    for (const std::string& warning : stocks.warnings) {
+      std::cerr << "vep-preview: " << warning << "\n";
+    }
+    const std::string& list = stocks.text;
     if (list.empty()) {
       std::cerr << "vep-preview: no stock's name or description holds "
                 << pc::Quote(options.list_word) << "\n";

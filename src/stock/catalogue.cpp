@@ -152,18 +152,30 @@ bool Holds(const std::string& text, const std::string& word) {
 
 }  // namespace
 
-std::vector<Stock> AllStocks(const std::string& glabels_dir) {
-  std::vector<Stock> stocks = {TractorStock()};
+Templates AllStocks(const std::string& glabels_dir, const std::vector<std::string>& user_dirs) {
+  Templates all;
+  all.stocks = {TractorStock()};
   std::set<std::string> names = {Key(kTractorName)};
-  for (Stock& s : BuiltInStocks()) {
-    names.insert(Key(s.name));
-    stocks.push_back(std::move(s));
-  }
-  for (Stock& s : ReadGlabelsTemplates(glabels_dir)) {
-    if (names.insert(Key(s.name)).second) stocks.push_back(std::move(s));
-  }
-  return stocks;
+  auto add = [&](std::vector<Stock> stocks) {
+    for (Stock& s : stocks) {
+      if (names.insert(Key(s.name)).second) all.stocks.push_back(std::move(s));
+    }
+  };
+  Templates users = ReadTemplates(user_dirs, glabels_dir);
+  add(std::move(users.stocks));
+  add(BuiltInStocks());
+  Templates database = ReadTemplates({glabels_dir}, glabels_dir);
+  add(std::move(database.stocks));
+  all.skipped = std::move(users.skipped);
+  all.skipped.insert(all.skipped.end(), database.skipped.begin(), database.skipped.end());
+  return all;
 }
+
+std::vector<Stock> AllStocks(const std::string& glabels_dir) {
+  return AllStocks(glabels_dir, {}).stocks;
+}
+
+bool SameName(const std::string& a, const std::string& b) { return Key(a) == Key(b); }
 
 std::optional<Stock> FindStock(const std::vector<Stock>& stocks, const std::string& name) {
   const std::string key = Key(name);

@@ -4,14 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "stock/glabels_templates.h"
 #include "stock/stock.h"
 
 namespace vep::stock {
 
-// The tractor-feed stock, the built-in sheets, then every rectangular
-// template of the gLabels database in glabels_dir whose name no built-in
-// stock has taken.
+// The tractor-feed stock, the user's own templates in user_dirs (theirs
+// first, as gLabels reads them), the built-in sheets, then every rectangular
+// template of the gLabels database in glabels_dir, each name once; and the
+// templates left out.
+Templates AllStocks(const std::string& glabels_dir, const std::vector<std::string>& user_dirs);
+// The same without a user's templates.
 std::vector<Stock> AllStocks(const std::string& glabels_dir);
+
+// Whether two names are one as FindStock matches them.
+bool SameName(const std::string& a, const std::string& b);
 
 // The stock of this name, letter case, '-', '_' against ' ', doubled blanks
 // and blanks at either end aside.

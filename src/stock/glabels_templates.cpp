@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <pugixml.hpp>
@@ -43,12 +44,20 @@ std::optional<double> Length(const pugi::xml_node& node, const char* name) {
   return ParseLength(node.attribute(name).value());
 }
 
-// The label rectangles of a template's Label-rectangle, every Layout of it.
-std::vector<Rect> Rectangles(const pugi::xml_node& label) {
+// `name="value"` of a node, for the reason a template is left out.
+std::string Field(const pugi::xml_node& node, const char* name) {
+  return std::string(name) + "=\"" + node.attribute(name).value() + "\"";
+}
+
+// The label rectangles of a template's Label-rectangle, every Layout of it;
+// nothing, with the reason, when a field is missing or no length.
+std::vector<Rect> Rectangles(const pugi::xml_node& label, std::string& why) {
   std::vector<Rect> rects;
   std::optional<double> w = Length(label, "width");
   std::optional<double> h = Length(label, "height");
-  if (!w || !h || *w <= 0 || *h <= 0) return rects;
+  if (!w || *w <= 0) why = Field(label, "width") + " is no width";
+  if (!h || *h <= 0) why = Field(label, "height") + " is no height";
+  if (!why.empty()) return rects;
   for (pugi::xml_node layout : label.children("Layout")) {
     const int nx = layout.attribute("nx").as_int();
     const int ny = layout.attribute("ny").as_int();
@@ -56,10 +65,15 @@ std::vector<Rect> Rectangles(const pugi::xml_node& label) {
     std::optional<double> y0 = Length(layout, "y0");
     std::optional<double> dx = Length(layout, "dx");
     std::optional<double> dy = Length(layout, "dy");
-    if (nx < 1 || ny < 1 || nx * ny > 1000 || !x0 || !y0) continue;
+    if (nx < 1 || ny < 1 || nx * ny > 1000)
+      why = "a Layout of " + Field(layout, "nx") + " " + Field(layout, "ny") + " has no labels";
+    if (!x0) why = "a Layout's " + Field(layout, "x0") + " is no length";
+    if (!y0) why = "a Layout's " + Field(layout, "y0") + " is no length";
+    if (!why.empty()) return {};
     std::vector<Rect> grid = Grid(nx, ny, *x0, *y0, dx.value_or(0), dy.value_or(0), *w, *h);
     rects.insert(rects.end(), grid.begin(), grid.end());
   }
+  if (rects.empty()) why = "it has no Layout";
   // Numbered as gLabels numbers them, whatever the order of the layouts: top
   // to bottom, then left to right, so --first=N is the same sticker in both.
   std::stable_sort(rects.begin(), rects.end(),
@@ -88,8 +102,9 @@ bool MentionsDiskettes(std::string text) {
 }
 
 // The templates of one file; those that are another's equal ("equiv") are
-// resolved against what was read so far, brand by brand.
-void ReadFile(const fs::path& file, const PaperSizes& sizes, std::vector<Stock>& stocks,
+// resolved against what was read so far, brand by brand. A name read before
+// is kept as it was.
+void ReadFile(const fs::path& file, const PaperSizes& sizes, Templates& found,
               std::map<std::string, std::size_t>& by_name) {
   pugi::xml_document doc;
   if (!doc.load_file(file.c_str())) return;
@@ -98,17 +113,23 @@ void ReadFile(const fs::path& file, const PaperSizes& sizes, std::vector<Stock>&
     const std::string part = Trimmed(tmpl.attribute("part").value());
     if (brand.empty() || part.empty()) continue;
     const std::string name = brand + " " + part;
+    if (by_name.count(name) != 0) continue;
     Stock stock;
+    std::string why;
     if (const char* equiv = tmpl.attribute("equiv").value(); *equiv != 0) {
       auto it = by_name.find(brand + " " + Trimmed(equiv));
       if (it == by_name.end()) continue;
-      stock = stocks[it->second];
+      stock = found.stocks[it->second];
     } else {
       pugi::xml_node label = tmpl.child("Label-rectangle");
+      if (!label) continue;  // a shape of another kind
       std::optional<PaperSize> page = PageOf(tmpl, sizes);
-      if (!label || !page) continue;
-      stock.labels = Rectangles(label);
-      if (stock.labels.empty()) continue;
+      if (!page) why = "its page " + Field(tmpl, "size") + " has no size";
+      if (why.empty()) stock.labels = Rectangles(label, why);
+      if (!why.empty()) {
+        found.skipped.push_back({name, file.string(), why});
+        continue;
+      }
       if (std::optional<double> margin = Length(label.child("Markup-margin"), "size")) {
         stock.margin = *margin;
       }
@@ -118,10 +139,23 @@ void ReadFile(const fs::path& file, const PaperSizes& sizes, std::vector<Stock>&
       stock.diskette = MentionsDiskettes(stock.description);
     }
     stock.name = name;
-    if (by_name.count(name) != 0) continue;
-    by_name[name] = stocks.size();
-    stocks.push_back(std::move(stock));
+    by_name[name] = found.stocks.size();
+    found.stocks.push_back(std::move(stock));
   }
+}
+
+std::vector<fs::path> TemplateFiles(const std::string& dir) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  if (!fs::is_directory(dir, error)) return files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with("-templates.xml") || name.ends_with(".template")) {
+      files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 }  // namespace
@@ -140,20 +174,38 @@ std::optional<double> ParseLength(std::string_view text) {
   return std::nullopt;
 }
 
-std::vector<Stock> ReadGlabelsTemplates(const std::string& dir) {
-  std::vector<Stock> stocks;
-  std::error_code error;
-  if (!fs::is_directory(dir, error)) return stocks;
-  const PaperSizes sizes = ReadPaperSizes(fs::path(dir) / "paper-sizes.xml");
-  std::vector<fs::path> files;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with("-templates.xml")) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
+Templates ReadTemplates(const std::vector<std::string>& dirs, const std::string& paper_dir) {
+  const PaperSizes sizes = ReadPaperSizes(fs::path(paper_dir) / "paper-sizes.xml");
+  Templates found;
   std::map<std::string, std::size_t> by_name;
-  for (const fs::path& file : files) ReadFile(file, sizes, stocks, by_name);
-  return stocks;
+  for (const std::string& dir : dirs) {
+    for (const fs::path& file : TemplateFiles(dir)) ReadFile(file, sizes, found, by_name);
+  }
+  return found;
+}
+
+Templates ReadTemplateFile(const std::string& file, const std::string& paper_dir) {
+  Templates found;
+  std::map<std::string, std::size_t> by_name;
+  ReadFile(file, ReadPaperSizes(fs::path(paper_dir) / "paper-sizes.xml"), found, by_name);
+  return found;
+}
+
+std::vector<Stock> ReadGlabelsTemplates(const std::string& dir) {
+  return ReadTemplates({dir}, dir).stocks;
+}
+
+std::vector<std::string> UserTemplateDirs() {
+  std::vector<std::string> dirs;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  if (config != nullptr && *config == '/') {
+    dirs.push_back(std::string(config) + "/libglabels/templates");
+  } else if (home != nullptr && *home != 0) {
+    dirs.push_back(std::string(home) + "/.config/libglabels/templates");
+  }
+  if (home != nullptr && *home != 0) dirs.push_back(std::string(home) + "/.glabels");
+  return dirs;
 }
 
 }  // namespace vep::stock

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "stock/catalogue.h"
 #include "stock/glabels_templates.h"
@@ -28,6 +29,50 @@ std::optional<double> UserLength(const std::string& text, double most) {
   return points;
 }
 
+// A template file named, and the template in it: FILE.xml, FILE.template,
+// or either with #BRAND PART.
+struct TemplateName {
+  std::string file;
+  std::string name;  // empty: its first template
+};
+
+bool IsTemplateFile(const std::string& path) {
+  return path.ends_with(".xml") || path.ends_with(".template");
+}
+
+std::optional<TemplateName> InTemplateFile(const std::string& value) {
+  if (IsTemplateFile(value)) return TemplateName{value, ""};
+  const std::size_t hash = value.rfind('#');
+  if (hash != std::string::npos && IsTemplateFile(value.substr(0, hash))) {
+    return TemplateName{value.substr(0, hash), value.substr(hash + 1)};
+  }
+  return std::nullopt;
+}
+
+std::string Unusable(const SkippedTemplate& skipped, QuoteWord quote) {
+  return "the template " + quote(skipped.name) + " of " + quote(skipped.file) +
+         " cannot be used: " + skipped.why;
+}
+
+std::string TakeFromFile(const TemplateName& asked, Stock& stock, QuoteWord quote) {
+  std::error_code error;
+  if (!std::filesystem::is_regular_file(asked.file, error)) {
+    return "the template file " + quote(asked.file) + " does not exist";
+  }
+  const Templates found = ReadTemplateFile(asked.file, kGlabelsTemplateDir);
+  for (const Stock& s : found.stocks) {
+    if (asked.name.empty() || SameName(s.name, asked.name)) {
+      stock = s;
+      return "";
+    }
+  }
+  for (const SkippedTemplate& skipped : found.skipped) {
+    if (asked.name.empty() || SameName(skipped.name, asked.name)) return Unusable(skipped, quote);
+  }
+  if (asked.name.empty()) return quote(asked.file) + " holds no rectangular gLabels template";
+  return quote(asked.file) + " holds no rectangular template named " + quote(asked.name);
+}
+
 }  // namespace
 
 std::optional<std::string> ListWord(const std::string& value) {
@@ -43,13 +88,19 @@ std::optional<std::string> ListWord(const std::string& value) {
 }
 
 std::string TakeStock(const std::string& name, Stock& stock, QuoteWord quote) {
-  const std::vector<Stock> stocks = AllStocks(kGlabelsTemplateDir);
-  if (std::optional<Stock> found = FindStock(stocks, name)) {
+  if (std::optional<TemplateName> in_file = InTemplateFile(name)) {
+    return TakeFromFile(*in_file, stock, quote);
+  }
+  const Templates all = AllStocks(kGlabelsTemplateDir, UserTemplateDirs());
+  if (std::optional<Stock> found = FindStock(all.stocks, name)) {
     stock = *found;
     return "";
   }
+  for (const SkippedTemplate& skipped : all.skipped) {
+    if (SameName(skipped.name, name)) return Unusable(skipped, quote);
+  }
   std::string message = "no stock is named " + quote(name) + "; the nearest are";
-  const std::vector<std::string> near = NearestNames(stocks, name, 5);
+  const std::vector<std::string> near = NearestNames(all.stocks, name, 5);
   for (std::size_t i = 0; i < near.size(); ++i) message += (i == 0 ? " " : ", ") + near[i];
   return message + " (--stock=list shows them all)";
 }
@@ -123,8 +174,14 @@ std::string SheetLeft(const Stock& stock, int end_slot) {
          (left == 1 ? " uses it" : " uses them");
 }
 
-std::string StockListText(const std::string& word) {
-  return ListStocks(StocksHolding(AllStocks(kGlabelsTemplateDir), word));
+StockList ListOfStocks(const std::string& word, QuoteWord quote) {
+  const Templates all = AllStocks(kGlabelsTemplateDir, UserTemplateDirs());
+  StockList list{ListStocks(StocksHolding(all.stocks, word)), {}};
+  for (const SkippedTemplate& skipped : all.skipped) {
+    if (StocksHolding({Stock{skipped.name}}, word).empty()) continue;
+    list.warnings.push_back(Unusable(skipped, quote));
+  }
+  return list;
 }
 
 }  // namespace vep::stock

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "stock/placement.h"
 #include "stock/stock.h"
@@ -19,7 +20,10 @@ using QuoteWord = std::string (*)(std::string_view);
 // "list=WORD" for the stocks whose name or description holds WORD; the word,
 // empty for all.
 std::optional<std::string> ListWord(const std::string& value);
-// --stock=NAME: a stock of AllStocks; an unknown name is told with the nearest ones.
+// --stock=NAME: a stock of AllStocks, with the user's templates; an unknown
+// name is told with the nearest ones, a template left out with the reason.
+// NAME may be a gLabels template file, FILE.xml or FILE.template: its first
+// template, or FILE.xml#BRAND PART.
 std::string TakeStock(const std::string& name, Stock& stock, QuoteWord quote);
 // --fit=shrink|grow|each|none
 std::string TakeFit(const std::string& value, std::optional<Fit>& fit, QuoteWord quote);
@@ -39,6 +43,11 @@ std::string SheetLeft(const Stock& stock, int end_slot);
 
 // The stock list of --stock=list, of the stocks whose name or description
 // holds the word in any case (all when it is empty); empty when none does.
-std::string StockListText(const std::string& word);
+// The warnings say which templates whose names hold it were left out, and why.
+struct StockList {
+  std::string text;
+  std::vector<std::string> warnings;
+};
+StockList ListOfStocks(const std::string& word, QuoteWord quote);
 
 }  // namespace vep::stock
