@@ -286,9 +286,10 @@ TEST_F(SheetPdf, RulesJoinWithoutGaps) {
   EXPECT_NEAR(best_run, 42 * 63 * 300 / 1080, 3) << "row " << best_row;
 }
 
-// --outlines strokes every rectangle of the sheet, used or not, where the
-// offset puts it, and nothing else: the pictures with and without differ
-// only along the rectangles' edges, and every edge is inked only with them.
+// --outlines strokes every label of the sheet, used or not, where the offset
+// puts it, with the template's rounded corners, and nothing else: the
+// pictures with and without differ only along the outlines, and every
+// outline is inked only with them.
 TEST_F(SheetPdf, OutlinesInkTheLabelRectanglesAndNothingElse) {
   const stock::Stock stock = Stock("Avery 7664");
   const std::vector<escp::Page> pages = Interpret(Labels(3));
@@ -296,7 +297,7 @@ TEST_F(SheetPdf, OutlinesInkTheLabelRectanglesAndNothingElse) {
   ASSERT_EQ(stock::TakeOffset("1mm,2mm", plain, pc::Quote), "");
   stock::Placement outlined = plain;
   outlined.outlines = true;
-  constexpr int kDpi = 288;  // the 0.5 pt line is 2 pixels wide
+  constexpr int kDpi = 288;  // the 0.25 pt line is a pixel wide
   constexpr double kScale = kDpi / 72.0;
   const GreyPicture without = GreyPage(Write(pages, stock, plain, "plain.pdf"), kDpi, dir_.path());
   const GreyPicture with = GreyPage(Write(pages, stock, outlined, "lined.pdf"), kDpi, dir_.path());
@@ -308,14 +309,20 @@ TEST_F(SheetPdf, OutlinesInkTheLabelRectanglesAndNothingElse) {
     const stock::Rect s = stock::Shifted(r, plain);
     edges.push_back({s.x * kScale, s.y * kScale, s.width * kScale, s.height * kScale});
   }
+  // The template's corners are rounded (2.5 mm): how far a point lies from the
+  // outline of a rectangle with such corners, in pixels.
+  const double k = stock.corner * kScale;
+  ASSERT_GT(k, 20);
+  auto from_outline = [&](const stock::Rect& e, double x, double y) {
+    const double qx = std::abs(x - e.x - e.width / 2) - (e.width / 2 - k);
+    const double qy = std::abs(y - e.y - e.height / 2) - (e.height / 2 - k);
+    const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+    return std::abs(outside + std::min(std::max(qx, qy), 0.0) - k);
+  };
   constexpr double kNear = 2;
   auto on_an_edge = [&](double x, double y) {
     for (const stock::Rect& e : edges) {
-      const bool across = x > e.x - kNear && x < e.x + e.width + kNear;
-      const bool down = y > e.y - kNear && y < e.y + e.height + kNear;
-      const bool at_side = std::abs(x - e.x) < kNear || std::abs(x - e.x - e.width) < kNear;
-      const bool at_end = std::abs(y - e.y) < kNear || std::abs(y - e.y - e.height) < kNear;
-      if (across && down && (at_side || at_end)) return true;
+      if (from_outline(e, x, y) < kNear) return true;
     }
     return false;
   };
@@ -345,16 +352,61 @@ TEST_F(SheetPdf, OutlinesInkTheLabelRectanglesAndNothingElse) {
     inked_before += darkest(without, x, y, vertical) != 255;
   };
   for (const stock::Rect& e : edges) {
-    for (double t = 4; t < e.height - 4; t += 8) {
+    for (double t = k + 4; t < e.height - k - 4; t += 8) {
       for (double x : {e.x, e.x + e.width}) sample(x, e.y + t, true);
     }
-    for (double t = 4; t < e.width - 4; t += 8) {
+    for (double t = k + 4; t < e.width - k - 4; t += 8) {
       for (double y : {e.y, e.y + e.height}) sample(e.x + t, y, false);
     }
+    // The middle of each rounded corner.
+    for (double sx : {-1.0, 1.0}) {
+      for (double sy : {-1.0, 1.0}) {
+        const double cx = e.x + e.width / 2 + sx * (e.width / 2 - k);
+        const double cy = e.y + e.height / 2 + sy * (e.height / 2 - k);
+        sample(cx + sx * k * std::sqrt(0.5), cy + sy * k * std::sqrt(0.5), true);
+      }
+    }
   }
-  EXPECT_GT(samples, 8 * 4 * 50);
+  EXPECT_GT(samples, 8 * 4 * 40);
   EXPECT_EQ(faint, 0) << "of " << samples << " points on the edges";
   EXPECT_EQ(inked_before, 0) << "of " << samples << " points on the edges";
+}
+
+// Round labels are outlined as circles, not as their rectangles, and crop
+// marks stand outside the labels.
+TEST_F(SheetPdf, RoundOutlinesAndCropMarks) {
+  stock::Stock round;
+  round.name = "Round";
+  round.page_width = 144;
+  round.page_height = 144;
+  round.shape = stock::Shape::kRound;
+  round.labels = {{36, 36, 72, 72}};
+  round.layouts = {stock::Layout{1, 1, 36, 36, 0, 0}};
+  stock::Placement placement;
+  placement.outlines = true;
+  placement.crop_marks = true;
+  constexpr int kDpi = 288;
+  constexpr double kScale = kDpi / 72.0;
+  const GreyPicture drawn =
+      GreyPage(Write(Interpret(Labels(1)), round, placement, "round.pdf"), kDpi, dir_.path());
+  ASSERT_GT(drawn.width, 0);
+  auto inked = [&](double x, double y) {  // within a pixel of (x, y) points
+    int ink = 255;
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        ink = std::min<int>(
+            ink, drawn.at(static_cast<int>(x * kScale) + dx, static_cast<int>(y * kScale) + dy));
+      }
+    }
+    return ink < 160;
+  };
+  EXPECT_TRUE(inked(72, 36)) << "the circle's top";
+  EXPECT_TRUE(inked(36 + 36 * (1 - std::sqrt(0.5)), 36 + 36 * (1 - std::sqrt(0.5))))
+      << "the circle between top and left";
+  EXPECT_FALSE(inked(36.5, 36.5)) << "no corner of its rectangle";
+  EXPECT_FALSE(inked(40, 108)) << "no bottom edge of its rectangle";
+  EXPECT_TRUE(inked(36, 25)) << "a crop mark above the left edge";
+  EXPECT_TRUE(inked(120, 108)) << "a crop mark right of the bottom edge";
 }
 
 struct NoBoundary : pc::Boundary {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -67,7 +68,7 @@ class GlabelsTemplates : public ::testing::Test {
   test::TempDir dir_;
 };
 
-TEST_F(GlabelsTemplates, RectanglesOnlyNamedByBrandAndPartWithTheirEquals) {
+TEST_F(GlabelsTemplates, NamedByBrandAndPartWithTheirEqualsAndShapes) {
   Write(
       "paper-sizes.xml",
       R"(<Glabels-paper-sizes><Paper-size id="A4" width="210mm" height="297mm"/></Glabels-paper-sizes>)");
@@ -89,7 +90,7 @@ TEST_F(GlabelsTemplates, RectanglesOnlyNamedByBrandAndPartWithTheirEquals) {
 </Glabels-templates>)");
   Write("broken-templates.xml", "<Glabels-templates><Template brand=");
   const std::vector<Stock> stocks = ReadGlabelsTemplates(dir_.path());
-  ASSERT_EQ(stocks.size(), 3u);
+  ASSERT_EQ(stocks.size(), 4u);
   EXPECT_EQ(stocks[0].name, "Acme D1");
   EXPECT_TRUE(stocks[0].diskette);
   EXPECT_NEAR(stocks[0].page_width, 210 * kMm, 1e-9);
@@ -99,9 +100,14 @@ TEST_F(GlabelsTemplates, RectanglesOnlyNamedByBrandAndPartWithTheirEquals) {
   EXPECT_NEAR(stocks[0].labels[6].y, 200 * kMm, 1e-9);
   EXPECT_EQ(stocks[1].name, "Acme D2");
   EXPECT_EQ(stocks[1].labels, stocks[0].labels);
-  EXPECT_EQ(stocks[2].name, "Acme Odd");
-  EXPECT_FALSE(stocks[2].diskette);
-  EXPECT_NEAR(stocks[2].page_height, 6 * kIn, 1e-9);
+  EXPECT_EQ(stocks[2].name, "Acme CD");
+  EXPECT_EQ(stocks[2].shape, Shape::kCd);
+  EXPECT_NEAR(stocks[2].hole, 20 * kMm, 1e-9) << "the radius of the part without print";
+  ASSERT_EQ(stocks[2].labels.size(), 2u);
+  EXPECT_NEAR(stocks[2].labels[0].width, 117 * kMm, 1e-9) << "a circle of radius 58.5 mm";
+  EXPECT_EQ(stocks[3].name, "Acme Odd");
+  EXPECT_FALSE(stocks[3].diskette);
+  EXPECT_NEAR(stocks[3].page_height, 6 * kIn, 1e-9);
 }
 
 // Rectangles are numbered top to bottom, then left to right, as gLabels
@@ -149,7 +155,7 @@ TEST_F(GlabelsTemplates, AUsersTemplatesFirstAndTheBrokenOnesLeftOutWithTheReaso
   ASSERT_TRUE(avery);
   EXPECT_EQ(avery->description, "Mine");
   const std::pair<const char*, const char*> skipped[] = {
-      {"B 1", "width=\"\" is no width"},
+      {"B 1", "width=\"\" is no length"},
       {"B 2", "its page size=\"Nowhere\" has no size"},
       {"B 3", "a Layout of nx=\"0\" ny=\"1\" has no labels"},
       {"B 4", "a Layout's y0=\"2 mm\" is no length"},
@@ -161,6 +167,30 @@ TEST_F(GlabelsTemplates, AUsersTemplatesFirstAndTheBrokenOnesLeftOutWithTheReaso
     EXPECT_EQ(all.skipped[i].why, skipped[i].second) << skipped[i].first;
     EXPECT_EQ(all.skipped[i].file, dir_ / "b-templates.xml");
   }
+}
+
+// Crop marks as gLabels draws them: beside each layout, in line with its
+// labels' edges, 2.25 pt away and 18 pt long, cut off at the page's edge.
+TEST(CropMarks, BesideEachLayoutInLineWithTheEdges) {
+  Stock s;
+  s.page_width = 200;
+  s.page_height = 100;
+  s.labels = Grid(2, 1, 10, 50, 100, 0, 80, 40);
+  s.layouts = {Layout{2, 1, 10, 50, 100, 0}};
+  const std::vector<CropLine> lines = CropMarks(s);
+  ASSERT_EQ(lines.size(), 2u * 2 * 2 + 2u * 2);
+  auto has = [&](CropLine want) {
+    return std::any_of(lines.begin(), lines.end(), [&](const CropLine& l) {
+      return std::abs(l.x1 - want.x1) + std::abs(l.y1 - want.y1) + std::abs(l.x2 - want.x2) +
+                 std::abs(l.y2 - want.y2) <
+             1e-9;
+    });
+  };
+  EXPECT_TRUE(has({10, 47.75, 10, 29.75})) << "above the left edge of label 1";
+  EXPECT_TRUE(has({190, 92.25, 190, 100})) << "below label 2's right edge, cut at the page";
+  EXPECT_TRUE(has({7.75, 50, 0, 50})) << "left of the top edge, cut at the page";
+  EXPECT_TRUE(has({192.25, 90, 200, 90})) << "right of the bottom edge";
+  EXPECT_TRUE(CropMarks(TractorStock()).empty());
 }
 
 TEST_F(GlabelsTemplates, NoDatabaseNoStocks) {

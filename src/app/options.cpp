@@ -159,6 +159,11 @@ const OptionRow kOptions[] = {
        o.placement.outlines = true;
        return std::string();
      }},
+    {"crop-marks", 0, false, false,
+     [](Options& o, const std::string&) {
+       o.placement.crop_marks = true;
+       return std::string();
+     }},
     {"plain-rules", 0, false, true,
      [](Options& o, const std::string&) {
        o.choices.plain_rules = true;
@@ -370,6 +375,7 @@ std::string UsageText() {
          "  --margin=LENGTH          keep the print this far inside each label (default:\n"
          "                           the template's markup margin, else 1/16 in.)\n"
          "  --outlines               draw the outlines of the labels\n"
+         "  --crop-marks             draw crop marks beside the labels of a sheet\n"
          "  --mono                   a monochrome display\n"
          "  --sound=auto|off         play the tones where there is a sound device\n"
          "                           (default auto)\n"

@@ -64,6 +64,7 @@ constexpr std::string_view kUsage =
     "  --margin=LENGTH  keep the print this far inside each label (default: the\n"
     "                   template's markup margin, else 1/16 in.)\n"
     "  --outlines       draw the outlines of the labels on the PDF\n"
+    "  --crop-marks     draw crop marks beside the labels of a sheet\n"
     "  -h, --help       show this text and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -85,7 +86,8 @@ enum Code {
   kFirst,
   kOffset,
   kMargin,
-  kOutlines
+  kOutlines,
+  kCropMarks
 };
 
 constexpr option kLongOptions[] = {
@@ -99,6 +101,7 @@ constexpr option kLongOptions[] = {
     {"offset", required_argument, nullptr, kOffset},
     {"margin", required_argument, nullptr, kMargin},
     {"outlines", no_argument, nullptr, kOutlines},
+    {"crop-marks", no_argument, nullptr, kCropMarks},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -145,6 +148,9 @@ std::string TakeOption(int code, const std::string& value, Options& o) {
       return stock::TakeMargin(value, o.placement.margin, pc::Quote);
     case kOutlines:
       o.placement.outlines = true;
+      return "";
+    case kCropMarks:
+      o.placement.crop_marks = true;
       return "";
     default:
       if (value.empty()) return "--output needs a folder";

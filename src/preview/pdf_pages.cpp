@@ -68,7 +68,8 @@ std::string RenderPdf(const std::vector<escp::Page>& pages, const stock::Stock& 
       if (sheet >= 0) c.cairo_show_page(cr);
       if (!stock.sheet()) c.cairo_pdf_surface_set_size(surface, p.sheet_width, p.sheet_height);
       sheet = p.sheet;
-      if (placement.outlines) StrokeOutlines(c, cr, SheetOutlines(p, stock, placement));
+      if (placement.outlines) StrokeOutlines(c, cr, stock, SheetOutlines(p, stock, placement));
+      if (placement.crop_marks) StrokeCropMarks(c, cr, stock, placement);
     }
     PaintPrint(cr, font, *p.page, p.transform, p.label);
   }

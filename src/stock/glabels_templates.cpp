@@ -49,36 +49,70 @@ std::string Field(const pugi::xml_node& node, const char* name) {
   return std::string(name) + "=\"" + node.attribute(name).value() + "\"";
 }
 
-// The label rectangles of a template's Label-rectangle, every Layout of it;
-// nothing, with the reason, when a field is missing or no length.
-std::vector<Rect> Rectangles(const pugi::xml_node& label, std::string& why) {
-  std::vector<Rect> rects;
-  std::optional<double> w = Length(label, "width");
-  std::optional<double> h = Length(label, "height");
-  if (!w || *w <= 0) why = Field(label, "width") + " is no width";
-  if (!h || *h <= 0) why = Field(label, "height") + " is no height";
-  if (!why.empty()) return rects;
-  for (pugi::xml_node layout : label.children("Layout")) {
-    const int nx = layout.attribute("nx").as_int();
-    const int ny = layout.attribute("ny").as_int();
-    std::optional<double> x0 = Length(layout, "x0");
-    std::optional<double> y0 = Length(layout, "y0");
-    std::optional<double> dx = Length(layout, "dx");
-    std::optional<double> dy = Length(layout, "dy");
-    if (nx < 1 || ny < 1 || nx * ny > 1000)
-      why = "a Layout of " + Field(layout, "nx") + " " + Field(layout, "ny") + " has no labels";
-    if (!x0) why = "a Layout's " + Field(layout, "x0") + " is no length";
-    if (!y0) why = "a Layout's " + Field(layout, "y0") + " is no length";
-    if (!why.empty()) return {};
-    std::vector<Rect> grid = Grid(nx, ny, *x0, *y0, dx.value_or(0), dy.value_or(0), *w, *h);
-    rects.insert(rects.end(), grid.begin(), grid.end());
+// The outline of a template's labels and its size; nothing, with the
+// reason, when a field is missing or no length.
+bool ReadShape(const pugi::xml_node& label, Stock& stock, double& w, double& h, std::string& why) {
+  const std::string kind = label.name();
+  auto length = [&](const char* name, std::optional<double>& value) {
+    value = Length(label, name);
+    if (!value || *value <= 0) why = Field(label, name) + " is no length";
+  };
+  std::optional<double> width, height, radius;
+  if (kind == "Label-rectangle" || kind == "Label-ellipse") {
+    length("width", width);
+    length("height", height);
+    stock.shape = kind == "Label-rectangle" ? Shape::kRectangle : Shape::kEllipse;
+    stock.corner = Length(label, "round").value_or(0);
+  } else {
+    length("radius", radius);
+    stock.shape = kind == "Label-round" ? Shape::kRound : Shape::kCd;
+    if (why.empty()) width = Length(label, "width").value_or(2 * *radius);
+    if (why.empty()) height = Length(label, "height").value_or(2 * *radius);
+    stock.hole = Length(label, "hole").value_or(0);
   }
-  if (rects.empty()) why = "it has no Layout";
+  if (!why.empty()) return false;
+  w = *width;
+  h = *height;
+  return true;
+}
+
+// The label rectangles of every Layout of a template's label, numbered as
+// gLabels numbers them; nothing, with the reason, when a field is missing or
+// no length.
+void ReadLayouts(const pugi::xml_node& label, double w, double h, Stock& stock, std::string& why) {
+  for (pugi::xml_node node : label.children("Layout")) {
+    Layout l;
+    l.nx = node.attribute("nx").as_int();
+    l.ny = node.attribute("ny").as_int();
+    std::optional<double> x0 = Length(node, "x0");
+    std::optional<double> y0 = Length(node, "y0");
+    if (l.nx < 1 || l.ny < 1 || l.nx * l.ny > 1000) {
+      why = "a Layout of " + Field(node, "nx") + " " + Field(node, "ny") + " has no labels";
+    }
+    if (!x0) why = "a Layout's " + Field(node, "x0") + " is no length";
+    if (!y0) why = "a Layout's " + Field(node, "y0") + " is no length";
+    if (!why.empty()) return;
+    l.x0 = *x0;
+    l.y0 = *y0;
+    l.dx = Length(node, "dx").value_or(0);
+    l.dy = Length(node, "dy").value_or(0);
+    std::vector<Rect> grid = Grid(l.nx, l.ny, l.x0, l.y0, l.dx, l.dy, w, h);
+    stock.labels.insert(stock.labels.end(), grid.begin(), grid.end());
+    stock.layouts.push_back(l);
+  }
+  if (stock.labels.empty()) why = "it has no Layout";
   // Numbered as gLabels numbers them, whatever the order of the layouts: top
   // to bottom, then left to right, so --first=N is the same sticker in both.
-  std::stable_sort(rects.begin(), rects.end(),
+  std::stable_sort(stock.labels.begin(), stock.labels.end(),
                    [](const Rect& a, const Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
-  return rects;
+}
+
+// The label node of a template: its one Label-rectangle, -round, -ellipse or -cd.
+pugi::xml_node LabelOf(const pugi::xml_node& tmpl) {
+  for (const char* kind : {"Label-rectangle", "Label-round", "Label-ellipse", "Label-cd"}) {
+    if (pugi::xml_node label = tmpl.child(kind)) return label;
+  }
+  return {};
 }
 
 std::optional<PaperSize> PageOf(const pugi::xml_node& tmpl, const PaperSizes& sizes) {
@@ -121,11 +155,12 @@ void ReadFile(const fs::path& file, const PaperSizes& sizes, Templates& found,
       if (it == by_name.end()) continue;
       stock = found.stocks[it->second];
     } else {
-      pugi::xml_node label = tmpl.child("Label-rectangle");
-      if (!label) continue;  // a shape of another kind
+      pugi::xml_node label = LabelOf(tmpl);
+      if (!label) continue;
       std::optional<PaperSize> page = PageOf(tmpl, sizes);
       if (!page) why = "its page " + Field(tmpl, "size") + " has no size";
-      if (why.empty()) stock.labels = Rectangles(label, why);
+      double w = 0, h = 0;
+      if (why.empty() && ReadShape(label, stock, w, h, why)) ReadLayouts(label, w, h, stock, why);
       if (!why.empty()) {
         found.skipped.push_back({name, file.string(), why});
         continue;

@@ -18,8 +18,9 @@ struct Placement {
   std::optional<double> margin;
   double offset_x = 0;  // shifts everything, points
   double offset_y = 0;
-  bool outlines = false;  // draw each label's outline
-  int first = 1;          // the label of the first sheet to start on, from 1
+  bool outlines = false;    // draw each label's outline
+  bool crop_marks = false;  // draw gLabels' crop marks beside the labels
+  int first = 1;            // the label of the first sheet to start on, from 1
 };
 
 // How the print is laid into a stock's labels.

@@ -178,7 +178,9 @@ StockList ListOfStocks(const std::string& word, QuoteWord quote) {
   const Templates all = AllStocks(kGlabelsTemplateDir, UserTemplateDirs());
   StockList list{ListStocks(StocksHolding(all.stocks, word)), {}};
   for (const SkippedTemplate& skipped : all.skipped) {
-    if (StocksHolding({Stock{skipped.name}}, word).empty()) continue;
+    Stock named;
+    named.name = skipped.name;
+    if (StocksHolding({named}, word).empty()) continue;
     list.warnings.push_back(Unusable(skipped, quote));
   }
   return list;
