@@ -47,6 +47,7 @@ constexpr std::string_view kUsage =
     "Usage: vep-preview [OPTION]... STREAMFILE\n"
     "Draws the labels of an Epson printer stream, one PNG picture a page,\n"
     "as DIR/label-001.png, label-002.png, ... after any labels already there.\n"
+    "STREAMFILE may be a pipe; - reads standard input.\n"
     "\n"
     "  --printer=fx|lq  a 9-pin FX or a 24-pin LQ printer (default: LQ when the\n"
     "                   stream holds LQ codes such as colours, else FX)\n"
@@ -226,8 +227,10 @@ int Render(const Options& o, PrinterModel model, std::istream& in) {
   }
   printer.Close();
   if (!printer.LastError().empty()) return failed();
-  if (printer.pages() == 0)
+  if (printer.pages() == 0) {
     std::cerr << "vep-preview: " << pc::QuoteName(o.stream_file) << ": nothing printed\n";
+    return kExitRenderFailure;
+  }
   return 0;
 }
 
@@ -265,17 +268,25 @@ int Main(int argc, char** argv) {
               << ": is a folder, not a stream file\n";
     return kExitUsage;
   }
-  std::ifstream in(options.stream_file, std::ios::binary);
-  if (!in) {
-    std::cerr << "vep-preview: " << pc::QuoteName(options.stream_file) << ": "
-              << std::strerror(errno) << "\n";
-    return kExitUsage;
+  const bool from_stdin = options.stream_file == "-";
+  std::ifstream file;
+  if (!from_stdin) {
+    file.open(options.stream_file, std::ios::binary);
+    if (!file) {
+      std::cerr << "vep-preview: " << pc::QuoteName(options.stream_file) << ": "
+                << std::strerror(errno) << "\n";
+      return kExitUsage;
+    }
   }
-  // A FIFO is read once, so only a file is read first for LQ codes.
-  const bool lq_codes =
-      std::filesystem::is_regular_file(options.stream_file, error) && escp::UsesLqCommands(in);
-  in.clear();
-  in.seekg(0);
+  std::istream& in = from_stdin ? std::cin : file;
+  // A pipe or FIFO is read once, so only a file is read first for LQ codes;
+  // a seek back on a pipe would fail and leave nothing to read.
+  const bool probed = !from_stdin && std::filesystem::is_regular_file(options.stream_file, error);
+  const bool lq_codes = probed && escp::UsesLqCommands(in);
+  if (probed) {
+    in.clear();
+    in.seekg(0);
+  }
   const PrinterModel model =
       options.model.value_or(lq_codes ? PrinterModel::kLq : PrinterModel::kFx);
   if (lq_codes && model == PrinterModel::kFx) {
