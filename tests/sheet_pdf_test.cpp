@@ -1,5 +1,6 @@
 // Labels drawn as PDF, read back with poppler.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -407,6 +408,63 @@ TEST_F(SheetPdf, RoundOutlinesAndCropMarks) {
   EXPECT_FALSE(inked(40, 108)) << "no bottom edge of its rectangle";
   EXPECT_TRUE(inked(36, 25)) << "a crop mark above the left edge";
   EXPECT_TRUE(inked(120, 108)) << "a crop mark right of the bottom edge";
+}
+
+// The paths a PDF draws: the closed subpaths ("... l h", "re") of its content
+// streams, inflated.
+int Subpaths(const std::string& pdf) {
+  int count = 0;
+  for (std::size_t at = pdf.find("stream\n"); at != std::string::npos;
+       at = pdf.find("stream\n", at + 1)) {
+    if (at >= 3 && pdf.compare(at - 3, 3, "end") == 0) continue;
+    const std::size_t start = at + 7;
+    const std::size_t end = pdf.find("endstream", start);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) continue;
+    std::string text(1 << 22, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.data() + start));
+    z.avail_in = static_cast<uInt>(end - start);
+    z.next_out = reinterpret_cast<Bytef*>(text.data());
+    z.avail_out = static_cast<uInt>(text.size());
+    inflate(&z, Z_FINISH);
+    text.resize(z.total_out);
+    inflateEnd(&z);
+    for (const char* op : {" l h", " re\n", " re "}) {
+      for (std::size_t m = text.find(op); m != std::string::npos; m = text.find(op, m + 1)) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+// A logo's blocks are drawn as few rectangles as cover them: four lines of
+// 30 full blocks are one, a gap makes two, and every cell is inked.
+TEST_F(SheetPdf, AdjacentBlocksAreOneRectangle) {
+  const std::string setup =
+      "\x1B@\x1B"
+      "0\x1B"
+      "C\x10\x1B"
+      "3\x18";
+  std::string solid = setup, gapped = setup;
+  for (int line = 0; line < 4; ++line) {
+    solid += std::string(30, '\xDB') + "\r\n";
+    gapped += std::string(10, '\xDB') + " " + std::string(19, '\xDB') + "\r\n";
+  }
+  const std::string one =
+      test::FileBytes(Write(Interpret(solid + "\x0C"), stock::TractorStock(), {}, "one.pdf"));
+  const std::string two =
+      test::FileBytes(Write(Interpret(gapped + "\x0C"), stock::TractorStock(), {}, "two.pdf"));
+  EXPECT_EQ(Subpaths(one), 1);
+  EXPECT_EQ(Subpaths(two), 2);
+  const GreyPicture picture = GreyPage(dir_ / "one.pdf", 72, dir_.path());
+  ASSERT_GT(picture.width, 0);
+  // 30 pica cells of 0.1 in. and 4 lines of 1/9 in., inside the 1/16 in. margin.
+  int blank = 0;
+  for (int y = 6; y < 4 + 32 - 1; ++y) {
+    for (int x = 6; x < 4 + 216 - 1 && x < picture.width; ++x) blank += picture.at(x, y) > 64;
+  }
+  EXPECT_EQ(blank, 0);
 }
 
 struct NoBoundary : pc::Boundary {
