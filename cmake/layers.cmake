@@ -18,7 +18,7 @@ set(VEP_LAYERS
     "disk:ui"
     "label:disk"
     "escp:pc"
-    "stock:base"
+    "stock:"
     "preview:escp stock host common"
     "program:label"
     "app:program preview terminal")

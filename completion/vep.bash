@@ -46,7 +46,7 @@ _vep() {
       return
       ;;
     --fit)
-      COMPREPLY=($(compgen -W 'shrink grow none' -- "$cur"))
+      COMPREPLY=($(compgen -W 'shrink grow each none' -- "$cur"))
       return
       ;;
     --survey)
@@ -94,7 +94,7 @@ _vep_preview() {
       return
       ;;
     --fit)
-      COMPREPLY=($(compgen -W 'shrink grow none' -- "$cur"))
+      COMPREPLY=($(compgen -W 'shrink grow each none' -- "$cur"))
       return
       ;;
     --dpi | --help | -h | --version | -V)

@@ -20,9 +20,12 @@ packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev libasound2-dev
 # libdsk-utils, libarchive-tools, zip, gzip, bzip2, xz-utils: the tests make
 # such images. libjsoncpp-dev reads the JSON catalogue back, poppler-utils the
 # PDFs. glabels-data adds its templates as stocks (optional when running).
+# cups-filters-core-drivers: the pdftopdf filter of the test queues that print
+# PDF as a real queue does, fitting it to their paper unless the job says
+# otherwise.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon
                libdsk-utils libarchive-tools zip gzip bzip2 xz-utils
-               libjsoncpp-dev glabels-data poppler-utils)
+               libjsoncpp-dev glabels-data poppler-utils cups-filters-core-drivers)
 
 case "${1:-}" in
   --tests) packages+=("${test_packages[@]}") ;;

@@ -65,7 +65,13 @@ TEST_F(Command, StockListPrintsTheStocksDisketteLabelsFirst) {
   EXPECT_EQ(list.status, 0) << list.err;
   EXPECT_EQ(list.out.rfind("tractor ", 0), 0u) << list.out;
   EXPECT_LT(list.out.find("Avery 5196"), list.out.find("Hama 50465")) << list.out;
-  EXPECT_EQ(list.err, "");
+  // Nothing on standard error but a line for each template of the database
+  // that is left out (Zweckform 3490 has x0="").
+  std::istringstream err(list.err);
+  for (std::string line; std::getline(err, line);) {
+    EXPECT_EQ(line.rfind("vep: the template '", 0), 0u) << line;
+    EXPECT_NE(line.find("' cannot be used: "), std::string::npos) << line;
+  }
 }
 
 // Avery 5196's other names are built in; a gLabels database that has them
@@ -78,8 +84,72 @@ TEST_F(Command, StockListNamesTheOtherNamesOfAvery5196OnceEach) {
     const std::size_t at = list.out.find("\n" + name + " ");
     ASSERT_NE(at, std::string::npos) << name << "\n" << list.out;
     EXPECT_EQ(list.out.find("\n" + name + " ", at + 1), std::string::npos) << name;
-    EXPECT_LT(at, list.out.find("Hama 50465")) << "with the diskette labels built in";
+    const std::size_t other = list.out.find("Address");  // the first stock for no diskettes
+    if (other != std::string::npos) {
+      EXPECT_LT(at, other) << "with the diskette labels";
+    }
   }
+}
+
+TEST_F(Command, StockListOfAWordShowsOnlyTheStocksThatHoldIt) {
+  const Outcome list = Vep("--stock=list=SL121");
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "SheetLabels SL121      US Letter      9 labels 69.8x69.8mm Diskette labels, as\n"
+            "                                                           Avery 5196\n");
+  const Outcome none = Vep("--stock=list=no-such-word");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, "vep: no stock's name or description holds 'no-such-word'\n");
+}
+
+// A gLabels user's own templates are stocks too, and a template file names
+// one directly; a template with a field that is no length is left out, with
+// one line saying so where it matters.
+TEST_F(Command, AUsersOwnTemplatesAndTemplateFiles) {
+  const std::string folder = dir_ / "config/libglabels/templates";
+  std::filesystem::create_directories(folder);
+  const std::string file = folder + "/mine.template";
+  test::WriteFile(file, R"(<?xml version="1.0"?>
+<Glabels-templates>
+  <Template brand="Mine" part="D1" size="A4" description="My diskette labels">
+    <Label-rectangle id="0" width="70mm" height="70mm">
+      <Layout nx="2" ny="3" x0="10mm" y0="10mm" dx="80mm" dy="80mm"/>
+    </Label-rectangle>
+  </Template>
+  <Template brand="Mine" part="Bad" size="A4" description="Broken">
+    <Label-rectangle id="0" width="70mm" height="70mm">
+      <Layout nx="1" ny="1" x0="" y0="10mm"/>
+    </Label-rectangle>
+  </Template>
+</Glabels-templates>)");
+  const char* saved = std::getenv("XDG_CONFIG_HOME");
+  const std::string kept = saved != nullptr ? saved : "";
+  setenv("XDG_CONFIG_HOME", (dir_ / "config").c_str(), 1);
+  const Outcome list = Vep("--stock=list=mine");
+  const Outcome bad = Vep("--stock='Mine Bad' --printer=pdf:a.pdf");
+  saved != nullptr ? setenv("XDG_CONFIG_HOME", kept.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(list.status, 0) << list.err;
+  EXPECT_EQ(list.out,
+            "Mine D1                A4             6 labels 70x70mm     My diskette labels\n");
+  const std::string left_out =
+      "the template 'Mine Bad' of '" + file + "' cannot be used: a Layout's x0=\"\" is no length";
+  EXPECT_EQ(list.err, "vep: " + left_out + "\n");
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err.rfind("vep: " + left_out + "\n", 0), 0u) << bad.err;
+
+  std::filesystem::create_directory(dir_ / "DISK");
+  test::WriteFile(dir_ / "DISK/A.TXT", "x");
+  const Outcome first = Vep("--batch --stock=" + test::Quote(file) + " --printer=pdf:a.pdf DISK");
+  EXPECT_EQ(first.status, 0) << first.err;
+  EXPECT_NE(first.err.find("\nvep: Mine D1: 5 labels of this sheet left; --first=2 uses them\n"),
+            std::string::npos)
+      << first.err;
+  const Outcome named = Vep("--stock=" + test::Quote(file + "#Mine D2") + " --printer=pdf:a.pdf");
+  EXPECT_EQ(named.status, 2);
+  EXPECT_EQ(
+      named.err.rfind("vep: '" + file + "' holds no rectangular template named 'Mine D2'\n", 0), 0u)
+      << named.err;
 }
 
 TEST_F(Command, AWordThatIsNoOptionIsRefusedBeforeAnythingRuns) {

@@ -1,37 +1,28 @@
 #include "host/cups_printer.h"
 
 #include <cups/cups.h>
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
 #include <chrono>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/private_scheduler.h"
 
 namespace vep {
 namespace {
 
 namespace fs = std::filesystem;
 using pc::PrinterStatus;
+using test::PrivateScheduler;
+using test::QueuedJob;
 using ::testing::HasSubstr;
 
 constexpr const char* kCupsd = "/usr/sbin/cupsd";
-constexpr auto kPatience = std::chrono::seconds(15);
 
 struct NoBoundary : pc::Boundary {
   bool Step() override { return false; }
@@ -42,21 +33,6 @@ PrinterStatus Put(pc::CupsPrinter& cups, char byte) {
   return result.taken == 1 ? PrinterStatus::kAccepted : result.status;
 }
 
-void WriteFile(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-fs::path MakeTempDir() {
-  std::string name = "/tmp/vep-cups-XXXXXX";  // short: the socket path must fit sun_path
-  if (mkdtemp(name.data()) == nullptr) ADD_FAILURE() << "mkdtemp: " << std::strerror(errno);
-  return name;
-}
-
 // Every byte value, and the line ends and form feed a driver would rewrite.
 std::string AllByteValues() {
   std::string bytes;
@@ -64,185 +40,10 @@ std::string AllByteValues() {
   return bytes + "\r\n\f\r\n";
 }
 
-struct QueuedJob {
-  int id;
-  ipp_jstate_t state;
-  std::string format;
-};
-
-// A cupsd of the test's own. Its configuration, spool and logs live in a
-// temporary directory, it listens only on a socket there, and its queues print
-// through a backend that copies every job to a file named after the job's id,
-// so a test sees exactly the bytes that reached the printer. Queue "vep-test"
-// has a driver that replaces whatever it is given to filter, as a real
-// printer driver would rewrite ESC/P; "vep-closed" refuses jobs.
-class PrivateScheduler {
- public:
-  explicit PrivateScheduler(fs::path dir) : dir_(std::move(dir)) {
-    Configure();
-    Start();
-  }
-  ~PrivateScheduler() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-  PrivateScheduler(const PrivateScheduler&) = delete;
-  PrivateScheduler& operator=(const PrivateScheduler&) = delete;
-
-  std::string Socket() const { return dir_ / "cups.sock"; }
-  bool Running() const { return running_; }
-  std::string Log() const { return ReadFile(dir_ / "log/error_log"); }
-  std::string JobBytes(const std::string& queue, int job_id) const {
-    return ReadFile(dir_ / "out" / (queue + "." + std::to_string(job_id)));
-  }
-
-  // The finished jobs of a queue, oldest first, once there are `count` of them.
-  std::vector<QueuedJob> WaitForFinishedJobs(const std::string& queue, std::size_t count) const {
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    std::vector<QueuedJob> finished = Jobs(queue, CUPS_WHICHJOBS_COMPLETED);
-    while (finished.size() < count && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      finished = Jobs(queue, CUPS_WHICHJOBS_COMPLETED);
-    }
-    return finished;
-  }
-
-  // Every job the queue has, waiting, printing or done.
-  std::vector<QueuedJob> AllJobs(const std::string& queue) const {
-    return Jobs(queue, CUPS_WHICHJOBS_ALL);
-  }
-
-  // As `cupsreject QUEUE` would.
-  void RejectJobs(const std::string& queue) const {
-    http_t* http = Connect();
-    ipp_t* request = ippNewRequest(IPP_OP_CUPS_REJECT_JOBS);
-    std::string uri = "ipp://localhost/printers/" + queue;
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.c_str());
-    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
-                 cupsUser());
-    ippDelete(cupsDoRequest(http, request, "/admin/"));
-    EXPECT_LE(cupsLastError(), IPP_STATUS_OK_CONFLICTING) << cupsLastErrorString();
-    httpClose(http);
-  }
-
- private:
-  void Configure() const {
-    const std::string dir = dir_.string();
-    for (const char* sub :
-         {"spool/tmp", "cache", "state", "log", "out", "ppd", "bin/backend", "bin/filter"}) {
-      fs::create_directories(dir_ / sub);
-    }
-    // The driver runs as cupsd's unprivileged user, which must reach it.
-    fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                              fs::perms::others_read | fs::perms::others_exec);
-    fs::create_directory_symlink("/usr/lib/cups/daemon", dir_ / "bin/daemon");
-    WriteFile(dir_ / "cupsd.conf",
-              "Listen " + Socket() +
-                  "\nLogLevel debug\nBrowsing No\nWebInterface No\nDefaultAuthType None\n"
-                  "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-                  "<Policy default>\n  <Limit All>\n    Order deny,allow\n  </Limit>\n"
-                  "</Policy>\n");
-    WriteFile(dir_ / "cups-files.conf",
-              "FileDevice Yes\nServerRoot " + dir + "\nServerBin " + dir +
-                  "/bin\nDataDir /usr/share/cups\nRequestRoot " + dir + "/spool\nTempDir " + dir +
-                  "/spool/tmp\nCacheDir " + dir + "/cache\nStateDir " + dir + "/state\nErrorLog " +
-                  dir + "/log/error_log\nAccessLog " + dir + "/log/access_log\nPageLog " + dir +
-                  "/log/page_log\nPrintcap " + dir + "/printcap\n");
-    WriteFile(dir_ / "printers.conf", Queue("vep-test", true) + Queue("vep-closed", false));
-    WriteFile(dir_ / "ppd/vep-test.ppd",
-              "*PPD-Adobe: \"4.3\"\n*FormatVersion: \"4.3\"\n*FileVersion: \"1.0\"\n"
-              "*LanguageVersion: English\n*LanguageEncoding: ISOLatin1\n"
-              "*PCFileName: \"VEPTEST.PPD\"\n*Manufacturer: \"vep\"\n*Product: \"(vep test)\"\n"
-              "*ModelName: \"vep test driver\"\n*NickName: \"vep test driver\"\n"
-              "*ShortNickName: \"vep test driver\"\n"
-              "*cupsFilter: \"application/octet-stream 0 vep-rewrite\"\n"
-              "*cupsFilter: \"application/pdf 0 vep-rewrite\"\n"
-              "*OpenUI *PageSize: PickOne\n*DefaultPageSize: Label\n*PageSize Label/Label: \"\"\n"
-              "*CloseUI: *PageSize\n");
-    fs::path driver = dir_ / "bin/filter/vep-rewrite";
-    WriteFile(driver, "#!/bin/sh\necho 'rewritten by the driver'\n");
-    fs::permissions(driver, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
-                                fs::perms::others_read | fs::perms::others_exec);
-    // A backend that only its owner may run is run as its owner (root when the
-    // tests run as root), so it may write here.
-    fs::path backend = dir_ / "bin/backend/vepfile";
-    WriteFile(backend,
-              "#!/bin/sh\n"
-              "[ $# -eq 0 ] && { echo 'direct vepfile \"Unknown\" \"vep test output\"'; exit 0; }\n"
-              "out=\"${DEVICE_URI#vepfile:}.$1\"\n"
-              "if [ $# -ge 6 ]; then exec cat \"$6\" >\"$out\"; else exec cat >\"$out\"; fi\n");
-    fs::permissions(backend, fs::perms::owner_all);
-  }
-
-  std::string Queue(const std::string& name, bool accepting) const {
-    return "<Printer " + name + ">\nDeviceURI vepfile:" + (dir_ / "out" / name).string() +
-           "\nState Idle\nAccepting " + (accepting ? "Yes" : "No") + "\n</Printer>\n";
-  }
-
-  void Start() {
-    std::string conf = dir_ / "cupsd.conf";
-    std::string files = dir_ / "cups-files.conf";
-    std::string out = dir_ / "log/cupsd.out";
-    std::vector<char*> argv = {const_cast<char*>("cupsd"),
-                               const_cast<char*>("-f"),
-                               const_cast<char*>("-c"),
-                               conf.data(),
-                               const_cast<char*>("-s"),
-                               files.data(),
-                               nullptr};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    int rc = posix_spawn(&pid_, kCupsd, &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-      pid_ = -1;
-      return;
-    }
-    auto deadline = std::chrono::steady_clock::now() + kPatience;
-    while (!running_ && std::chrono::steady_clock::now() < deadline) {
-      if (http_t* http = Connect()) {
-        httpClose(http);
-        running_ = true;
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    }
-  }
-
-  http_t* Connect() const {
-    return httpConnect2(Socket().c_str(), 0, nullptr, AF_LOCAL, HTTP_ENCRYPTION_NEVER, 1, 1000,
-                        nullptr);
-  }
-
-  std::vector<QueuedJob> Jobs(const std::string& queue, int which) const {
-    std::vector<QueuedJob> found;
-    http_t* http = Connect();
-    if (http == nullptr) return found;
-    cups_job_t* jobs = nullptr;
-    int count = cupsGetJobs2(http, &jobs, queue.c_str(), 0, which);
-    for (int i = 0; i < count; ++i) {
-      found.push_back({jobs[i].id, jobs[i].state, jobs[i].format ? jobs[i].format : ""});
-    }
-    cupsFreeJobs(count, jobs);
-    httpClose(http);
-    std::sort(found.begin(), found.end(),
-              [](const QueuedJob& a, const QueuedJob& b) { return a.id < b.id; });
-    return found;
-  }
-
-  fs::path dir_;
-  pid_t pid_ = -1;
-  bool running_ = false;
-};
-
 // Points libcups at nothing but this test's own scheduler, or at none at all.
 class CupsPrinterTest : public ::testing::Test {
  protected:
-  void SetUp() override { dir_ = MakeTempDir(); }
+  void SetUp() override { dir_ = test::SchedulerDir(); }
   void TearDown() override {
     scheduler_.reset();
     cupsSetServer(nullptr);
@@ -440,14 +241,30 @@ TEST_F(CupsSchedulerTest, RunawayJobIsCutAtTheCapAndTheNextJobStartsAfresh) {
 namespace vep {
 namespace {
 
-// Labels on a sheet stock go to the queue as a PDF job, for its driver.
-TEST_F(CupsSchedulerTest, APdfGoesAsOneJobOfItsFormat) {
+// Labels on a sheet stock go to the queue as a PDF job, on the sheet's own
+// paper at its true size, whatever the queue's default paper.
+TEST_F(CupsSchedulerTest, APdfGoesAsOneJobOfItsFormatOnItsOwnPaper) {
+  struct Case {
+    pc::Paper paper;
+    const char* media;
+  };
+  const Case cases[] = {
+      {{612, 792}, "na_letter_8.5x11in"},
+      {{595.28, 841.89}, "iso_a4_210x297mm"},
+      {{70 * 72 / 25.4, 123.4 * 72 / 25.4}, "custom_70x123.4mm_70x123.4mm"},
+  };
   const std::string pdf = "%PDF-1.5\n% the labels\n%%EOF\n";
-  EXPECT_EQ(pc::SubmitPdfJob("vep-test", pdf), "");
-  auto jobs = scheduler_->WaitForFinishedJobs("vep-test", 1);
-  ASSERT_EQ(jobs.size(), 1u) << scheduler_->Log();
-  EXPECT_EQ(jobs[0].format, CUPS_FORMAT_PDF);
-  EXPECT_NE(pc::SubmitPdfJob("vep-no-such-queue", pdf), "");
+  for (const Case& c : cases) EXPECT_EQ(pc::SubmitPdfJob("vep-test", pdf, c.paper), "") << c.media;
+  auto jobs = scheduler_->WaitForFinishedJobs("vep-test", std::size(cases));
+  ASSERT_EQ(jobs.size(), std::size(cases)) << scheduler_->Log();
+  for (std::size_t i = 0; i < jobs.size(); ++i) {
+    SCOPED_TRACE(cases[i].media);
+    EXPECT_EQ(jobs[i].format, CUPS_FORMAT_PDF);
+    EXPECT_EQ(scheduler_->JobAttribute(jobs[i].id, "media"), cases[i].media);
+    EXPECT_EQ(scheduler_->JobAttribute(jobs[i].id, "print-scaling"), "none");
+    EXPECT_EQ(scheduler_->JobAttribute(jobs[i].id, "fit-to-page"), "false");
+  }
+  EXPECT_NE(pc::SubmitPdfJob("vep-no-such-queue", pdf, cases[0].paper), "");
 }
 
 }  // namespace

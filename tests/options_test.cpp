@@ -272,6 +272,11 @@ TEST(Options, AStockAndHowLabelsLieOnIt) {
   EXPECT_NEAR(r.options->placement.offset_y, -0.5 * stock::kPointsPerMm, 1e-9);
   EXPECT_FALSE(ParseOptions({}).options->stock.sheet()) << "tractor feed by default";
   EXPECT_TRUE(ParseOptions({"--stock=list"}).options->list_stocks);
+  EXPECT_TRUE(ParseOptions({"--stock=LIST"}).options->list_stocks);
+  EXPECT_FALSE(r.options->placement.margin) << "the template's own";
+  auto m = ParseOptions({"--stock=Avery 5196", "--printer=pdf:out.pdf", "--margin=3pt"});
+  ASSERT_TRUE(m.options) << m.error;
+  EXPECT_EQ(m.options->placement.margin, 3.0);
 }
 
 TEST(Options, SheetStocksAreRefusedWhereTheyCannotPrint) {
@@ -286,6 +291,8 @@ TEST(Options, SheetStocksAreRefusedWhereTheyCannotPrint) {
       {{"--stock=Hama 50465", "--printer=pdf:a.pdf", "--first=16"}, "holds 15 labels"},
       {{"--first=2", "--printer=pdf:a.pdf"}, "--first goes only with a sheet stock"},
       {{"--offset=2mm", "--printer=pdf:a.pdf"}, "--offset takes X,Y"},
+      {{"--margin=2", "--printer=pdf:a.pdf"}, "--margin takes a length"},
+      {{"--stock=Avery\x1B[2J", "--printer=pdf:a.pdf"}, "no stock is named 'Avery'$'\\033''[2J'"},
   };
   for (const Case& c : cases) {
     auto r = ParseOptions(c.args);

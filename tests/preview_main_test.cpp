@@ -1,5 +1,6 @@
 // Runs the vep-preview program and checks its files, messages and exit status.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -11,7 +12,6 @@
 #include <vector>
 
 #include "support/pdf_reading.h"
-
 #include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
@@ -56,6 +56,29 @@ class PreviewProgram : public ::testing::Test {
   fs::path dir_ = temp_.path();
   fs::path stream_;
 };
+
+// A stream from a pipe, standard input or a FIFO is drawn as a file is; one
+// that holds no label says so and fails.
+TEST_F(PreviewProgram, ReadsAStreamFromAPipe) {
+  const fs::path fifo = dir_ / "fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const std::string cases[] = {
+      "--output=" + (dir_ / "a").string() + " - <" + stream_.string(),
+      "--output=" + (dir_ / "b").string() + " " + fifo.string(),
+  };
+  // The FIFO's writer waits for the reader.
+  ASSERT_EQ(std::system(("cat " + stream_.string() + " >" + fifo.string() + " &").c_str()), 0);
+  for (const std::string& args : cases) {
+    Outcome run = Preview(args);
+    EXPECT_EQ(run.status, 0) << args << "\n" << run.err;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2) << args << "\n" << run.out;
+  }
+  const fs::path blank = dir_ / "blank.prn";
+  std::ofstream(blank, std::ios::binary) << "\x1B@\r\n\r\n";
+  Outcome none = Preview("--output=" + (dir_ / "c").string() + " - <" + blank.string());
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.err, "vep-preview: -: nothing printed\n");
+}
 
 TEST_F(PreviewProgram, WritesOnePictureAPage) {
   const fs::path pictures = dir_ / "pictures";

@@ -1,5 +1,6 @@
 // Labels drawn as PDF, read back with poppler.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@
 #include "escp/escp_interpreter.h"
 #include "escp/page_printer.h"
 #include "pc/printer_port.h"
+#include "base/quote.h"
 #include "preview/mono_font.h"
 #include "preview/pdf_file.h"
 #include "preview/pdf_pages.h"
@@ -78,7 +80,7 @@ class SheetPdf : public ::testing::Test {
 
   static stock::Stock Stock(const std::string& name) {
     stock::Stock s;
-    EXPECT_EQ(stock::TakeStock(name, s), "");
+    EXPECT_EQ(stock::TakeStock(name, s, pc::Quote), "");
     return s;
   }
 
@@ -107,7 +109,7 @@ class EveryStock : public SheetPdf, public ::testing::WithParamInterface<StockCa
 TEST_P(EveryStock, EachLabelLiesInItsRectangleOnItsSheet) {
   const stock::Stock stock = Stock(GetParam().name);
   stock::Placement placement;
-  ASSERT_EQ(stock::TakeOffset(GetParam().offset, placement), "");
+  ASSERT_EQ(stock::TakeOffset(GetParam().offset, placement, pc::Quote), "");
   const int per_sheet = static_cast<int>(stock.labels.size());
   const int count = 2 * per_sheet + 1;
   const std::string pdf = Write(Interpret(Labels(count)), stock, placement);
@@ -191,7 +193,15 @@ TEST_F(SheetPdf, WidePrintIsShrunkToFitOrClipped) {
   const std::vector<Word> shrunk = Words(Write(pages, stock, {}, "shrink.pdf"));
   ASSERT_EQ(shrunk.size(), 1u);
   EXPECT_TRUE(Inside(shrunk[0], stock.labels[0]));
-  EXPECT_NEAR(shrunk[0].x1 - shrunk[0].x0, stock.labels[0].width - 9, 0.5);
+  // Inside the template's markup margin of 3.175 mm.
+  EXPECT_NEAR(shrunk[0].x1 - shrunk[0].x0, stock.labels[0].width - 2 * 3.175 * stock::kPointsPerMm,
+              0.5);
+  EXPECT_NEAR(shrunk[0].x0, stock.labels[0].x + 3.175 * stock::kPointsPerMm, 0.5);
+  stock::Placement margin;
+  margin.margin = 9;
+  const std::vector<Word> within = Words(Write(pages, stock, margin, "margin.pdf"));
+  ASSERT_EQ(within.size(), 1u);
+  EXPECT_NEAR(within[0].x1 - within[0].x0, stock.labels[0].width - 18, 0.5) << "--margin=9pt";
   stock::Placement none;
   none.fit = stock::Fit::kNone;
   const std::vector<Word> clipped = Words(Write(pages, stock, none, "none.pdf"));
@@ -278,17 +288,18 @@ TEST_F(SheetPdf, RulesJoinWithoutGaps) {
   EXPECT_NEAR(best_run, 42 * 63 * 300 / 1080, 3) << "row " << best_row;
 }
 
-// --outlines strokes every rectangle of the sheet, used or not, where the
-// offset puts it, and nothing else: the pictures with and without differ
-// only along the rectangles' edges, and every edge is inked only with them.
+// --outlines strokes every label of the sheet, used or not, where the offset
+// puts it, with the template's rounded corners, and nothing else: the
+// pictures with and without differ only along the outlines, and every
+// outline is inked only with them.
 TEST_F(SheetPdf, OutlinesInkTheLabelRectanglesAndNothingElse) {
   const stock::Stock stock = Stock("Avery 7664");
   const std::vector<escp::Page> pages = Interpret(Labels(3));
   stock::Placement plain;
-  ASSERT_EQ(stock::TakeOffset("1mm,2mm", plain), "");
+  ASSERT_EQ(stock::TakeOffset("1mm,2mm", plain, pc::Quote), "");
   stock::Placement outlined = plain;
   outlined.outlines = true;
-  constexpr int kDpi = 288;  // the 0.5 pt line is 2 pixels wide
+  constexpr int kDpi = 288;  // the 0.25 pt line is a pixel wide
   constexpr double kScale = kDpi / 72.0;
   const GreyPicture without = GreyPage(Write(pages, stock, plain, "plain.pdf"), kDpi, dir_.path());
   const GreyPicture with = GreyPage(Write(pages, stock, outlined, "lined.pdf"), kDpi, dir_.path());
@@ -300,14 +311,20 @@ TEST_F(SheetPdf, OutlinesInkTheLabelRectanglesAndNothingElse) {
     const stock::Rect s = stock::Shifted(r, plain);
     edges.push_back({s.x * kScale, s.y * kScale, s.width * kScale, s.height * kScale});
   }
+  // The template's corners are rounded (2.5 mm): how far a point lies from the
+  // outline of a rectangle with such corners, in pixels.
+  const double k = stock.corner * kScale;
+  ASSERT_GT(k, 20);
+  auto from_outline = [&](const stock::Rect& e, double x, double y) {
+    const double qx = std::abs(x - e.x - e.width / 2) - (e.width / 2 - k);
+    const double qy = std::abs(y - e.y - e.height / 2) - (e.height / 2 - k);
+    const double outside = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0));
+    return std::abs(outside + std::min(std::max(qx, qy), 0.0) - k);
+  };
   constexpr double kNear = 2;
   auto on_an_edge = [&](double x, double y) {
     for (const stock::Rect& e : edges) {
-      const bool across = x > e.x - kNear && x < e.x + e.width + kNear;
-      const bool down = y > e.y - kNear && y < e.y + e.height + kNear;
-      const bool at_side = std::abs(x - e.x) < kNear || std::abs(x - e.x - e.width) < kNear;
-      const bool at_end = std::abs(y - e.y) < kNear || std::abs(y - e.y - e.height) < kNear;
-      if (across && down && (at_side || at_end)) return true;
+      if (from_outline(e, x, y) < kNear) return true;
     }
     return false;
   };
@@ -337,16 +354,118 @@ TEST_F(SheetPdf, OutlinesInkTheLabelRectanglesAndNothingElse) {
     inked_before += darkest(without, x, y, vertical) != 255;
   };
   for (const stock::Rect& e : edges) {
-    for (double t = 4; t < e.height - 4; t += 8) {
+    for (double t = k + 4; t < e.height - k - 4; t += 8) {
       for (double x : {e.x, e.x + e.width}) sample(x, e.y + t, true);
     }
-    for (double t = 4; t < e.width - 4; t += 8) {
+    for (double t = k + 4; t < e.width - k - 4; t += 8) {
       for (double y : {e.y, e.y + e.height}) sample(e.x + t, y, false);
     }
+    // The middle of each rounded corner.
+    for (double sx : {-1.0, 1.0}) {
+      for (double sy : {-1.0, 1.0}) {
+        const double cx = e.x + e.width / 2 + sx * (e.width / 2 - k);
+        const double cy = e.y + e.height / 2 + sy * (e.height / 2 - k);
+        sample(cx + sx * k * std::sqrt(0.5), cy + sy * k * std::sqrt(0.5), true);
+      }
+    }
   }
-  EXPECT_GT(samples, 8 * 4 * 50);
+  EXPECT_GT(samples, 8 * 4 * 40);
   EXPECT_EQ(faint, 0) << "of " << samples << " points on the edges";
   EXPECT_EQ(inked_before, 0) << "of " << samples << " points on the edges";
+}
+
+// Round labels are outlined as circles, not as their rectangles, and crop
+// marks stand outside the labels.
+TEST_F(SheetPdf, RoundOutlinesAndCropMarks) {
+  stock::Stock round;
+  round.name = "Round";
+  round.page_width = 144;
+  round.page_height = 144;
+  round.shape = stock::Shape::kRound;
+  round.labels = {{36, 36, 72, 72}};
+  round.layouts = {stock::Layout{1, 1, 36, 36, 0, 0}};
+  stock::Placement placement;
+  placement.outlines = true;
+  placement.crop_marks = true;
+  constexpr int kDpi = 288;
+  constexpr double kScale = kDpi / 72.0;
+  const GreyPicture drawn =
+      GreyPage(Write(Interpret(Labels(1)), round, placement, "round.pdf"), kDpi, dir_.path());
+  ASSERT_GT(drawn.width, 0);
+  auto inked = [&](double x, double y) {  // within a pixel of (x, y) points
+    int ink = 255;
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        ink = std::min<int>(
+            ink, drawn.at(static_cast<int>(x * kScale) + dx, static_cast<int>(y * kScale) + dy));
+      }
+    }
+    return ink < 160;
+  };
+  EXPECT_TRUE(inked(72, 36)) << "the circle's top";
+  EXPECT_TRUE(inked(36 + 36 * (1 - std::sqrt(0.5)), 36 + 36 * (1 - std::sqrt(0.5))))
+      << "the circle between top and left";
+  EXPECT_FALSE(inked(36.5, 36.5)) << "no corner of its rectangle";
+  EXPECT_FALSE(inked(40, 108)) << "no bottom edge of its rectangle";
+  EXPECT_TRUE(inked(36, 25)) << "a crop mark above the left edge";
+  EXPECT_TRUE(inked(120, 108)) << "a crop mark right of the bottom edge";
+}
+
+// The paths a PDF draws: the closed subpaths ("... l h", "re") of its content
+// streams, inflated.
+int Subpaths(const std::string& pdf) {
+  int count = 0;
+  for (std::size_t at = pdf.find("stream\n"); at != std::string::npos;
+       at = pdf.find("stream\n", at + 1)) {
+    if (at >= 3 && pdf.compare(at - 3, 3, "end") == 0) continue;
+    const std::size_t start = at + 7;
+    const std::size_t end = pdf.find("endstream", start);
+    z_stream z{};
+    if (inflateInit(&z) != Z_OK) continue;
+    std::string text(1 << 22, '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(pdf.data() + start));
+    z.avail_in = static_cast<uInt>(end - start);
+    z.next_out = reinterpret_cast<Bytef*>(text.data());
+    z.avail_out = static_cast<uInt>(text.size());
+    inflate(&z, Z_FINISH);
+    text.resize(z.total_out);
+    inflateEnd(&z);
+    for (const char* op : {" l h", " re\n", " re "}) {
+      for (std::size_t m = text.find(op); m != std::string::npos; m = text.find(op, m + 1)) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+// A logo's blocks are drawn as few rectangles as cover them: four lines of
+// 30 full blocks are one, a gap makes two, and every cell is inked.
+TEST_F(SheetPdf, AdjacentBlocksAreOneRectangle) {
+  const std::string setup =
+      "\x1B@\x1B"
+      "0\x1B"
+      "C\x10\x1B"
+      "3\x18";
+  std::string solid = setup, gapped = setup;
+  for (int line = 0; line < 4; ++line) {
+    solid += std::string(30, '\xDB') + "\r\n";
+    gapped += std::string(10, '\xDB') + " " + std::string(19, '\xDB') + "\r\n";
+  }
+  const std::string one =
+      test::FileBytes(Write(Interpret(solid + "\x0C"), stock::TractorStock(), {}, "one.pdf"));
+  const std::string two =
+      test::FileBytes(Write(Interpret(gapped + "\x0C"), stock::TractorStock(), {}, "two.pdf"));
+  EXPECT_EQ(Subpaths(one), 1);
+  EXPECT_EQ(Subpaths(two), 2);
+  const GreyPicture picture = GreyPage(dir_ / "one.pdf", 72, dir_.path());
+  ASSERT_GT(picture.width, 0);
+  // 30 pica cells of 0.1 in. and 4 lines of 1/9 in., inside the 1/16 in. margin.
+  int blank = 0;
+  for (int y = 6; y < 4 + 32 - 1; ++y) {
+    for (int x = 6; x < 4 + 216 - 1 && x < picture.width; ++x) blank += picture.at(x, y) > 64;
+  }
+  EXPECT_EQ(blank, 0);
 }
 
 struct NoBoundary : pc::Boundary {
@@ -433,6 +552,106 @@ TEST(SheetPdfBatch, TwoHundredDisksFillTwentyThreeSheets) {
   EXPECT_EQ(count("D001"), 1) << "the title of a folder's label is its name";
   EXPECT_EQ(count("D200"), 1);
   EXPECT_FALSE(std::filesystem::exists(pdf + ".part"));
+}
+
+struct SameWayCase {
+  const char* stock;
+  const char* test_name;
+};
+
+class EveryLabelTheSameWay : public ::testing::TestWithParam<SameWayCase> {};
+
+// The set-up the program sends before its first label, and again after a
+// disk that could not be read, moves no label: the same print lies in the
+// same place at the same size on every label of a run.
+TEST_P(EveryLabelTheSameWay, AsTheProgramPrintsThem) {
+  const std::string name = GetParam().stock;
+  if (name == "Avery 5160") {
+    if (std::string why = test::MissingTemplates(stock::kGlabelsTemplateDir, {name});
+        !why.empty()) {
+      GTEST_SKIP() << why;
+    }
+  }
+  stock::Stock stock;
+  ASSERT_EQ(stock::TakeStock(name, stock, pc::Quote), "");
+  test::TempDir dir;
+  std::string disks;
+  for (const char* disk : {"A", "B", "bad.img", "C"}) {
+    if (std::string(disk) == "bad.img") {
+      test::WriteFile(dir / disk, std::string(5000, '\x5A'));
+    } else {
+      std::filesystem::create_directory(dir / disk);
+      test::WriteFile(dir / disk + "/FILE.TXT", "x");
+    }
+    disks += " " + Quote(dir / disk);
+  }
+  const std::string pdf = dir / "labels.pdf";
+  Output("cd " + Quote(dir.path()) + " && " + Quote(VEP_BINARY) + " --batch --stock=" +
+         Quote(name) + " --printer=pdf:" + Quote(pdf) + disks + " 2>/dev/null");
+  std::vector<Word> heads;  // the word "Files" of each label's head line
+  for (const Word& w : Words(pdf)) {
+    if (w.text == "Files") heads.push_back(w);
+  }
+  ASSERT_EQ(heads.size(), 3u);
+  // On the tractor-feed stock each label is a page of its own.
+  auto rect = [&](std::size_t k) { return stock.sheet() ? stock.labels[k] : stock::Rect{}; };
+  for (std::size_t k = 0; k < heads.size(); ++k) {
+    SCOPED_TRACE("label " + std::to_string(k + 1));
+    EXPECT_EQ(heads[k].page, stock.sheet() ? 0 : static_cast<int>(k));
+    EXPECT_NEAR(heads[k].x0 - rect(k).x, heads[0].x0 - rect(0).x, 0.01);
+    EXPECT_NEAR(heads[k].y0 - rect(k).y, heads[0].y0 - rect(0).y, 0.01);
+    EXPECT_NEAR(heads[k].y1 - heads[k].y0, heads[0].y1 - heads[0].y0, 0.01) << "the same size";
+    EXPECT_NEAR(heads[k].x1 - heads[k].x0, heads[0].x1 - heads[0].x0, 0.01) << "the same size";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Stocks, EveryLabelTheSameWay,
+                         ::testing::Values(SameWayCase{"Avery 5196", "Avery5196"},
+                                           SameWayCase{"Avery 5160", "Avery5160Shrunk"},
+                                           SameWayCase{"tractor", "Tractor"}),
+                         [](const ::testing::TestParamInfo<SameWayCase>& param) {
+                           return std::string(param.param.test_name);
+                         });
+
+// The tractor-feed stock's pages are the labels themselves: at true size
+// unless --fit asks otherwise.
+TEST_F(SheetPdf, TractorLabelsKeepTheirTrueSizeUnlessAFitIsAsked) {
+  const std::string wide =
+      "\x1B@\x1B"
+      "C\x10\x12" +
+      std::string(40, 'W') + "\r\n\x0C";
+  const std::vector<escp::Page> pages = Interpret(wide);
+  const std::vector<Word> plain = Words(Write(pages, stock::TractorStock(), {}, "plain.pdf"));
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_NEAR((plain[0].x1 - plain[0].x0) / static_cast<double>(plain[0].text.size()), 7.2, 0.01)
+      << "pica at its true pitch, clipped by the page";
+  stock::Placement shrink;
+  shrink.fit = stock::Fit::kShrink;
+  const std::vector<Word> shrunk = Words(Write(pages, stock::TractorStock(), shrink, "fit.pdf"));
+  ASSERT_EQ(shrunk.size(), 1u);
+  EXPECT_NEAR(shrunk[0].x1 - shrunk[0].x0, stock::kTractorLabelWidth - 9, 0.5);
+}
+
+// --fit=each shrinks each label by its own scale; by default all by one.
+TEST_F(SheetPdf, OneScaleForAllUnlessEachIsAsked) {
+  const stock::Stock stock = Stock("Hama 50465");
+  const std::vector<escp::Page> pages = Interpret(
+      "\x1B@\x1B"
+      "0\x1B"
+      "C\x10\x12NARROW\r\n\x0C" +
+      std::string(78, 'W') + "\r\n\x0C");
+  auto height_of = [](const std::vector<Word>& words, const std::string& text) {
+    for (const Word& w : words) {
+      if (w.text == text) return w.y1 - w.y0;
+    }
+    return 0.0;
+  };
+  const std::vector<Word> one = Words(Write(pages, stock, {}, "one.pdf"));
+  EXPECT_NEAR(height_of(one, "NARROW"), height_of(one, std::string(78, 'W')), 0.01);
+  stock::Placement each;
+  each.fit = stock::Fit::kEach;
+  const std::vector<Word> own = Words(Write(pages, stock, each, "each.pdf"));
+  EXPECT_GT(height_of(own, "NARROW"), 1.5 * height_of(own, std::string(78, 'W')));
 }
 
 }  // namespace

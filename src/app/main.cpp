@@ -45,7 +45,15 @@ int main(int argc, char** argv) {
     return FinishStandardOutput("vep", 0);
   }
   if (options.list_stocks) {
-    Write(stdout, vep::stock::StockListText());
+    const vep::stock::StockList stocks = vep::stock::ListOfStocks(options.list_word, pc::Quote);
+    for (const std::string& warning : stocks.warnings) Write(stderr, "vep: " + warning + "\n");
+    const std::string& list = stocks.text;
+    if (list.empty()) {
+      Write(stderr,
+            "vep: no stock's name or description holds " + pc::Quote(options.list_word) + "\n");
+      return 1;
+    }
+    Write(stdout, list);
     return FinishStandardOutput("vep", 0);
   }
   for (const auto& [drive, path] : {std::pair{"A:", options.drive_a}, {"B:", options.drive_b}}) {

@@ -152,19 +152,34 @@ const OptionRow kOptions[] = {
      }},
     {"stock", 0, true, false, true,
      [](Options& o, const std::string& v) {
-       if (v != "list") return stock::TakeStock(v, o.stock);
+       std::optional<std::string> word = stock::ListWord(v);
+       if (!word) return stock::TakeStock(v, o.stock, pc::Quote);
        o.list_stocks = true;
+       o.list_word = *word;
        return std::string();
      }},
     {"fit", 0, true, false, true,
-     [](Options& o, const std::string& v) { return stock::TakeFit(v, o.placement.fit); }},
+     [](Options& o, const std::string& v) {
+       return stock::TakeFit(v, o.placement.fit, pc::Quote);
+     }},
     {"first", 0, true, false, false,
-     [](Options& o, const std::string& v) { return stock::TakeFirst(v, o.placement.first); }},
+     [](Options& o, const std::string& v) {
+       return stock::TakeFirst(v, o.placement.first, pc::Quote);
+     }},
     {"offset", 0, true, false, true,
-     [](Options& o, const std::string& v) { return stock::TakeOffset(v, o.placement); }},
+     [](Options& o, const std::string& v) { return stock::TakeOffset(v, o.placement, pc::Quote); }},
+    {"margin", 0, true, false, true,
+     [](Options& o, const std::string& v) {
+       return stock::TakeMargin(v, o.placement.margin, pc::Quote);
+     }},
     {"outlines", 0, false, false, false,
      [](Options& o, const std::string&) {
        o.placement.outlines = true;
+       return std::string();
+     }},
+    {"crop-marks", 0, false, false, false,
+     [](Options& o, const std::string&) {
+       o.placement.crop_marks = true;
        return std::string();
      }},
     {"plain-rules", 0, false, true, false,
@@ -455,12 +470,17 @@ std::string UsageText() {
          "                           (with a sheet stock lp: sends PDF jobs, png: sheets)\n"
          "  --printer-timeout=SECONDS  how long a printer may refuse a byte (default 5)\n"
          "  --stock=NAME             what labels are on: tractor (default) or a sheet\n"
-         "                           such as \"Avery 5196\"; --stock=list lists them\n"
-         "  --fit=shrink|grow|none   shrink a label's print to fit (default), also\n"
-         "                           enlarge it, or keep its true size and clip it\n"
+         "                           such as \"Avery 5196\"; --stock=list lists them,\n"
+         "                           --stock=list=WORD those that hold WORD\n"
+         "  --fit=shrink|grow|each|none  how a label's print fits: all shrunk by one\n"
+         "                           scale (the default on sheets), also enlarged, each\n"
+         "                           by its own, or true size, clipped (tractor default)\n"
          "  --first=N                start on label N of the first sheet\n"
-         "  --offset=X,Y             shift the drawing, in mm or in (as in 1.5mm,-0.5mm)\n"
+         "  --offset=X,Y             shift the drawing, in mm, in or pt (as in 1.5mm,0)\n"
+         "  --margin=LENGTH          keep the print this far inside each label (default:\n"
+         "                           the template's markup margin, else 1/16 in.)\n"
          "  --outlines               draw the outlines of the labels\n"
+         "  --crop-marks             draw crop marks beside the labels of a sheet\n"
          "  --mono                   a monochrome display (also when NO_COLOR is set)\n"
          "  --color                  colours even where NO_COLOR or the configuration\n"
          "                           file says otherwise\n"

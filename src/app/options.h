@@ -54,6 +54,7 @@ struct Options {
   stock::Stock stock = stock::TractorStock();
   stock::Placement placement;
   bool list_stocks = false;  // --stock=list: show the stocks and exit
+  std::string list_word;     // --stock=list=WORD: only those that hold WORD
 };
 
 struct OptionsResult {

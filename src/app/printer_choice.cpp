@@ -54,8 +54,10 @@ std::unique_ptr<pc::PrinterSink> OpenDrawingPrinter(const Options& options, cons
           options.batch ? preview::PdfPages::Renew::kAtClose
                         : preview::PdfPages::Renew::kAfterEveryJob);
     } else if (kind == "lp") {
-      drawer = std::make_unique<preview::PdfPages>(options.stock, options.placement,
-                                                   preview::CupsPdfJob(target));
+      // A batch's labels fill its sheets as they fill one PDF file.
+      drawer = std::make_unique<preview::PdfPages>(
+          options.stock, options.placement, preview::CupsPdfJob(target, options.stock),
+          options.batch ? preview::PdfPages::Renew::kAtClose : preview::PdfPages::Renew::kEachJob);
     } else if (options.stock.sheet()) {
       drawer = std::make_unique<preview::SheetPictures>(target, preview::kDefaultDpi, options.stock,
                                                         options.placement);
@@ -69,8 +71,10 @@ std::unique_ptr<pc::PrinterSink> OpenDrawingPrinter(const Options& options, cons
   }
 }
 
-std::string ClosingLines(const std::string& labels, const std::string& lost) {
-  return "vep: " + labels + "\n" + (lost.empty() ? "" : "vep: " + lost + "\n");
+std::string ClosingLines(const std::string& labels, const std::string& remark,
+                         const std::string& lost) {
+  return "vep: " + labels + "\n" + (remark.empty() ? "" : "vep: " + remark + "\n") +
+         (lost.empty() ? "" : "vep: " + lost + "\n");
 }
 
 // Whether the path lies in /dev, where only devices and FIFOs are printers:
@@ -145,6 +149,11 @@ std::string FinishPrinting(pc::PrinterPort& port) {
   return PrinterReport(port);
 }
 
+std::string PrinterRemark(const pc::PrinterSink& sink) {
+  const auto* drawing = dynamic_cast<const escp::PagePrinter*>(&sink);
+  return drawing != nullptr ? drawing->drawer().Remark() : "";
+}
+
 std::string PrinterReport(const pc::PrinterPort& port) {
   return PrinterReport(port.DroppedBytes(), port.LastFailure(), port.sink());
 }
@@ -160,13 +169,13 @@ std::string PrinterReport(std::uint64_t dropped, pc::PrinterStatus last_failure,
 }
 
 std::string ClosingReport(const pc::PrinterPort& port, std::optional<std::uint64_t> before) {
-  return ClosingLines(LabelsReport(port, before), PrinterReport(port));
+  return ClosingLines(LabelsReport(port, before), PrinterRemark(port.sink()), PrinterReport(port));
 }
 
 std::string ClosingReport(std::uint64_t labels, std::uint64_t dropped,
                           pc::PrinterStatus last_failure, const pc::PrinterSink& sink,
                           std::optional<std::uint64_t> before) {
-  return ClosingLines(LabelsReport(labels, sink, before),
+  return ClosingLines(LabelsReport(labels, sink, before), PrinterRemark(sink),
                       PrinterReport(dropped, last_failure, sink));
 }
 

@@ -31,6 +31,10 @@ std::string ClosingReport(std::uint64_t labels, std::uint64_t dropped,
                           pc::PrinterStatus last_failure, const pc::PrinterSink& sink,
                           std::optional<std::uint64_t> before);
 
+// What the printer has to tell once it is closed, as a sheet of labels left
+// partly used; empty when nothing.
+std::string PrinterRemark(const pc::PrinterSink& sink);
+
 // Every way out of a run that prints ends here: the printer sends what it
 // still holds (a CUPS job in hand), and the report says what never arrived.
 std::string FinishPrinting(pc::PrinterPort& port);

@@ -22,6 +22,9 @@ class PageDrawer {
   virtual bool Holds() const { return false; }
   // Where the pages go, for messages.
   virtual std::string Name() const = 0;
+  // What the user should know of the pages drawn once printing is over; empty
+  // when nothing.
+  virtual std::string Remark() const { return ""; }
 };
 
 }  // namespace vep::escp

@@ -30,6 +30,7 @@ class PagePrinter : public pc::PrinterSink {
   void EndJob() override;
   void Close() override;
 
+  const PageDrawer& drawer() const { return *drawer_; }
   long pages() const { return pages_; }
 
  private:

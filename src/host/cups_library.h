@@ -9,11 +9,12 @@ namespace pc {
 // The functions of libcups that the CUPS printer calls.
 // clang-format off
 #define VEP_CUPS_FUNCTIONS(X) \
-  X(cupsCancelDestJob) X(cupsCopyDestInfo) X(cupsCreateDestJob) X(cupsEncryption) \
-  X(cupsFinishDestDocument) X(cupsFreeDestInfo) X(cupsFreeDests) X(cupsGetNamedDest) \
-  X(cupsGetOption) X(cupsLastError) X(cupsLastErrorString) X(cupsServer) \
-  X(cupsStartDestDocument) X(cupsWriteRequestData) X(httpClose) X(httpConnect2) \
-  X(httpSetTimeout) X(ippErrorString) X(ippPort)
+  X(cupsAddOption) X(cupsCancelDestJob) X(cupsCopyDestInfo) X(cupsCreateDestJob) \
+  X(cupsEncryption) X(cupsFinishDestDocument) X(cupsFreeDestInfo) X(cupsFreeDests) \
+  X(cupsFreeOptions) X(cupsGetNamedDest) X(cupsGetOption) X(cupsLastError) \
+  X(cupsLastErrorString) X(cupsServer) X(cupsStartDestDocument) X(cupsWriteRequestData) \
+  X(httpClose) X(httpConnect2) X(httpSetTimeout) X(ippErrorString) X(ippPort) \
+  X(pwgMediaForSize)
 // clang-format on
 
 // libcups, loaded when a CUPS printer is first asked for: a run that prints

@@ -1,6 +1,9 @@
 #include "host/cups_printer.h"
 
+#include <cmath>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "base/quote.h"
 
@@ -33,6 +36,29 @@ struct DestInfoFree {
   void operator()(cups_dinfo_t* info) const { cups->cupsFreeDestInfo(info); }
 };
 using DestInfo = std::unique_ptr<cups_dinfo_t, DestInfoFree>;
+
+// A job's attributes, as lp's -o NAME=VALUE gives them.
+using JobOptions = std::vector<std::pair<std::string, std::string>>;
+
+class CupsOptions {
+ public:
+  CupsOptions(const CupsLibrary& cups, const JobOptions& options) : cups_(cups) {
+    for (const auto& [name, value] : options) {
+      count_ = cups_.cupsAddOption(name.c_str(), value.c_str(), count_, &options_);
+    }
+  }
+  ~CupsOptions() { cups_.cupsFreeOptions(count_, options_); }
+  CupsOptions(const CupsOptions&) = delete;
+  CupsOptions& operator=(const CupsOptions&) = delete;
+
+  int count() const { return count_; }
+  cups_option_t* options() const { return options_; }
+
+ private:
+  const CupsLibrary& cups_;
+  int count_ = 0;
+  cups_option_t* options_ = nullptr;
+};
 
 struct Verdict {
   PrinterStatus status;
@@ -98,7 +124,7 @@ bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_CONFLICTING
 // Sends the bytes as one job of this format; returns why CUPS did not take
 // it, or nothing when it did.
 std::string SubmitJob(const CupsLibrary* loaded, const std::string& queue, std::string_view bytes,
-                      const char* format) {
+                      const char* format, const JobOptions& job_options) {
   std::string error;
   if (loaded == nullptr) {
     LoadCupsLibrary(error);
@@ -113,8 +139,9 @@ std::string SubmitJob(const CupsLibrary* loaded, const std::string& queue, std::
   if (!info) return "the queue did not describe itself (" + CupsSaid(cups) + ")";
 
   int job_id = 0;
-  if (!Succeeded(cups.cupsCreateDestJob(http.get(), dest.get(), info.get(), &job_id, kJobTitle, 0,
-                                        nullptr))) {
+  const CupsOptions options(cups, job_options);
+  if (!Succeeded(cups.cupsCreateDestJob(http.get(), dest.get(), info.get(), &job_id, kJobTitle,
+                                        options.count(), options.options()))) {
     return "the job was refused (" + CupsSaid(cups) + ")";
   }
   bool sent = cups.cupsStartDestDocument(http.get(), dest.get(), info.get(), job_id, kJobTitle,
@@ -168,7 +195,7 @@ void CupsPrinter::Close() {
 
 void CupsPrinter::SendJob() {
   if (!job_.empty()) {
-    std::string error = SubmitJob(cups_, queue_, job_, CUPS_FORMAT_RAW);
+    std::string error = SubmitJob(cups_, queue_, job_, CUPS_FORMAT_RAW, {});
     if (!error.empty()) {
       last_error_ = error;
       lost_bytes_ += job_.size();
@@ -191,11 +218,25 @@ std::unique_ptr<CupsPrinter> OpenCupsPrinter(std::string queue, std::string& err
   return std::make_unique<CupsPrinter>(std::move(queue));
 }
 
-std::string SubmitPdfJob(const std::string& queue, std::string_view pdf) {
+std::string MediaName(const CupsLibrary& cups, Paper paper) {
+  constexpr double kHundredthsMmPerPoint = 2540.0 / 72.0;
+  const pwg_media_t* media =
+      cups.pwgMediaForSize(static_cast<int>(std::lround(paper.width * kHundredthsMmPerPoint)),
+                           static_cast<int>(std::lround(paper.height * kHundredthsMmPerPoint)));
+  return media != nullptr ? media->pwg : "";
+}
+
+std::string SubmitPdfJob(const std::string& queue, std::string_view pdf, Paper paper) {
   std::string error;
   const CupsLibrary* cups = LoadCupsLibrary(error);
   if (cups == nullptr) return error;
-  return SubmitJob(cups, queue, pdf, CUPS_FORMAT_PDF);
+  // The sheet's own paper at its true size, as `lp -o media=A4` prints it;
+  // a queue would otherwise fit the page to its default paper's printable
+  // area, and no label would land on its sticker.
+  const std::string media = MediaName(*cups, paper);
+  if (media.empty()) return "CUPS has no paper name for a page of this size";
+  return SubmitJob(cups, queue, pdf, CUPS_FORMAT_PDF,
+                   {{"media", media}, {"print-scaling", "none"}, {"fit-to-page", "false"}});
 }
 
 }  // namespace pc

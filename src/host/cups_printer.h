@@ -56,8 +56,19 @@ class CupsPrinter : public PrinterSink {
 // scheduler does not answer or has no such queue.
 std::unique_ptr<CupsPrinter> OpenCupsPrinter(std::string queue, std::string& error);
 
-// A PDF as one job of the queue, which its driver prints on any printer;
-// why CUPS did not take it, or empty when it did.
-std::string SubmitPdfJob(const std::string& queue, std::string_view pdf);
+// A page size in points.
+struct Paper {
+  double width = 0;
+  double height = 0;
+};
+
+// The PWG name CUPS gives paper of this size: "na_letter_8.5x11in",
+// "iso_a4_210x297mm", else "custom_WxHmm_WxHmm"; empty for no size.
+std::string MediaName(const CupsLibrary& cups, Paper paper);
+
+// A PDF as one job of the queue, which its driver prints on any printer, on
+// paper of this size at the PDF's true size; why CUPS did not take it, or
+// empty when it did.
+std::string SubmitPdfJob(const std::string& queue, std::string_view pdf, Paper paper);
 
 }  // namespace pc

@@ -13,13 +13,13 @@ namespace vep::preview {
 // sheets and as PDF.
 // clang-format off
 #define VEP_CAIRO_FUNCTIONS(X) \
-  X(cairo_clip) X(cairo_create) X(cairo_destroy) X(cairo_fill) X(cairo_font_extents) \
+  X(cairo_arc) X(cairo_clip) X(cairo_close_path) X(cairo_create) X(cairo_destroy) X(cairo_fill) X(cairo_font_extents) \
   X(cairo_font_face_destroy) X(cairo_font_options_create) X(cairo_font_options_destroy) \
   X(cairo_font_options_set_hint_metrics) X(cairo_font_options_set_hint_style) \
   X(cairo_ft_font_face_create_for_pattern) X(cairo_image_surface_create) \
   X(cairo_image_surface_get_data) X(cairo_image_surface_get_height) \
   X(cairo_image_surface_get_stride) X(cairo_image_surface_get_width) X(cairo_matrix_init_scale) \
-  X(cairo_move_to) X(cairo_paint) X(cairo_pdf_surface_create_for_stream) \
+  X(cairo_line_to) X(cairo_move_to) X(cairo_new_sub_path) X(cairo_paint) X(cairo_pdf_surface_create_for_stream) \
   X(cairo_pdf_surface_set_metadata) X(cairo_pdf_surface_set_size) X(cairo_rectangle) \
   X(cairo_restore) X(cairo_save) X(cairo_scale) X(cairo_set_font_face) X(cairo_set_font_matrix) \
   X(cairo_set_font_options) X(cairo_set_font_size) X(cairo_set_line_width) \

@@ -11,24 +11,25 @@ namespace {
 
 class CupsJob : public PdfOutput {
  public:
-  explicit CupsJob(std::string queue) : queue_(std::move(queue)) {}
+  CupsJob(std::string queue, pc::Paper paper) : queue_(std::move(queue)), paper_(paper) {}
   void Deliver(const std::string& pdf) override {
     if (pdf.empty()) return;
-    if (std::string error = pc::SubmitPdfJob(queue_, pdf); !error.empty()) {
+    if (std::string error = pc::SubmitPdfJob(queue_, pdf, paper_); !error.empty()) {
       throw PreviewError(Name() + ": " + error);
     }
   }
   std::string Name() const override { return "lp:" + queue_; }
-  bool PerJob() const override { return true; }
 
  private:
   std::string queue_;
+  pc::Paper paper_;
 };
 
 }  // namespace
 
-std::unique_ptr<PdfOutput> CupsPdfJob(std::string queue) {
-  return std::make_unique<CupsJob>(std::move(queue));
+std::unique_ptr<PdfOutput> CupsPdfJob(std::string queue, const stock::Stock& stock) {
+  return std::make_unique<CupsJob>(std::move(queue),
+                                   pc::Paper{stock.page_width, stock.page_height});
 }
 
 }  // namespace vep::preview

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <map>
 #include <string>
 #include <tuple>
@@ -39,21 +40,47 @@ struct Box {
   double x, y, w, h;
 };
 
-// Adds a rectangle; one that continues the last on its right, as the cells of
-// a rule do, lengthens it instead, so that a rule is one rectangle.
+// The rectangles of one fill. Filled, they are drawn as few rectangles as
+// cover the same area: each run of neighbours along a row made one, then each
+// stack of equal runs, so a logo's blocks and a rule are a handful of
+// rectangles, not one a character cell.
 class Boxes {
  public:
-  void Add(const Box& b) {
-    if (!boxes_.empty()) {
-      Box& last = boxes_.back();
-      if (b.y == last.y && b.h == last.h && b.x >= last.x && b.x <= last.x + last.w + 1e-9) {
-        last.w = std::max(last.w, b.x + b.w - last.x);
-        return;
+  void Add(const Box& b) { boxes_.push_back(b); }
+
+  std::vector<Box> Merged() const {
+    constexpr double kTouch = 1e-9;
+    std::vector<Box> boxes = boxes_;
+    std::sort(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
+      return std::tie(a.y, a.h, a.x) < std::tie(b.y, b.h, b.x);
+    });
+    std::vector<Box> rows;
+    for (const Box& b : boxes) {
+      if (!rows.empty()) {
+        Box& last = rows.back();
+        if (b.y == last.y && b.h == last.h && b.x <= last.x + last.w + kTouch) {
+          last.w = std::max(last.w, b.x + b.w - last.x);
+          continue;
+        }
       }
+      rows.push_back(b);
     }
-    boxes_.push_back(b);
+    std::sort(rows.begin(), rows.end(), [](const Box& a, const Box& b) {
+      return std::tie(a.x, a.w, a.y) < std::tie(b.x, b.w, b.y);
+    });
+    std::vector<Box> stacks;
+    for (const Box& b : rows) {
+      if (!stacks.empty()) {
+        Box& last = stacks.back();
+        if (b.x == last.x && b.w == last.w && b.y <= last.y + last.h + kTouch) {
+          last.h = std::max(last.h, b.y + b.h - last.y);
+          continue;
+        }
+      }
+      stacks.push_back(b);
+    }
+    return stacks;
   }
-  const std::vector<Box>& all() const { return boxes_; }
 
  private:
   std::vector<Box> boxes_;
@@ -155,14 +182,18 @@ void ShowRun(cairo_t* cr, const MonoFont& font, const Run& run) {
 
 }  // namespace
 
-PrintExtent ExtentOf(const escp::Page& page) {
-  PrintExtent extent;
+stock::Content ExtentOf(const escp::Page& page) {
+  int top = std::numeric_limits<int>::max();
+  int right = 0;
+  int bottom = 0;
   for (const escp::Glyph& g : page.glyphs) {
     if (g.code == ' ') continue;
-    extent.width = std::max(extent.width, Points(g.x + g.width));
-    extent.height = std::max(extent.height, Points(g.y + g.height));
+    top = std::min(top, g.y);
+    right = std::max(right, g.x + g.width);
+    bottom = std::max(bottom, g.y + g.height);
   }
-  return extent;
+  if (bottom == 0) return {};
+  return {Points(top), Points(right), Points(bottom - top)};
 }
 
 void PaintPrint(cairo_t* cr, const MonoFont& font, const escp::Page& page,
@@ -192,7 +223,7 @@ void PaintPrint(cairo_t* cr, const MonoFont& font, const escp::Page& page,
   }
   ShowRun(cr, font, run);
   for (const auto& [key, boxes] : fills) {
-    for (const Box& b : boxes.all()) c.cairo_rectangle(cr, b.x, b.y, b.w, b.h);
+    for (const Box& b : boxes.Merged()) c.cairo_rectangle(cr, b.x, b.y, b.w, b.h);
     SetInk(c, cr, std::get<0>(key), std::get<1>(key));
     c.cairo_fill(cr);
   }

@@ -6,14 +6,10 @@
 
 namespace vep::preview {
 
-// How far the print of a page reaches, in points from the left margin and the
-// top of form: the right and bottom edges of its characters.
-struct PrintExtent {
-  double width = 0;
-  double height = 0;
-};
-
-PrintExtent ExtentOf(const escp::Page& page);
+// Where the print of a page lies: its characters from the left margin to
+// their right edge, and from the top of the first line that prints any to the
+// bottom of the last.
+stock::Content ExtentOf(const escp::Page& page);
 
 // Draws the print of a page with cairo, mapped by a transform: the characters
 // as real text in the monospaced face, at the pitch, size and colour the

@@ -39,6 +39,7 @@ struct Options {
   stock::Stock stock = stock::TractorStock();
   stock::Placement placement;
   bool list_stocks = false;
+  std::string list_word;
   bool help = false;
   bool version = false;
 };
@@ -47,6 +48,7 @@ constexpr std::string_view kUsage =
     "Usage: vep-preview [OPTION]... STREAMFILE\n"
     "Draws the labels of an Epson printer stream, one PNG picture a page,\n"
     "as DIR/label-001.png, label-002.png, ... after any labels already there.\n"
+    "STREAMFILE may be a pipe; - reads standard input.\n"
     "\n"
     "  --printer=fx|lq  a 9-pin FX or a 24-pin LQ printer (default: LQ when the\n"
     "                   stream holds LQ codes such as colours, else FX)\n"
@@ -54,12 +56,17 @@ constexpr std::string_view kUsage =
     "  --output=DIR     the folder for the pictures (default the current one)\n"
     "  --pdf=FILE       one PDF of the labels instead, with real text\n"
     "  --stock=NAME     what the labels are on: tractor (the default: one label\n"
-    "                   a page) or a sheet such as \"Avery 5196\"; list shows all\n"
-    "  --fit=shrink|grow|none  shrink the print to fit its label (the default), also\n"
-    "                   enlarge it, or keep its true size and clip it\n"
+    "                   a page) or a sheet such as \"Avery 5196\"; list shows all,\n"
+    "                   list=WORD those that hold WORD\n"
+    "  --fit=shrink|grow|each|none  how the print fits: all shrunk by one scale\n"
+    "                   (the default on sheets), also enlarged, each by its own,\n"
+    "                   or true size, clipped (the default on the tractor stock)\n"
     "  --first=N        start on label N of the first sheet\n"
-    "  --offset=X,Y     shift everything, in mm or in (as in 1.5mm,-0.5mm)\n"
+    "  --offset=X,Y     shift everything, in mm, in or pt (as in 1.5mm,0)\n"
+    "  --margin=LENGTH  keep the print this far inside each label (default: the\n"
+    "                   template's markup margin, else 1/16 in.)\n"
     "  --outlines       draw the outlines of the labels on the PDF\n"
+    "  --crop-marks     draw crop marks beside the labels of a sheet\n"
     "  -h, --help       show this text and exit\n"
     "  -V, --version    show the version and exit\n";
 
@@ -71,7 +78,19 @@ std::optional<int> Dpi(std::string_view text) {
   return dpi;
 }
 
-enum Code { kPrinter = 256, kDpi, kOutput, kPdf, kStock, kFit, kFirst, kOffset, kOutlines };
+enum Code {
+  kPrinter = 256,
+  kDpi,
+  kOutput,
+  kPdf,
+  kStock,
+  kFit,
+  kFirst,
+  kOffset,
+  kMargin,
+  kOutlines,
+  kCropMarks
+};
 
 constexpr option kLongOptions[] = {
     {"printer", required_argument, nullptr, kPrinter},
@@ -82,7 +101,9 @@ constexpr option kLongOptions[] = {
     {"fit", required_argument, nullptr, kFit},
     {"first", required_argument, nullptr, kFirst},
     {"offset", required_argument, nullptr, kOffset},
+    {"margin", required_argument, nullptr, kMargin},
     {"outlines", no_argument, nullptr, kOutlines},
+    {"crop-marks", no_argument, nullptr, kCropMarks},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
@@ -113,19 +134,25 @@ std::string TakeOption(int code, const std::string& value, Options& o) {
       o.pdf = value;
       return "";
     case kStock:
-      if (value == "list") {
+      if (std::optional<std::string> word = stock::ListWord(value)) {
         o.list_stocks = true;
+        o.list_word = *word;
         return "";
       }
-      return stock::TakeStock(value, o.stock);
+      return stock::TakeStock(value, o.stock, pc::Quote);
     case kFit:
-      return stock::TakeFit(value, o.placement.fit);
+      return stock::TakeFit(value, o.placement.fit, pc::Quote);
     case kFirst:
-      return stock::TakeFirst(value, o.placement.first);
+      return stock::TakeFirst(value, o.placement.first, pc::Quote);
     case kOffset:
-      return stock::TakeOffset(value, o.placement);
+      return stock::TakeOffset(value, o.placement, pc::Quote);
+    case kMargin:
+      return stock::TakeMargin(value, o.placement.margin, pc::Quote);
     case kOutlines:
       o.placement.outlines = true;
+      return "";
+    case kCropMarks:
+      o.placement.crop_marks = true;
       return "";
     default:
       if (value.empty()) return "--output needs a folder";
@@ -201,8 +228,10 @@ int Render(const Options& o, PrinterModel model, std::istream& in) {
   }
   printer.Close();
   if (!printer.LastError().empty()) return failed();
-  if (printer.pages() == 0)
+  if (printer.pages() == 0) {
     std::cerr << "vep-preview: " << pc::QuoteName(o.stream_file) << ": nothing printed\n";
+    return kExitRenderFailure;
+  }
   return 0;
 }
 
@@ -217,7 +246,17 @@ int Main(int argc, char** argv) {
     return 0;
   }
   if (options.list_stocks) {
-    std::cout << stock::StockListText();
+    const stock::StockList stocks = stock::ListOfStocks(options.list_word, pc::Quote);
+    for (const std::string& warning : stocks.warnings) {
+      std::cerr << "vep-preview: " << warning << "\n";
+    }
+    const std::string& list = stocks.text;
+    if (list.empty()) {
+      std::cerr << "vep-preview: no stock's name or description holds "
+                << pc::Quote(options.list_word) << "\n";
+      return kExitRenderFailure;
+    }
+    std::cout << list;
     return 0;
   }
   if (options.version) {
@@ -236,17 +275,25 @@ int Main(int argc, char** argv) {
               << ": is a folder, not a stream file\n";
     return kExitUsage;
   }
-  std::ifstream in(options.stream_file, std::ios::binary);
-  if (!in) {
-    std::cerr << "vep-preview: " << pc::QuoteName(options.stream_file) << ": "
-              << std::strerror(errno) << "\n";
-    return kExitUsage;
+  const bool from_stdin = options.stream_file == "-";
+  std::ifstream file;
+  if (!from_stdin) {
+    file.open(options.stream_file, std::ios::binary);
+    if (!file) {
+      std::cerr << "vep-preview: " << pc::QuoteName(options.stream_file) << ": "
+                << std::strerror(errno) << "\n";
+      return kExitUsage;
+    }
   }
-  // A FIFO is read once, so only a file is read first for LQ codes.
-  const bool lq_codes =
-      std::filesystem::is_regular_file(options.stream_file, error) && escp::UsesLqCommands(in);
-  in.clear();
-  in.seekg(0);
+  std::istream& in = from_stdin ? std::cin : file;
+  // A pipe or FIFO is read once, so only a file is read first for LQ codes;
+  // a seek back on a pipe would fail and leave nothing to read.
+  const bool probed = !from_stdin && std::filesystem::is_regular_file(options.stream_file, error);
+  const bool lq_codes = probed && escp::UsesLqCommands(in);
+  if (probed) {
+    in.clear();
+    in.seekg(0);
+  }
   const PrinterModel model =
       options.model.value_or(lq_codes ? PrinterModel::kLq : PrinterModel::kFx);
   if (lq_codes && model == PrinterModel::kFx) {

@@ -98,7 +98,6 @@ class File : public PdfOutput {
     }
   }
   std::string Name() const override { return path_; }
-  bool PerJob() const override { return false; }
 
  private:
   std::string path_;

@@ -5,6 +5,7 @@
 #include "preview/label_painter.h"
 #include "preview/preview_error.h"
 #include "preview/sheet_layout.h"
+#include "stock/sheet_options.h"
 
 namespace vep::preview {
 
@@ -34,7 +35,8 @@ std::string RenderPdf(const std::vector<escp::Page>& pages, const stock::Stock& 
       if (sheet >= 0) c.cairo_show_page(cr);
       if (!stock.sheet()) c.cairo_pdf_surface_set_size(surface, p.sheet_width, p.sheet_height);
       sheet = p.sheet;
-      if (placement.outlines) StrokeOutlines(c, cr, SheetOutlines(p, stock, placement));
+      if (placement.outlines) StrokeOutlines(c, cr, stock, SheetOutlines(p, stock, placement));
+      if (placement.crop_marks) StrokeCropMarks(c, cr, stock, placement);
     }
     PaintPrint(cr, font, *p.page, p.transform, p.label);
   }
@@ -67,7 +69,7 @@ void PdfPages::Draw(const escp::Page& page) {
 }
 
 void PdfPages::EndJob() {
-  if (!delivered_ && (output_->PerJob() || renew_ == Renew::kAfterEveryJob)) Deliver();
+  if (!delivered_ && renew_ != Renew::kAtClose) Deliver();
 }
 
 void PdfPages::Close() {
@@ -77,11 +79,14 @@ void PdfPages::Close() {
 void PdfPages::Deliver() {
   delivered_ = true;
   const std::string pdf = RenderPdf(pages_, stock_, placement_, first_slot_, font_);
-  if (output_->PerJob()) {
+  end_slot_ = first_slot_ + static_cast<int>(pages_.size());
+  if (renew_ == Renew::kEachJob) {
     pages_.clear();
-    first_slot_ = 0;  // each job starts on a fresh sheet
+    first_slot_ = 0;
   }
   output_->Deliver(pdf);
 }
+
+std::string PdfPages::Remark() const { return stock::SheetLeft(stock_, end_slot_); }
 
 }  // namespace vep::preview

@@ -18,9 +18,6 @@ class PdfOutput {
   // Throws PreviewError when the PDF cannot be delivered.
   virtual void Deliver(const std::string& pdf) = 0;
   virtual std::string Name() const = 0;
-  // True when each print job is a document of its own; else one document
-  // holds the whole run.
-  virtual bool PerJob() const = 0;
 };
 
 // Draws the labels as PDF on the stock: real text, exact rules, the labels
@@ -28,10 +25,16 @@ class PdfOutput {
 // When a document holds the whole run it can be made whole after every print
 // job, written anew (a file through a temporary one), so that it is complete
 // whenever the program stops; that costs a drawing of every label so far, so
-// a run without a user (a batch) makes it at Close() alone.
+// a run without a user (a batch) makes it at Close() alone. A print queue
+// takes a document a print job instead: the user takes the sheets out of the
+// printer, so the next job begins on a fresh sheet.
 class PdfPages : public escp::PageDrawer {
  public:
-  enum class Renew { kAfterEveryJob, kAtClose };
+  enum class Renew {
+    kAfterEveryJob,  // the whole run, made anew after every print job
+    kAtClose,        // the whole run, made once at the end
+    kEachJob,        // each print job a document of its own
+  };
 
   // Throws PreviewError when there is no monospaced font.
   PdfPages(stock::Stock stock, stock::Placement placement, std::unique_ptr<PdfOutput> output,
@@ -42,6 +45,8 @@ class PdfPages : public escp::PageDrawer {
   void Close() override;
   std::string Name() const override { return output_->Name(); }
   bool Holds() const override { return !delivered_; }
+  // The labels the last sheet made has left, and the --first that uses them.
+  std::string Remark() const override;
 
  private:
   void Deliver();
@@ -54,6 +59,7 @@ class PdfPages : public escp::PageDrawer {
   std::vector<escp::Page> pages_;
   bool delivered_ = true;
   int first_slot_;
+  int end_slot_ = 0;  // the slot after the last label made, from 0
 };
 
 // The PDF of these labels on the stock.

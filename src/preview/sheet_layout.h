@@ -31,7 +31,13 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<escp::Page>& pages,
 std::vector<stock::Rect> SheetOutlines(const PlacedLabel& label, const stock::Stock& stock,
                                        const stock::Placement& placement);
 
-// Strokes the outlines of labels, thin and grey.
-void StrokeOutlines(const CairoLibrary& c, cairo_t* cr, const std::vector<stock::Rect>& rects);
+// Strokes the outlines of labels in these rectangles as gLabels draws them,
+// 0.25 pt in black: rounded corners, circles, ellipses, a CD's hole.
+void StrokeOutlines(const CairoLibrary& c, cairo_t* cr, const stock::Stock& stock,
+                    const std::vector<stock::Rect>& rects);
+
+// Strokes a sheet's crop marks (stock::CropMarks), moved by the offset.
+void StrokeCropMarks(const CairoLibrary& c, cairo_t* cr, const stock::Stock& stock,
+                     const stock::Placement& placement);
 
 }  // namespace vep::preview

@@ -66,7 +66,10 @@ void SheetPictures::WriteSheet() {
   c.cairo_paint(cr);
   c.cairo_scale(cr, scale, scale);
   const std::vector<PlacedLabel> placed = PlaceLabels(sheet_, stock_, placement_, first_slot_);
-  if (placement_.outlines) StrokeOutlines(c, cr, SheetOutlines(placed.front(), stock_, placement_));
+  if (placement_.outlines) {
+    StrokeOutlines(c, cr, stock_, SheetOutlines(placed.front(), stock_, placement_));
+  }
+  if (placement_.crop_marks) StrokeCropMarks(c, cr, stock_, placement_);
   for (const PlacedLabel& p : placed) PaintPrint(cr, font_, *p.page, p.transform, p.label);
   c.cairo_destroy(cr);
   Image image = ToImage(c, surface);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <pugixml.hpp>
@@ -32,28 +33,86 @@ PaperSizes ReadPaperSizes(const fs::path& file) {
   return sizes;
 }
 
+// Some templates' names end in a blank ("749303-70001 ").
+std::string Trimmed(std::string_view text) {
+  const std::size_t start = text.find_first_not_of(" \t\n");
+  if (start == std::string_view::npos) return "";
+  return std::string(text.substr(start, text.find_last_not_of(" \t\n") - start + 1));
+}
+
 std::optional<double> Length(const pugi::xml_node& node, const char* name) {
   return ParseLength(node.attribute(name).value());
 }
 
-// The label rectangles of a template's Label-rectangle, every Layout of it.
-std::vector<Rect> Rectangles(const pugi::xml_node& label) {
-  std::vector<Rect> rects;
-  std::optional<double> w = Length(label, "width");
-  std::optional<double> h = Length(label, "height");
-  if (!w || !h || *w <= 0 || *h <= 0) return rects;
-  for (pugi::xml_node layout : label.children("Layout")) {
-    const int nx = layout.attribute("nx").as_int();
-    const int ny = layout.attribute("ny").as_int();
-    std::optional<double> x0 = Length(layout, "x0");
-    std::optional<double> y0 = Length(layout, "y0");
-    std::optional<double> dx = Length(layout, "dx");
-    std::optional<double> dy = Length(layout, "dy");
-    if (nx < 1 || ny < 1 || nx * ny > 1000 || !x0 || !y0) continue;
-    std::vector<Rect> grid = Grid(nx, ny, *x0, *y0, dx.value_or(0), dy.value_or(0), *w, *h);
-    rects.insert(rects.end(), grid.begin(), grid.end());
+// `name="value"` of a node, for the reason a template is left out.
+std::string Field(const pugi::xml_node& node, const char* name) {
+  return std::string(name) + "=\"" + node.attribute(name).value() + "\"";
+}
+
+// The outline of a template's labels and its size; nothing, with the
+// reason, when a field is missing or no length.
+bool ReadShape(const pugi::xml_node& label, Stock& stock, double& w, double& h, std::string& why) {
+  const std::string kind = label.name();
+  auto length = [&](const char* name, std::optional<double>& value) {
+    value = Length(label, name);
+    if (!value || *value <= 0) why = Field(label, name) + " is no length";
+  };
+  std::optional<double> width, height, radius;
+  if (kind == "Label-rectangle" || kind == "Label-ellipse") {
+    length("width", width);
+    length("height", height);
+    stock.shape = kind == "Label-rectangle" ? Shape::kRectangle : Shape::kEllipse;
+    stock.corner = Length(label, "round").value_or(0);
+  } else {
+    length("radius", radius);
+    stock.shape = kind == "Label-round" ? Shape::kRound : Shape::kCd;
+    if (why.empty()) width = Length(label, "width").value_or(2 * *radius);
+    if (why.empty()) height = Length(label, "height").value_or(2 * *radius);
+    stock.hole = Length(label, "hole").value_or(0);
   }
-  return rects;
+  if (!why.empty()) return false;
+  w = *width;
+  h = *height;
+  return true;
+}
+
+// The label rectangles of every Layout of a template's label, numbered as
+// gLabels numbers them; nothing, with the reason, when a field is missing or
+// no length.
+void ReadLayouts(const pugi::xml_node& label, double w, double h, Stock& stock, std::string& why) {
+  for (pugi::xml_node node : label.children("Layout")) {
+    Layout l;
+    l.nx = node.attribute("nx").as_int();
+    l.ny = node.attribute("ny").as_int();
+    std::optional<double> x0 = Length(node, "x0");
+    std::optional<double> y0 = Length(node, "y0");
+    if (l.nx < 1 || l.ny < 1 || l.nx * l.ny > 1000) {
+      why = "a Layout of " + Field(node, "nx") + " " + Field(node, "ny") + " has no labels";
+    }
+    if (!x0) why = "a Layout's " + Field(node, "x0") + " is no length";
+    if (!y0) why = "a Layout's " + Field(node, "y0") + " is no length";
+    if (!why.empty()) return;
+    l.x0 = *x0;
+    l.y0 = *y0;
+    l.dx = Length(node, "dx").value_or(0);
+    l.dy = Length(node, "dy").value_or(0);
+    std::vector<Rect> grid = Grid(l.nx, l.ny, l.x0, l.y0, l.dx, l.dy, w, h);
+    stock.labels.insert(stock.labels.end(), grid.begin(), grid.end());
+    stock.layouts.push_back(l);
+  }
+  if (stock.labels.empty()) why = "it has no Layout";
+  // Numbered as gLabels numbers them, whatever the order of the layouts: top
+  // to bottom, then left to right, so --first=N is the same sticker in both.
+  std::stable_sort(stock.labels.begin(), stock.labels.end(),
+                   [](const Rect& a, const Rect& b) { return a.y != b.y ? a.y < b.y : a.x < b.x; });
+}
+
+// The label node of a template: its one Label-rectangle, -round, -ellipse or -cd.
+pugi::xml_node LabelOf(const pugi::xml_node& tmpl) {
+  for (const char* kind : {"Label-rectangle", "Label-round", "Label-ellipse", "Label-cd"}) {
+    if (pugi::xml_node label = tmpl.child(kind)) return label;
+  }
+  return {};
 }
 
 std::optional<PaperSize> PageOf(const pugi::xml_node& tmpl, const PaperSizes& sizes) {
@@ -77,37 +136,61 @@ bool MentionsDiskettes(std::string text) {
 }
 
 // The templates of one file; those that are another's equal ("equiv") are
-// resolved against what was read so far, brand by brand.
-void ReadFile(const fs::path& file, const PaperSizes& sizes, std::vector<Stock>& stocks,
+// resolved against what was read so far, brand by brand. A name read before
+// is kept as it was.
+void ReadFile(const fs::path& file, const PaperSizes& sizes, Templates& found,
               std::map<std::string, std::size_t>& by_name) {
   pugi::xml_document doc;
   if (!doc.load_file(file.c_str())) return;
   for (pugi::xml_node tmpl : doc.child("Glabels-templates").children("Template")) {
-    const std::string brand = tmpl.attribute("brand").value();
-    const std::string part = tmpl.attribute("part").value();
+    const std::string brand = Trimmed(tmpl.attribute("brand").value());
+    const std::string part = Trimmed(tmpl.attribute("part").value());
     if (brand.empty() || part.empty()) continue;
     const std::string name = brand + " " + part;
+    if (by_name.count(name) != 0) continue;
     Stock stock;
+    std::string why;
     if (const char* equiv = tmpl.attribute("equiv").value(); *equiv != 0) {
-      auto it = by_name.find(brand + " " + equiv);
+      auto it = by_name.find(brand + " " + Trimmed(equiv));
       if (it == by_name.end()) continue;
-      stock = stocks[it->second];
+      stock = found.stocks[it->second];
     } else {
-      pugi::xml_node label = tmpl.child("Label-rectangle");
+      pugi::xml_node label = LabelOf(tmpl);
+      if (!label) continue;
       std::optional<PaperSize> page = PageOf(tmpl, sizes);
-      if (!label || !page) continue;
-      stock.labels = Rectangles(label);
-      if (stock.labels.empty()) continue;
+      if (!page) why = "its page " + Field(tmpl, "size") + " has no size";
+      double w = 0, h = 0;
+      if (why.empty() && ReadShape(label, stock, w, h, why)) ReadLayouts(label, w, h, stock, why);
+      if (!why.empty()) {
+        found.skipped.push_back({name, file.string(), why});
+        continue;
+      }
+      if (std::optional<double> margin = Length(label.child("Markup-margin"), "size")) {
+        stock.margin = *margin;
+      }
       stock.page_width = page->width;
       stock.page_height = page->height;
       stock.description = Description(tmpl);
       stock.diskette = MentionsDiskettes(stock.description);
     }
     stock.name = name;
-    if (by_name.count(name) != 0) continue;
-    by_name[name] = stocks.size();
-    stocks.push_back(std::move(stock));
+    by_name[name] = found.stocks.size();
+    found.stocks.push_back(std::move(stock));
   }
+}
+
+std::vector<fs::path> TemplateFiles(const std::string& dir) {
+  std::vector<fs::path> files;
+  std::error_code error;
+  if (!fs::is_directory(dir, error)) return files;
+  for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.ends_with("-templates.xml") || name.ends_with(".template")) {
+      files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 }  // namespace
@@ -126,20 +209,38 @@ std::optional<double> ParseLength(std::string_view text) {
   return std::nullopt;
 }
 
-std::vector<Stock> ReadGlabelsTemplates(const std::string& dir) {
-  std::vector<Stock> stocks;
-  std::error_code error;
-  if (!fs::is_directory(dir, error)) return stocks;
-  const PaperSizes sizes = ReadPaperSizes(fs::path(dir) / "paper-sizes.xml");
-  std::vector<fs::path> files;
-  for (const fs::directory_entry& entry : fs::directory_iterator(dir, error)) {
-    const std::string name = entry.path().filename().string();
-    if (name.ends_with("-templates.xml")) files.push_back(entry.path());
-  }
-  std::sort(files.begin(), files.end());
+Templates ReadTemplates(const std::vector<std::string>& dirs, const std::string& paper_dir) {
+  const PaperSizes sizes = ReadPaperSizes(fs::path(paper_dir) / "paper-sizes.xml");
+  Templates found;
   std::map<std::string, std::size_t> by_name;
-  for (const fs::path& file : files) ReadFile(file, sizes, stocks, by_name);
-  return stocks;
+  for (const std::string& dir : dirs) {
+    for (const fs::path& file : TemplateFiles(dir)) ReadFile(file, sizes, found, by_name);
+  }
+  return found;
+}
+
+Templates ReadTemplateFile(const std::string& file, const std::string& paper_dir) {
+  Templates found;
+  std::map<std::string, std::size_t> by_name;
+  ReadFile(file, ReadPaperSizes(fs::path(paper_dir) / "paper-sizes.xml"), found, by_name);
+  return found;
+}
+
+std::vector<Stock> ReadGlabelsTemplates(const std::string& dir) {
+  return ReadTemplates({dir}, dir).stocks;
+}
+
+std::vector<std::string> UserTemplateDirs() {
+  std::vector<std::string> dirs;
+  const char* config = std::getenv("XDG_CONFIG_HOME");
+  const char* home = std::getenv("HOME");
+  if (config != nullptr && *config == '/') {
+    dirs.push_back(std::string(config) + "/libglabels/templates");
+  } else if (home != nullptr && *home != 0) {
+    dirs.push_back(std::string(home) + "/.config/libglabels/templates");
+  }
+  if (home != nullptr && *home != 0) dirs.push_back(std::string(home) + "/.glabels");
+  return dirs;
 }
 
 }  // namespace vep::stock

@@ -1,22 +1,33 @@
 #include "stock/placement.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace vep::stock {
 
-Transform FitContent(double content_width, double content_height, const Rect& label,
-                     const Placement& placement) {
+Laying LayingOn(const Stock& stock, const Placement& placement) {
+  return {placement.fit.value_or(stock.sheet() ? Fit::kShrink : Fit::kNone),
+          placement.margin.value_or(stock.margin)};
+}
+
+double FitScale(const Content& content, const Rect& label, const Laying& laying) {
+  const Fit fit = laying.fit;
+  if (fit == Fit::kNone) return 1;
+  const double room_width = std::max(0.0, label.width - 2 * laying.margin);
+  const double room_height = std::max(0.0, label.height - 2 * laying.margin);
+  double fits = std::numeric_limits<double>::infinity();
+  if (content.width > 0) fits = std::min(fits, room_width / content.width);
+  if (content.height > 0) fits = std::min(fits, room_height / content.height);
+  return fit == Fit::kGrow ? fits : std::min(1.0, fits);
+}
+
+Transform PlaceContent(const Content& content, const Rect& label, const Placement& placement,
+                       const Laying& laying, double scale) {
   Transform t;
-  t.left = label.x + placement.margin + placement.offset_x;
-  t.top = label.y + placement.margin + placement.offset_y;
-  const double room_width = std::max(0.0, label.width - 2 * placement.margin);
-  const double room_height = std::max(0.0, label.height - 2 * placement.margin);
-  if (placement.fit == Fit::kNone || content_width <= 0 || content_height <= 0) {
-    t.clip = true;
-    return t;
-  }
-  const double fits = std::min(room_width / content_width, room_height / content_height);
-  t.scale = placement.fit == Fit::kGrow ? fits : std::min(1.0, fits);
+  t.scale = scale;
+  t.left = label.x + laying.margin + placement.offset_x;
+  t.top = label.y + laying.margin + placement.offset_y - scale * content.top;
+  t.clip = laying.fit == Fit::kNone;
   return t;
 }
 
