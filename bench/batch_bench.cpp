@@ -90,7 +90,7 @@ void BM_Batch(benchmark::State& state) {
   for (auto _ : state) {
     std::ostringstream progress;
     const int status = vep::app::RunBatch(*parsed.options, std::make_unique<pc::NullPrinter>(),
-                                          progress, vep::app::BatchMachine{{1990, 1, 2}, f.Home(), {}});
+                                          progress, vep::app::BatchMachine{{1990, 1, 2}, f.Home()});
     if (status != 0) Fail("the batch failed:\n" + progress.str());
   }
   state.counters["labels/s"] = benchmark::Counter(static_cast<double>(kDisks * state.iterations()),

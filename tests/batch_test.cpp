@@ -122,7 +122,7 @@ BatchResult RunBatchOf(const std::vector<std::string>& args, const std::string& 
   printer->refuse_from = refuse_from;
   std::ostringstream progress;
   result.status =
-      app::RunBatch(*parsed.options, std::move(printer), progress, app::BatchMachine{kToday, home, {}});
+      app::RunBatch(*parsed.options, std::move(printer), progress, app::BatchMachine{kToday, home});
   result.progress = progress.str();
   result.labels_line = TakeLabelsLine(result.progress);
   return result;

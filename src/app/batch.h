@@ -6,18 +6,15 @@
 
 #include "app/options.h"
 #include "pc/clock.h"
-#include "pc/pc.h"
 #include "pc/printer_port.h"
 
 namespace vep::app {
 
-// Where a batch runs: the date its labels carry, the program's own drive C:
-// (empty for the current directory), where MYLOGO.TXT is read, and the logo
-// files besides it.
+// Where a batch runs: the date its labels carry, and the program's own drive
+// C: (empty for the current directory), where MYLOGO.TXT is read.
 struct BatchMachine {
   pc::Date today;
   std::string own_drive;
-  pc::LogoFiles logo_files;
 };
 
 // Makes the labels of options.disks without the screen, as one run of the

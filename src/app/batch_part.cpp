@@ -6,6 +6,7 @@
 
 #include "app/batch_answers.h"
 #include "app/catalogue.h"
+#include "app/logo_files.h"
 #include "program/program.h"
 #include "base/end_request.h"
 #include "pc/pc.h"
@@ -141,7 +142,7 @@ PartOutcome RunPart(const BatchPart& part, OrderedPrinter& printer) {
   pc::SilentSpeaker silence;
   pc::Pc pc(pc::Devices{clock, keys, display, silence, printer.PartSink(part.index), false, first,
                         "", part.machine.own_drive});
-  pc.set_logo_files(part.machine.logo_files);
+  pc.set_logo_files(LogoFilesFor(part.options));
   run.Attach(pc);
 
   std::string why;

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "app/batch.h"
-#include "app/logo_files.h"
 #include "app/options.h"
 #include "app/printer_choice.h"
 #include "app/survey_only.h"
@@ -78,7 +77,7 @@ int main(int argc, char** argv) {
     std::ostream progress(&to_stderr);
     const int status =
         RunBatch(options, std::move(printer), progress,
-                 BatchMachine{pc::RealClock().Today(), "", LogoFilesFor(options)});
+                 BatchMachine{pc::RealClock().Today(), ""});
     // The caller learns of the signal as if nothing had caught it.
     if (int sig = pc::EndSignal()) {
       pc::EndDskReaders();
