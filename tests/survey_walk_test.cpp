@@ -70,7 +70,8 @@ void PrintTo(const CrowdedTree& tree, std::ostream* out) { *out << tree.name; }
 class CrowdedTreeTest : public ::testing::TestWithParam<CrowdedTree> {};
 
 // Trees of tens of thousands of empty directories, the most an image can
-// hold: every directory is read once, so the survey ends in moments.
+// hold, and directories that start in every cluster of one chain: every
+// cluster is read as one directory once, so the survey ends in moments.
 TEST_P(CrowdedTreeTest, IsSurveyedToTheEnd) {
   test::TempDir dir;
   test::UnchangedImages unchanged;
@@ -83,7 +84,9 @@ TEST_P(CrowdedTreeTest, IsSurveyedToTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(CraftedImages, CrowdedTreeTest,
                          ::testing::Values(CrowdedTree{"InTheRoot", {65524, false}, 65524},
-                                           CrowdedTree{"InASubdirectory", {60525, true}, 60526}),
+                                           CrowdedTree{"InASubdirectory", {60525, true}, 60526},
+                                           // Sixteen levels, each counted by the one above.
+                                           CrowdedTree{"OnOneChain", {65524, false, true}, 9}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 using test::Dir;
