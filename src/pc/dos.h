@@ -12,6 +12,7 @@
 
 #include "pc/clock.h"
 #include "pc/open_volume.h"
+#include "pc/read_watch.h"
 #include "pc/short_name.h"
 #include "pc/volume.h"
 
@@ -101,7 +102,9 @@ class Dos {
   int CurrentDrive() const { return current_; }
   // 0Eh. Also mounts the drive's volume afresh, so a diskette changed since
   // the last look is seen; a number past the last drive changes nothing.
-  void SelectDrive(int drive);
+  // watch is asked between the steps of a long read of the diskette (an
+  // archive's members judged); when it says stop, the drive is left empty.
+  void SelectDrive(int drive, const ReadWatch& watch = {});
   // The user changes the diskette: the drive holds path from now on, mounted
   // at once as SelectDrive mounts it.
   void InsertDiskette(int drive, std::string path);
@@ -141,7 +144,7 @@ class Dos {
     std::size_t next = 0;
   };
 
-  void Mount(int drive);
+  void Mount(int drive, const ReadWatch& watch = {});
   Volume* VolumeOf(int drive) const;
   // The drive of a call numbered 0 = current, 1 = A:; -1 when there is none.
   int DriveOf(int number) const;
