@@ -113,10 +113,10 @@ Opened FromMember(ArchiveMember& member) {
   return std::unique_ptr<ImageSource>(std::make_unique<MemorySource>(std::move(member.bytes)));
 }
 
-// The bytes of a member read whole through its source, in steps between
-// which watch is asked.
+// A member is read whole in steps of this many bytes, watch asked after each.
 constexpr std::uint64_t kWholeStepBytes = 1 << 20;
 
+// A member of libdsk's formats, read whole through its source.
 Opened Whole(const ArchiveMemberSource& source, const std::string& member, const ReadWatch& watch) {
   ArchiveMember whole{member, Bytes(source.Size())};
   for (std::uint64_t at = 0; at < whole.bytes.size(); at += kWholeStepBytes) {
