@@ -2,7 +2,7 @@
 # Times vep on the hostile inputs that used to hold it for many seconds, and
 # says whether each ends in under 2 s:
 #   - a FAT16 image of one chain of 65,524 clusters, a directory starting in
-#     each (--survey);
+#     each, and one of 16 directories of 65,520 files each (--survey);
 #   - a zip of 3,000 deflated 1.44 MB images (--survey refuses it, --batch
 #     labels each);
 #   - a zip of 100 members of 60 MB of zeros (refused either way).
@@ -69,6 +69,25 @@ for i in range(n):
 with open('chain.img', 'wb') as out:
     out.write(bytes(boot) + fat + root + data)
 
+# The same volume as 16 directories of 4,095 clusters, every entry a file.
+fat = bytearray(fat_sectors * sector)
+struct.pack_into('<HH', fat, 0, 0xFFF8, 0xFFFF)
+root = bytearray(root_sectors * sector)
+data = bytearray(n * sector)
+per = 4095
+for d in range(16):
+    first = 2 + d * per
+    root[d * 32:d * 32 + 32] = entry('DIR%02d' % d, first)
+    for k in range(per):
+        c = first + k
+        struct.pack_into('<H', fat, 2 * c, c + 1 if k + 1 < per else 0xFFFF)
+        for slot in range(16):
+            at = (c - 2) * sector + slot * 32
+            data[at:at + 11] = ('F%07d' % (k * 16 + slot)).ljust(11).encode()
+            data[at + 11] = 0x20
+with open('files.img', 'wb') as out:
+    out.write(bytes(boot) + fat + root + data)
+
 base = open('base.img', 'rb').read()
 with zipfile.ZipFile('images.zip', 'w', zipfile.ZIP_DEFLATED) as z:
     for i in range(3000):
@@ -109,6 +128,7 @@ run() {
 }
 
 run "chain of 65,524 clusters, survey" --survey=A --drive-a=chain.img
+run "1,048,320 files, survey" --survey=A --drive-a=files.img
 run "3,000 images zip, survey" --survey=A --drive-a=images.zip
 run "3,000 images zip, batch" --batch --printer=out.prn images.zip
 run "100 x 60 MB zeros zip, survey" --survey=A --drive-a=zeros.zip

@@ -80,7 +80,6 @@ std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(std::uint
   std::vector<Stored> entries;
   // Takes the entries of bytes; false once the end mark is met.
   auto take = [&](const std::uint8_t* bytes, std::size_t size) {
-    entries.reserve(entries.size() + size / kEntryBytes);
     for (std::size_t at = 0; at + kEntryBytes <= size; at += kEntryBytes) {
       const std::uint8_t* raw = bytes + at;
       if (raw[0] == 0x00) return false;
@@ -101,6 +100,7 @@ std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(std::uint
   if (cluster == 0) {
     block.resize(geometry_.RootBytes());
     if (!ReadAt(geometry_.RootOffset(), block.data(), block.size())) return std::nullopt;
+    entries.reserve(block.size() / kEntryBytes);
     take(block.data(), block.size());
     return entries;
   }
@@ -128,6 +128,7 @@ std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(std::uint
     const std::uint64_t offset =
         geometry_.DataOffset() + std::uint64_t{run.front() - 2} * cluster_bytes;
     if (!ReadAt(offset, block.data(), block.size())) return std::nullopt;
+    entries.reserve(entries.size() + block.size() / kEntryBytes);
     for (std::size_t i = 0; i < run.size(); ++i, ++taken) {
       directory_of_[run[i]] = static_cast<std::uint16_t>(cluster);
       if (!take(block.data() + i * cluster_bytes, cluster_bytes)) return entries;
@@ -161,7 +162,8 @@ std::optional<FatVolume::Directory> FatVolume::Load(std::uint32_t cluster) {
   for (const Stored& s : *stored) {
     if (IsDirectory(s.entry) && s.entry.name[0] != '.') {
       // A directory that cannot be entered (a name no path can give, off the
-      // volume, a loop, one reached by another path already) is left out.
+      // volume, a loop, one reached by another path already or starting
+      // inside another directory's chain) is left out.
       if (!Addressable(s.entry.name) || !Claim(s.cluster, Owner{cluster, s.entry.name})) continue;
       dir.subdirectories.try_emplace(s.entry.name, s.cluster);
     }
