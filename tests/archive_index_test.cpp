@@ -100,7 +100,7 @@ TEST_F(ArchiveIndexTest, OnlyAZipWhoseHeadersAgreeIsIndexed) {
     EXPECT_FALSE(pc::IndexOf(dir_ / file)) << file;
   }
   // The zip that is not indexed is still judged, by walking it.
-  EXPECT_EQ(pc::DisketteNames(dir_ / "links.zip", 4),
+  EXPECT_EQ(pc::DisketteNames(dir_ / "links.zip", 4).names,
             (std::vector<std::string>{dir_ / "links.zip#a.img", dir_ / "links.zip#b.img"}));
 }
 
@@ -122,7 +122,7 @@ TEST_F(ArchiveIndexTest, MembersJudgedSideBySideAreListedInOrder) {
   const std::string games = dir_ / "games.zip";
   const std::vector<std::string> expected = {games + "#b.img", games + "#a.img",
                                              games + "#sub/c.img"};
-  for (int jobs : {1, 2, 8}) EXPECT_EQ(pc::DisketteNames(games, jobs), expected) << jobs;
+  for (int jobs : {1, 2, 8}) EXPECT_EQ(pc::DisketteNames(games, jobs).names, expected) << jobs;
 }
 
 }  // namespace

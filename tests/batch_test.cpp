@@ -626,6 +626,30 @@ TEST_F(BatchTest, AnArchiveOfSeveralImagesLabelsEachInTheArchivesOrder) {
   EXPECT_EQ(LabelJobs(batch.printed), LabelJobs(raw.printed));
 }
 
+// A member named or sized like a diskette image that cannot be read is a
+// disk that gets no label, reported as in a folder; other members are passed
+// over, and the last line counts them.
+TEST_F(BatchTest, AMemberLikeADisketteThatCannotBeReadIsReportedAndTheOthersCounted) {
+  test::RunTool(
+      "cd " + test::Quote(dir_.path()) +
+      " && head -c 1474560 /dev/urandom > random.img && head -c 737280 /dev/urandom >"
+      " DATA.BIN && head -c 300 /dev/urandom > logo.png && echo read me > README &&"
+      " zip -q mixed.zip unlabelled.img random.img logo.png DATA.BIN README labelled.img");
+  const std::string mixed = unchanged_.Watch(dir_ / "mixed.zip");
+  const BatchResult batch = RunBatch({}, {mixed}, home_);
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.progress, mixed + "#unlabelled.img: 2 files, 1 label\n" + mixed +
+                                "#random.img: cannot be read (not a FAT diskette); skipped\n" +
+                                mixed +
+                                "#DATA.BIN: cannot be read (not a FAT diskette); skipped\n" +
+                                mixed + "#labelled.img: 3 files, 1 label\n");
+  EXPECT_EQ(
+      batch.labels_line,
+      "vep: 2 labels printed to capture, 2 archive members passed over (no diskette image)\n");
+  const BatchResult raw = RunBatch({}, {unlabelled_, labelled_}, home_);
+  EXPECT_EQ(LabelJobs(batch.printed), LabelJobs(raw.printed));
+}
+
 // Starts the real program on the words given, in folder, its error output
 // into the file progress.
 pid_t StartVep(const std::vector<std::string>& words, const std::string& folder,

@@ -391,6 +391,89 @@ TEST_F(FatVolumeTest, DirectoriesThatLeadBackOrAsideAreNotEntered) {
   EXPECT_EQ(CountAll(*volume), 1 + 3 + 3);
 }
 
+// Directories that share the tail of a chain: the one read first keeps it,
+// the other ends where it runs into it; a chain that runs into another
+// directory's first cluster ends there, whichever is read first.
+TEST_F(FatVolumeTest, ADirectoryChainEndsWhereItRunsIntoAnother) {
+  // "." and ".." and 46 files fill three 512-byte clusters of each.
+  std::vector<test::FixtureItem> items = {Dir("FULL"), Dir("OTHER")};
+  for (int i = 0; i < 46; ++i) items.push_back(File("FULL/F" + std::to_string(i)));
+  for (int i = 0; i < 46; ++i) items.push_back(File("OTHER/G" + std::to_string(i)));
+  const auto clean = Build(test::FixtureImage(items), "clean.img");
+  struct Case {
+    const char* name;
+    bool into_first_cluster;  // else into OTHER's second cluster
+    bool full_first;          // FULL is listed before OTHER
+    std::size_t full, other;  // entries listed
+    const char* full_last;
+    const char* other_last;
+  };
+  for (const Case& c : {Case{"into the start", true, true, 16, 48, "F13", "G45"},
+                        Case{"into the start, read after", true, false, 16, 48, "F13", "G45"},
+                        Case{"into the tail", false, true, 48, 16, "G45", "G13"},
+                        Case{"into the tail, read after", false, false, 16, 48, "F13", "G45"}}) {
+    const std::string image = dir_ / (std::string(c.name) + ".img");
+    std::filesystem::copy_file(clean, image, std::filesystem::copy_options::overwrite_existing);
+    {
+      RawImage raw(image);
+      const std::uint16_t other = raw.Cluster("OTHER");
+      raw.SetFat(raw.Cluster("FULL"), c.into_first_cluster ? other : raw.Fat(other));
+    }
+    auto volume = Open(image);
+    ASSERT_TRUE(volume) << c.name;
+    pc::Listing full, other;
+    if (c.full_first) full = volume->List(PathOf({"FULL"}));
+    other = volume->List(PathOf({"OTHER"}));
+    if (!c.full_first) full = volume->List(PathOf({"FULL"}));
+    ASSERT_TRUE(full && other) << c.name;
+    EXPECT_EQ(full->size(), c.full) << c.name;
+    EXPECT_EQ(other->size(), c.other) << c.name;
+    EXPECT_EQ(Names(*full).back(), c.full_last) << c.name;
+    EXPECT_EQ(Names(*other).back(), c.other_last) << c.name;
+  }
+}
+
+// Reads from an image up to a budget of bytes, and refuses the rest.
+class BudgetSource : public pc::ImageSource {
+ public:
+  BudgetSource(std::unique_ptr<pc::ImageSource> image, std::uint64_t budget)
+      : image_(std::move(image)), left_(budget) {}
+  std::uint64_t Size() const override { return image_->Size(); }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override {
+    if (bytes > left_) {
+      spent_ = true;
+      return false;
+    }
+    left_ -= bytes;
+    return image_->ReadAt(offset, buffer, bytes);
+  }
+  bool Spent() const { return spent_; }
+
+ private:
+  std::unique_ptr<pc::ImageSource> image_;
+  mutable std::uint64_t left_;
+  mutable bool spent_ = false;
+};
+
+// A directory starts in every cluster of one chain that fills a FAT16
+// volume: read cluster by cluster as each directory's own, it would be read
+// some 4,000 times over. Each cluster is read as one directory's only, so a
+// walk of every directory reads less than the image holds.
+TEST_F(FatVolumeTest, DirectoriesSharingAChainReadEachClusterOnce) {
+  const std::string image =
+      unchanged_.Watch(test::BuildCraftedImage({65524, false, true}, dir_.path()));
+  const std::uint64_t size = std::filesystem::file_size(image);
+  auto budget = std::make_unique<BudgetSource>(pc::FileSource::Open(image).Take(), size);
+  const BudgetSource& source = *budget;
+  auto volume = pc::FatVolume::Open(std::move(budget));
+  ASSERT_TRUE(volume);
+  const int entries = CountAll(*volume);
+  EXPECT_FALSE(source.Spent());
+  // SUB, and in each directory of 4,096 clusters (the 65,536 entries a
+  // directory holds at most) the one entry that starts past them.
+  EXPECT_EQ(entries, 16);
+}
+
 // A read-only loop device over an image, where the machine allows one.
 struct LoopDevice {
   explicit LoopDevice(const std::string& image, const std::string& scratch) {

@@ -132,7 +132,7 @@ TEST_F(OpenImageTest, AnArchiveOfSeveralImagesNamesEachAsArchiveHashMember) {
   EXPECT_TRUE(pc::PathExists(games + "#none.img"));
   EXPECT_FALSE(pc::PathExists(dir_ / "missing.zip#disk.img"));
   EXPECT_EQ(
-      pc::DisketteNames(games, 4),
+      pc::DisketteNames(games, 4).names,
       (std::vector<std::string>{games + "#disk.img", games + "#b.img", games + "#sub/c.img"}));
   // A file whose own name holds the '#' is that file, not the archive's member.
   Run("cp b.img 'games.zip#disk.img'");
@@ -244,6 +244,36 @@ TEST_F(OpenImageTest, ImagesOpenedInTurnEachReadTheirOwnDisk) {
   EXPECT_TRUE(*read == std::string(500000, 'b'));
 }
 
+// Bytes this process has read from files so far.
+std::uint64_t BytesRead() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
+// The members of an archive are judged by their heads, and only the one read
+// is unpacked: an archive of one diskette among 20 MB of other members reads
+// little more than the diskette, however it is opened. (An archive
+// compressed as a whole is read through to reach its members.)
+TEST_F(OpenImageTest, AnArchiveIsJudgedByTheHeadsOfItsMembers) {
+  Run("for i in $(seq 10 29); do head -c 1048576 /dev/urandom > noise$i.bin; done && "
+      "zip -q noise.zip noise1*.bin disk.img noise2*.bin && "
+      "bsdtar -cf noise.tar noise1*.bin disk.img noise2*.bin");
+  for (const char* name : {"noise.zip", "noise.tar"}) {
+    const std::string archive = Watched(name);
+    std::uint64_t before = BytesRead();
+    EXPECT_EQ(RootNames(archive), kRoot) << name;
+    EXPECT_LT(BytesRead() - before, 4u << 20) << name << " opened";
+    before = BytesRead();
+    EXPECT_EQ(pc::DisketteNames(archive, 4).names, std::vector<std::string>{archive}) << name;
+    EXPECT_LT(BytesRead() - before, 4u << 20) << name << " listed";
+  }
+}
+
 TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {
   Run("echo hello > README && zip -q text.zip README");
   Run("head -c 737280 /dev/zero | tr '\\0' '\\345' > cpm.raw && "
@@ -265,7 +295,8 @@ TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {
   };
   for (const auto& [file, why] : cases) {
     EXPECT_EQ(pc::OpenVolume(Watched(file)).Reason(), why) << file;
-    EXPECT_EQ(pc::DisketteNames(dir_ / file, 4), std::vector<std::string>{dir_ / file}) << file;
+    EXPECT_EQ(pc::DisketteNames(dir_ / file, 4).names, std::vector<std::string>{dir_ / file})
+        << file;
   }
 }
 

@@ -224,8 +224,8 @@ TEST_F(SmokeTest, SigtermEndsAWriteToABlockedPrinterSoon) {
 // the program starts on it as drive A: the program stops reading it when
 // asked to end.
 TEST_F(SmokeTest, SigtermEndsTheProgramSoonWhileAnArchiveIsRead) {
-  WriteZipOfZeros(dir / "slow.zip", 40, 60 << 20);
-  Start("--drive-a=slow.zip", kKeepPid);
+  WriteTarGzOfZeros(dir / "slow.tar.gz", 40, 60 << 20);
+  Start("--drive-a=slow.tar.gz", kKeepPid);
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (!std::filesystem::exists(dir / "vep.pid") && std::chrono::steady_clock::now() < give_up) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));

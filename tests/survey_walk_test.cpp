@@ -70,7 +70,8 @@ void PrintTo(const CrowdedTree& tree, std::ostream* out) { *out << tree.name; }
 class CrowdedTreeTest : public ::testing::TestWithParam<CrowdedTree> {};
 
 // Trees of tens of thousands of empty directories, the most an image can
-// hold: every directory is read once, so the survey ends in moments.
+// hold, and directories that start in every cluster of one chain: every
+// cluster is read as one directory once, so the survey ends in moments.
 TEST_P(CrowdedTreeTest, IsSurveyedToTheEnd) {
   test::TempDir dir;
   test::UnchangedImages unchanged;
@@ -83,7 +84,9 @@ TEST_P(CrowdedTreeTest, IsSurveyedToTheEnd) {
 
 INSTANTIATE_TEST_SUITE_P(CraftedImages, CrowdedTreeTest,
                          ::testing::Values(CrowdedTree{"InTheRoot", {65524, false}, 65524},
-                                           CrowdedTree{"InASubdirectory", {60525, true}, 60526}),
+                                           CrowdedTree{"InASubdirectory", {60525, true}, 60526},
+                                           // Sixteen levels, each counted by the one above.
+                                           CrowdedTree{"OnOneChain", {65524, false, true}, 9}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
 using test::Dir;
@@ -282,6 +285,74 @@ TEST(SurveyWalk, F10DuringTheWalkStartsTheQuitSequence) {
   ASSERT_TRUE(stopped_in.starts_with("SUB\\D")) << stopped_in;
   EXPECT_LT(std::stoi(stopped_in.substr(5)), 20) << stopped_in;
   EXPECT_EQ(s.t.printed, test::kResetPrinter);
+}
+
+// An archive of members that are no diskette images, walked member by member
+// (a zip's are judged side by side): refused at every mount, so the survey's
+// drive selection reads it again.
+std::string ArchiveOfTexts(const test::TempDir& dir, int members) {
+  test::RunTool("cd " + test::Quote(dir.path()) +
+                " && mkdir texts && cd texts && for i in $(seq 1 " + std::to_string(members) +
+                "); do echo text $i > t$i.txt; done && bsdtar -czf ../texts.tar.gz *");
+  return dir / "texts.tar.gz";
+}
+
+constexpr int kMembers = 300;
+
+// Reading an archive passes a step boundary at each member, so that the
+// screen stays drawn and the keys are served however many it holds.
+TEST(SurveyWalk, EveryMemberOfAnArchivePassesAStepBoundary) {
+  test::TempDir dir;
+  test::UnchangedImages unchanged;
+  Surveyed s(unchanged.Watch(ArchiveOfTexts(dir, kMembers)));
+  int steps = 0;
+  s.t.keys.on_step = [&] { ++steps; };
+  s.t.keys.Type("x");  // the blank disk's key
+  EXPECT_THROW(disk::SurveyDisk(s.run), RestartRequest);
+  EXPECT_GE(steps, kMembers);
+}
+
+// The steps from a press of F10 at step pressed_at of the survey of disk to
+// the wait of the quit sequence, which then ends the program.
+int StepsToQuit(const std::string& disk, int pressed_at) {
+  Surveyed s(disk);
+  program::ArmFunctionKeys(s.run);
+  int steps = 0;
+  s.t.keys.on_step = [&] {
+    if (++steps == pressed_at) s.t.keys.Inject(pc::Key::Extended(pc::scan::F(10)));
+  };
+  int steps_at_quit = 0;
+  s.t.keys
+      .Then([&] {
+        steps_at_quit = steps;
+        EXPECT_EQ(s.t.Text(23, 28, 26), "PRESS any key to go to DOS");
+      })
+      .Type("x");
+  EXPECT_THROW(disk::SurveyDisk(s.run), ProgramEnd);
+  return steps_at_quit - pressed_at;
+}
+
+// Esc while an archive is read stops the reading there and ends the program,
+// as in the walk; F10 starts the quit sequence there, as soon as on a disk
+// read at once.
+TEST(SurveyWalk, EscAndF10AreAnsweredWhileAnArchiveIsRead) {
+  test::TempDir dir;
+  test::UnchangedImages unchanged;
+  const std::string archive = unchanged.Watch(ArchiveOfTexts(dir, kMembers));
+  constexpr int kPressedAt = 100;
+  Surveyed esc(archive);
+  int steps = 0;
+  esc.t.keys.on_step = [&] {
+    if (++steps == kPressedAt) esc.t.keys.Inject(pc::Key::Char(pc::chr::kEsc));
+  };
+  EXPECT_THROW(disk::SurveyDisk(esc.run), ProgramEnd);
+  EXPECT_GE(steps, kPressedAt);
+  EXPECT_LT(steps, kPressedAt + 50) << "the reading went on";
+  EXPECT_EQ(esc.t.pc->dos().CurrentDrive(), pc::Dos::kDriveC);
+
+  const std::string image = unchanged.Watch(test::BuildCraftedImage({2000, false}, dir.path()));
+  EXPECT_LT(StepsToQuit(archive, kPressedAt), StepsToQuit(image, kPressedAt) + 50)
+      << "F10 waited for the reading";
 }
 
 }  // namespace

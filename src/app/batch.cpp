@@ -32,10 +32,11 @@ int Jobs(const Options& options) {
 
 // The disks that exist, an archive of several diskette images as each of
 // them in turn; the others are reported. The disks are looked into side by
-// side on jobs threads, the members of a lone archive too.
+// side on jobs threads, the members of a lone archive too. passed_over counts
+// the archives' members that are no diskettes.
 std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks, int jobs,
-                                       std::ostream& progress, bool& all_found) {
-  std::vector<std::optional<std::vector<std::string>>> names(disks.size());
+                                       std::ostream& progress, bool& all_found, int& passed_over) {
+  std::vector<std::optional<pc::DisksAt>> names(disks.size());
   const int member_jobs = disks.size() == 1 ? jobs : 1;
   pc::SideBySide(disks.size(), jobs, [&](std::size_t d) {
     if (pc::PathExists(disks[d])) names[d] = pc::DisketteNames(disks[d], member_jobs);
@@ -48,7 +49,8 @@ std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks, in
       all_found = false;
       continue;
     }
-    for (std::string& each : *names[d]) found.push_back(std::move(each));
+    for (std::string& each : names[d]->names) found.push_back(std::move(each));
+    passed_over += names[d]->passed_over;
   }
   return found;
 }
@@ -99,8 +101,10 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine) {
   bool all_labelled = true;
   const std::optional<std::uint64_t> before = LabelsAlreadyThere(*printer);
+  int passed_over = 0;
   const int jobs = Jobs(options);
-  const std::vector<std::string> disks = ExistingDisks(options.disks, jobs, progress, all_labelled);
+  const std::vector<std::string> disks =
+      ExistingDisks(options.disks, jobs, progress, all_labelled, passed_over);
   if (disks.empty()) return 1;
   std::ofstream catalogue;
   if (!options.catalog.empty()) {
@@ -155,7 +159,12 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   });
 
   printer->Close();
-  const std::string closing = ClosingReport(labels, dropped, last_failure, *printer, before);
+  std::string closing = ClosingReport(labels, dropped, last_failure, *printer, before);
+  if (passed_over > 0) {
+    closing.insert(closing.find('\n'),
+                   ", " + Counted(static_cast<std::uint64_t>(passed_over), "archive member") +
+                       " passed over (no diskette image)");
+  }
   pc::PrepareClosingReport(closing);
   progress << closing << std::flush;
   pc::PrepareClosingReport("");

@@ -81,7 +81,14 @@ int CurrentDrive(Run& run) { return pc::Dos::LetterOfDrive(run.pc.dos().CurrentD
 
 void SelectDrive(Run& run, const std::string& letter) {
   if (letter.empty()) return;
-  run.pc.dos().SelectDrive(pc::Dos::DriveOfLetter(letter.front()));
+  run.pc.dos().SelectDrive(pc::Dos::DriveOfLetter(letter.front()), [&run] {
+    pc::Keyboard& keyboard = run.pc.keyboard();
+    const std::optional<pc::Key> key = keyboard.Poll();
+    if (!key || !key->Is(pc::chr::kEsc)) return true;
+    keyboard.Flush();
+    keyboard.Deliver(*key);
+    return false;
+  });
 }
 
 std::string CurrentDirectory(Run& run, const std::string& letter) {

@@ -30,6 +30,10 @@ DirectoryEntries ReadDirectory(Run& run, const std::string& pattern);
 // The character code of the current drive's letter (65 for A:).
 int CurrentDrive(Run& run);
 // Makes the drive of the letter's first character current; "" changes nothing.
+// A diskette read for long meanwhile (an archive's members judged, an image
+// unpacked) passes step boundaries, as the walk does, and takes the keys typed
+// as the walk's Esc check does: an Esc stops the reading, leaving the drive
+// empty, and waits for the walk to take it, which ends the program.
 void SelectDrive(Run& run, const std::string& letter);
 // The drive's current directory without drive and leading "\" ("" in the
 // root), for the current drive when letter is empty; "*" when none is known.

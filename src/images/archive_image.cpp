@@ -18,10 +18,11 @@ constexpr std::size_t kHeadBytes = 4096;
 const char* const kTooLarge = "image larger than 64 MB";
 
 // Reads the current member into bytes, or only its first kHeadBytes; why
-// not, when it cannot be read or is larger than any diskette image we
-// unpack, whatever its header claims.
-std::string ReadData(ArchiveReader& reader, std::vector<std::uint8_t>& bytes,
-                     bool head_only = false) {
+// not, when it cannot be read, is larger than any diskette image we unpack,
+// whatever its header claims, or watch, asked after each block of a whole
+// member, said stop.
+std::string ReadData(ArchiveReader& reader, std::vector<std::uint8_t>& bytes, bool head_only,
+                     const ReadWatch& watch) {
   const std::optional<std::uint64_t> size = reader.Current().size;
   if (size && *size > kMaxMemoryImageBytes) return kTooLarge;
   // Read in place, into room made for the size the header gives: room only,
@@ -37,19 +38,10 @@ std::string ReadData(ArchiveReader& reader, std::vector<std::uint8_t>& bytes,
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
     if (filled > kMaxMemoryImageBytes) return kTooLarge;
+    if (!head_only && !GoesOn(watch)) return kReadStopped;
   }
   bytes.resize(filled);
   return "";
-}
-
-// Calls visit for every file member; why the archive could not be read, if
-// it could not.
-template <typename Visit>
-std::string EachFile(const std::string& path, ArchiveReading reading, Visit visit) {
-  auto reader = ArchiveReader::Open(path, reading);
-  if (!reader) return reader.Reason();
-  while (reader->Next()) visit(*reader);
-  return reader->Error();
 }
 
 // The archive this thread read last, still open where its last member was
@@ -71,61 +63,118 @@ std::shared_ptr<ArchiveReader> LastReader(const std::string& path, std::string& 
   return last;
 }
 
-// Whether the member the reader stands at is a diskette image, judged by its
-// head, with the size where the archive gives it; nothing when its head
-// cannot be read.
-std::optional<bool> Judged(ArchiveReader& reader, const IsDisketteImage& is_diskette) {
-  const std::optional<std::uint64_t> sized = reader.Current().size;
+// The member the reader stands at, judged by its head, with the size where
+// the archive gives it.
+JudgedMember Judge(ArchiveReader& reader, const IsDisketteImage& is_diskette,
+                   const ReadWatch& watch) {
+  const ArchiveReader::Member& member = reader.Current();
+  JudgedMember judged{member.name, member.size, false, ""};
   std::vector<std::uint8_t> bytes;
-  const std::string why = ReadData(reader, bytes, sized.has_value());
-  if (why == kTooLarge) return false;
-  if (!why.empty()) return std::nullopt;
-  return is_diskette(reader.Current().name, bytes, sized.value_or(bytes.size()));
-}
-
-// The names of the indexed members that are diskette images, each judged by
-// a reader of its own, side by side; nothing when a head cannot be read,
-// since walking the archive would then stop there, or pass it.
-std::optional<std::vector<std::string>> JudgedSideBySide(const std::string& path,
-                                                         const ArchiveIndex& index,
-                                                         const IsDisketteImage& is_diskette,
-                                                         int jobs) {
-  std::vector<char> diskette(index.members.size());
-  std::atomic<bool> unread{false};
-  SideBySide(index.members.size(), jobs, [&](std::size_t i) {
-    auto reader = OpenIndexed(path, index, i, ArchiveReading::kHeads);
-    const std::optional<bool> judged =
-        reader ? Judged(*reader, is_diskette) : std::optional<bool>();
-    if (!judged) unread = true;
-    diskette[i] = judged.value_or(false);
-  });
-  if (unread) return std::nullopt;
-  std::vector<std::string> names;
-  for (std::size_t i = 0; i < diskette.size(); ++i) {
-    if (diskette[i]) names.push_back(index.members[i].name);
+  judged.why = ReadData(reader, bytes, member.size.has_value(), watch);
+  if (judged.why.empty()) {
+    judged.diskette = is_diskette(member.name, bytes, member.size.value_or(bytes.size()));
   }
-  return names;
+  return judged;
 }
 
-// The member read at its place in a zip; nothing when it has none.
-std::shared_ptr<ArchiveReader> IndexedReader(const std::string& path, const std::string& member) {
-  const std::shared_ptr<const ArchiveIndex> index = IndexOf(path);
+// The members judged one after another by one reader walking the archive.
+JudgedArchive JudgedInTurn(const std::string& path, const IsDisketteImage& is_diskette,
+                           const ReadWatch& watch) {
+  auto reader = ArchiveReader::Open(path, ArchiveReading::kHeads);
+  if (!reader) return {{}, reader.Reason()};
+  JudgedArchive judged;
+  while (reader->Next()) {
+    judged.members.push_back(Judge(*reader, is_diskette, watch));
+    if (judged.members.back().why == kReadStopped || !reader->PassOn(watch)) {
+      return {{}, kReadStopped};
+    }
+  }
+  judged.error = reader->Error();
+  return judged;
+}
+
+// The indexed members, each judged by a reader of its own, side by side;
+// nothing when a head cannot be read, since walking the archive would then
+// stop there, or pass it.
+std::optional<JudgedArchive> JudgedSideBySide(const std::string& path, const ArchiveIndex& index,
+                                              const IsDisketteImage& is_diskette, int jobs,
+                                              const ReadWatch& watch) {
+  JudgedArchive judged;
+  judged.members.resize(index.members.size());
+  std::atomic<bool> unread{false};
+  const bool finished = SideBySide(
+      index.members.size(), jobs,
+      [&](std::size_t i) {
+        auto reader = OpenIndexed(path, index, i, ArchiveReading::kHeads);
+        if (!reader) {
+          unread = true;
+          return;
+        }
+        JudgedMember& member = judged.members[i];
+        member = Judge(*reader, is_diskette, {});
+        if (!member.why.empty() && member.why != kTooLarge) unread = true;
+      },
+      watch);
+  if (!finished) return JudgedArchive{{}, kReadStopped};
+  if (unread) return std::nullopt;
+  return judged;
+}
+
+// The member read at its place in a zip; nothing when it has none, or
+// stopped set when watch said stop.
+std::shared_ptr<ArchiveReader> IndexedReader(const std::string& path, const std::string& member,
+                                             const ReadWatch& watch, bool& stopped) {
+  const std::shared_ptr<const ArchiveIndex> index = IndexOf(path, watch, &stopped);
   const std::optional<std::size_t> at = index ? index->Find(member) : std::nullopt;
   if (!at) return nullptr;
   auto reader = OpenIndexed(path, *index, *at, ArchiveReading::kMembers);
   return reader ? std::move(reader).Take() : nullptr;
 }
 
+// File member i of the archive at path, unpacked whole, to the checksum at
+// its end.
+OpenResult<ArchiveMember> UnpackedWhole(const std::string& path, std::size_t i,
+                                        const ReadWatch& watch) {
+  using Opened = OpenResult<ArchiveMember>;
+  const std::shared_ptr<const ArchiveIndex> index = IndexOf(path);
+  auto reader =
+      index ? OpenIndexed(path, *index, i, ArchiveReading::kMembers) : ArchiveReader::Open(path);
+  if (!reader) return Opened::Failure(reader.Reason());
+  if (!index && !reader->Reach(i, watch)) {
+    return Opened::Failure(reader->Error().empty() ? CannotReadArchive(nullptr) : reader->Error());
+  }
+  auto member = std::make_unique<ArchiveMember>(ArchiveMember{reader->Current().name, {}});
+  if (std::string why = ReadData(*reader, member->bytes, false, watch); !why.empty()) {
+    return Opened::Failure(why);
+  }
+  return member;
+}
+
 }  // namespace
 
+JudgedArchive JudgeMembers(const std::string& path, const IsDisketteImage& is_diskette, int jobs,
+                           const ReadWatch& watch) {
+  bool stopped = false;
+  if (const std::shared_ptr<const ArchiveIndex> index = IndexOf(path, watch, &stopped)) {
+    if (auto judged = JudgedSideBySide(path, *index, is_diskette, jobs, watch)) return *judged;
+  }
+  if (stopped) return {{}, kReadStopped};
+  return JudgedInTurn(path, is_diskette, watch);
+}
+
 OpenResult<ArchiveMemberSource> OpenArchiveMember(const std::string& path,
-                                                  const std::string& member) {
+                                                  const std::string& member,
+                                                  const ReadWatch& watch) {
   using Opened = OpenResult<ArchiveMemberSource>;
-  if (auto indexed = IndexedReader(path, member)) return ArchiveMemberSource::Open(indexed);
+  bool stopped = false;
+  if (auto indexed = IndexedReader(path, member, watch, stopped)) {
+    return ArchiveMemberSource::Open(indexed);
+  }
+  if (stopped) return Opened::Failure(kReadStopped);
   std::string why;
   std::shared_ptr<ArchiveReader> reader = LastReader(path, why);
   if (!reader) return Opened::Failure(why);
-  if (!reader->Find(member)) {
+  if (!reader->Find(member, watch)) {
     return Opened::Failure(reader->Error().empty() ? "archive holds no member " + QuoteName(member)
                                                    : reader->Error());
   }
@@ -133,41 +182,27 @@ OpenResult<ArchiveMemberSource> OpenArchiveMember(const std::string& path,
 }
 
 OpenResult<ArchiveMember> ReadOnlyDiskette(const std::string& path,
-                                           const IsDisketteImage& is_diskette) {
+                                           const IsDisketteImage& is_diskette, int jobs,
+                                           const ReadWatch& watch) {
   using Opened = OpenResult<ArchiveMember>;
-  std::unique_ptr<ArchiveMember> found;
-  std::string failure;  // of the last member that could not be read
+  const JudgedArchive judged = JudgeMembers(path, is_diskette, jobs, watch);
+  if (!judged.error.empty()) return Opened::Failure(judged.error);
+  std::optional<std::size_t> found;
   int images = 0;
-  const std::string stopped = EachFile(path, ArchiveReading::kMembers, [&](ArchiveReader& reader) {
-    std::vector<std::uint8_t> bytes;
-    if (std::string why = ReadData(reader, bytes); !why.empty()) {
-      failure = std::move(why);
-      return;
-    }
-    if (is_diskette(reader.Current().name, bytes, bytes.size())) {
-      ++images;
-      if (!found) found.reset(new ArchiveMember{reader.Current().name, std::move(bytes)});
-    }
-  });
-  if (!stopped.empty()) return Opened::Failure(stopped);
+  std::string failure;  // of the last member that could not be read
+  for (std::size_t i = 0; i < judged.members.size(); ++i) {
+    const JudgedMember& member = judged.members[i];
+    if (!member.why.empty()) failure = member.why;
+    if (!member.diskette) continue;
+    ++images;
+    if (!found) found = i;
+  }
   if (images > 1) {
     return Opened::Failure("archive holds " + std::to_string(images) +
                            " diskette images; name one as ARCHIVE#MEMBER");
   }
   if (!found) return Opened::Failure(failure.empty() ? "archive holds no diskette image" : failure);
-  return found;
-}
-
-std::vector<std::string> ArchiveDiskettes(const std::string& path,
-                                          const IsDisketteImage& is_diskette, int jobs) {
-  if (const std::shared_ptr<const ArchiveIndex> index = IndexOf(path)) {
-    if (auto names = JudgedSideBySide(path, *index, is_diskette, jobs)) return *names;
-  }
-  std::vector<std::string> names;
-  EachFile(path, ArchiveReading::kHeads, [&](ArchiveReader& reader) {
-    if (Judged(reader, is_diskette).value_or(false)) names.push_back(reader.Current().name);
-  });
-  return names;
+  return UnpackedWhole(path, *found, watch);
 }
 
 }  // namespace pc

@@ -14,8 +14,10 @@ bool Same(const ArchiveIndex::Member& a, const ArchiveIndex::Member& b) {
 
 // The file members as the reader walks a zip read straight from its file,
 // headers only, each with its place where the reader tells it; nothing when
-// the archive is another, or the walk does not reach its end.
-std::optional<ArchiveIndex> Walked(OpenResult<ArchiveReader> opened, bool placed) {
+// the archive is another, the walk does not reach its end, or watch said
+// stop (then stopped is set).
+std::optional<ArchiveIndex> Walked(OpenResult<ArchiveReader> opened, bool placed,
+                                   const ReadWatch& watch, bool& stopped) {
   if (!opened) return std::nullopt;
   ArchiveReader& reader = *opened;
   ArchiveIndex walked{reader.Stamp(), {}, {}};
@@ -23,6 +25,10 @@ std::optional<ArchiveIndex> Walked(OpenResult<ArchiveReader> opened, bool placed
     if (walked.members.empty() && !reader.PlainZip()) return std::nullopt;
     const ArchiveReader::Member& member = reader.Current();
     walked.members.push_back({member.name, member.size, placed ? reader.Place() : 0});
+    if (!GoesOn(watch)) {
+      stopped = true;
+      return std::nullopt;
+    }
   }
   if (!reader.Error().empty() || walked.members.empty()) return std::nullopt;
   return walked;
@@ -32,12 +38,13 @@ std::optional<ArchiveIndex> Walked(OpenResult<ArchiveReader> opened, bool placed
 // the local headers agree. Both read headers alone, so in the small blocks
 // of heads: a 16 KB block for each header copied 6 MB from the file for a
 // zip of 200 images.
-std::shared_ptr<const ArchiveIndex> Made(const std::string& path) {
+std::shared_ptr<const ArchiveIndex> Made(const std::string& path, const ReadWatch& watch,
+                                         bool& stopped) {
   const std::optional<ArchiveIndex> central =
-      Walked(ArchiveReader::Open(path, ArchiveReading::kHeads), false);
+      Walked(ArchiveReader::Open(path, ArchiveReading::kHeads), false, watch, stopped);
   if (!central) return nullptr;
   std::optional<ArchiveIndex> local =
-      Walked(ArchiveReader::OpenAt(path, 0, ArchiveReading::kHeads), true);
+      Walked(ArchiveReader::OpenAt(path, 0, ArchiveReading::kHeads), true, watch, stopped);
   if (!local || central->stamp != local->stamp ||
       !std::equal(central->members.begin(), central->members.end(), local->members.begin(),
                   local->members.end(), Same)) {
@@ -57,7 +64,8 @@ std::optional<std::size_t> ArchiveIndex::Find(const std::string& name) const {
   return it->second;
 }
 
-std::shared_ptr<const ArchiveIndex> IndexOf(const std::string& path) {
+std::shared_ptr<const ArchiveIndex> IndexOf(const std::string& path, const ReadWatch& watch,
+                                            bool* stopped) {
   // Of each archive path: its stamp when last looked at, and the index (none
   // for an archive that has none).
   struct Known {
@@ -74,7 +82,12 @@ std::shared_ptr<const ArchiveIndex> IndexOf(const std::string& path) {
     if (it != known.end() && it->second.stamp == *now) return it->second.index;
   }
   // Made outside the lock, so that other archives are indexed meanwhile.
-  std::shared_ptr<const ArchiveIndex> index = Made(path);
+  bool stopped_here = false;
+  std::shared_ptr<const ArchiveIndex> index = Made(path, watch, stopped_here);
+  if (stopped_here) {
+    if (stopped) *stopped = true;
+    return nullptr;
+  }
   const std::lock_guard lock(mutex);
   // An index is of the file as it was read: one changed meanwhile is looked at again.
   known[path] = Known{index ? index->stamp : *now, index};

@@ -10,6 +10,7 @@
 #include "images/archive_reader.h"
 #include "base/file_stamp.h"
 #include "base/open_result.h"
+#include "base/read_watch.h"
 
 namespace pc {
 
@@ -37,8 +38,11 @@ struct ArchiveIndex {
 
 // The index of the archive at path, made once while the file is unchanged and
 // shared by all threads; nothing for any other archive, or a zip whose
-// readings disagree.
-std::shared_ptr<const ArchiveIndex> IndexOf(const std::string& path);
+// readings disagree. watch is asked after each header read while the index
+// is made; when it says stop, nothing is given and stopped is set, and the
+// index is made afresh next time.
+std::shared_ptr<const ArchiveIndex> IndexOf(const std::string& path, const ReadWatch& watch = {},
+                                            bool* stopped = nullptr);
 
 // A reader standing at member i, none of it read; nothing when the file is
 // no longer the one indexed, or does not hold the member at its place.

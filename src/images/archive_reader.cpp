@@ -167,25 +167,49 @@ bool ArchiveReader::Next() {
   return false;
 }
 
-bool ArchiveReader::Find(const std::string& name) {
+bool ArchiveReader::Find(const std::string& name, const ReadWatch& watch) {
   // Every member before the next one has been passed, so a name not passed
   // yet has its first member ahead.
   if (const auto passed = first_index_.find(name); passed != first_index_.end()) {
-    return Reach(passed->second);
+    return Reach(passed->second, watch);
   }
   if (failed_ && !Start()) return false;
   while (Next()) {
     if (current_.name == name) return true;
+    if (!PassOn(watch)) {
+      error_ = kReadStopped;
+      return false;
+    }
   }
   return false;
 }
 
-bool ArchiveReader::Reach(std::size_t index) {
+bool ArchiveReader::PassOn(const ReadWatch& watch) {
+  if (!watch) return true;
+  if (on_member_ && Inflates()) {
+    std::vector<std::uint8_t> block(kBlockBytes);
+    while (Read(block.data(), block.size()) > 0) {
+      if (!watch()) return false;
+    }
+  }
+  return watch();
+}
+
+bool ArchiveReader::Inflates() const {
+  return la_.archive_filter_code(archive_, 0) != ARCHIVE_FILTER_NONE ||
+         (la_.archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_7ZIP;
+}
+
+bool ArchiveReader::Reach(std::size_t index, const ReadWatch& watch) {
   if (At(index, 0)) return true;
   // A damaged member ends libarchive's reading: members past it are reached afresh.
   if ((index < next_index_ || failed_) && !Start()) return false;
   while (Next()) {
     if (current_.index == index) return true;
+    if (!PassOn(watch)) {
+      error_ = kReadStopped;
+      return false;
+    }
   }
   return false;
 }

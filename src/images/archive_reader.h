@@ -8,6 +8,7 @@
 
 #include "base/file_stamp.h"
 #include "base/open_result.h"
+#include "base/read_watch.h"
 
 struct archive;
 
@@ -55,10 +56,18 @@ class ArchiveReader {
   // not be read does not stop the walk where libarchive reads on.
   bool Next();
   // Moves to the first file member named name, at its first byte; false
-  // when there is none or the archive cannot be read.
-  bool Find(const std::string& name);
-  // Moves to file member index, at its first byte.
-  bool Reach(std::size_t index);
+  // when there is none or the archive cannot be read, or when watch, asked
+  // as each member is passed, said stop (Error() says so).
+  bool Find(const std::string& name, const ReadWatch& watch = {});
+  // Asks watch whether to go on past the current member. Where passing it
+  // inflates it (an archive compressed as a whole, a 7z), the rest of it is
+  // read through first, block by block, watch asked after each, so that a
+  // large member is passed in steps; elsewhere Next seeks past it. False
+  // when watch said stop.
+  bool PassOn(const ReadWatch& watch);
+  // Moves to file member index, at its first byte; watch is asked as Find
+  // asks it.
+  bool Reach(std::size_t index, const ReadWatch& watch = {});
   // The member stood at; only after Next, Find or Reach answered true.
   const Member& Current() const { return current_; }
   // Whether the reader stands at member index with bytes of it read.
@@ -92,6 +101,8 @@ class ArchiveReader {
   int OpenArchive(std::size_t block);
   // True, with Error(), once the program is asked to end.
   bool Ending();
+  // Whether moving past a member inflates it.
+  bool Inflates() const;
   void Close();
 
   const ArchiveLibrary& la_;

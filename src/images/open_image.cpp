@@ -8,8 +8,10 @@
 #include <functional>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 #include "images/archive_image.h"
+#include "images/diskette_like.h"
 #include "images/dsk_image.h"
 #include "images/fat_boot.h"
 #include "images/file_source.h"
@@ -112,24 +114,39 @@ Opened FromMember(ArchiveMember& member) {
   return std::unique_ptr<ImageSource>(std::make_unique<MemorySource>(std::move(member.bytes)));
 }
 
+// A member is read whole in steps of this many bytes, watch asked after each.
+constexpr std::uint64_t kWholeStepBytes = 1 << 20;
+
+// A member of libdsk's formats, read whole through its source.
+Opened Whole(const ArchiveMemberSource& source, const std::string& member, const ReadWatch& watch) {
+  ArchiveMember whole{member, Bytes(source.Size())};
+  for (std::uint64_t at = 0; at < whole.bytes.size(); at += kWholeStepBytes) {
+    const std::size_t step = std::min<std::uint64_t>(kWholeStepBytes, whole.bytes.size() - at);
+    if (!source.ReadAt(at, whole.bytes.data() + at, step)) return Opened::Failure(source.Why());
+    if (!GoesOn(watch)) return Opened::Failure(kReadStopped);
+  }
+  return FromMember(whole);
+}
+
 // A raw image named in an archive is inflated only as far as it is read.
-Opened FromNamedMember(const std::string& archive, const std::string& member) {
-  auto source = OpenArchiveMember(archive, member);
+Opened FromNamedMember(const std::string& archive, const std::string& member,
+                       const ReadWatch& watch) {
+  auto source = OpenArchiveMember(archive, member, watch);
   if (!source) return Opened::Failure(source.Reason());
   Bytes head(std::min<std::uint64_t>(source->Size(), kHeadBytes));
   if (!source->ReadAt(0, head.data(), head.size())) return Opened::Failure(source->Why());
   const Magic* magic = Recognise(head, member);
   if (!magic) return source;
-  ArchiveMember whole{member, Bytes(source->Size())};
-  if (!source->ReadAt(0, whole.bytes.data(), whole.bytes.size())) {
-    return Opened::Failure(source->Why());
-  }
-  return FromMember(whole);
+  return Whole(*source, member, watch);
 }
 
-Opened FromArchive(const std::string& archive, const std::string& member) {
-  if (!member.empty()) return FromNamedMember(archive, member);
-  auto found = ReadOnlyDiskette(archive, LooksLikeDiskette);
+// The members of an archive opened without a name are judged side by side,
+// as many at once as there are processors.
+int JudgingJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
+
+Opened FromArchive(const std::string& archive, const std::string& member, const ReadWatch& watch) {
+  if (!member.empty()) return FromNamedMember(archive, member, watch);
+  auto found = ReadOnlyDiskette(archive, LooksLikeDiskette, JudgingJobs(), watch);
   if (!found) return Opened::Failure(found.Reason());
   return FromMember(*found);
 }
@@ -201,11 +218,11 @@ std::optional<std::pair<std::string, std::string>> SplitMember(const std::string
   return std::nullopt;
 }
 
-OpenResult<ImageSource> OpenImage(const std::string& path) {
+OpenResult<ImageSource> OpenImage(const std::string& path, const ReadWatch& watch) {
   if (const auto split = SplitMember(path)) {
     const std::string& archive = split->first;
     const std::string& member = split->second;
-    return Unpack(archive, member, [&] { return FromArchive(archive, member); });
+    return Unpack(archive, member, [&] { return FromArchive(archive, member, watch); });
   }
   auto file = FileSource::Open(path);
   if (!file) return Opened::Failure(file.Reason());
@@ -213,21 +230,28 @@ OpenResult<ImageSource> OpenImage(const std::string& path) {
   if (!known) return Opened::Failure("cannot read the image");
   const Magic* magic = *known;
   if (!magic) return Opened(std::move(file));
-  if (!magic->dsk_type) return Unpack(path, "", [&] { return FromArchive(path, ""); });
+  if (!magic->dsk_type) return Unpack(path, "", [&] { return FromArchive(path, "", watch); });
   return Unpack(path, "", [&] { return FromDskFile(*file, *magic); });
 }
 
-std::vector<std::string> DisketteNames(const std::string& path, int jobs) {
-  if (!IsRegularFile(path)) return {path};
+DisksAt DisketteNames(const std::string& path, int jobs) {
+  if (!IsRegularFile(path)) return {{path}, 0};
   auto file = FileSource::Open(path);
-  if (!file) return {path};
+  if (!file) return {{path}, 0};
   const auto magic = MagicOf(*file, path);
-  if (!magic || !*magic || (*magic)->dsk_type) return {path};
-  const std::vector<std::string> members = ArchiveDiskettes(path, LooksLikeDiskette, jobs);
-  if (members.size() < 2) return {path};
-  std::vector<std::string> names;
-  for (const std::string& m : members) names.push_back(path + "#" + m);
-  return names;
+  if (!magic || !*magic || (*magic)->dsk_type) return {{path}, 0};
+  const JudgedArchive judged = JudgeMembers(path, LooksLikeDiskette, jobs);
+  DisksAt disks{{}, 0};
+  for (const JudgedMember& m : judged.members) {
+    if (m.diskette || LikeDiskette(m.name, m.size)) {
+      disks.names.push_back(path + "#" + m.name);
+    } else {
+      ++disks.passed_over;
+    }
+  }
+  // One diskette is the archive's own: it opens without a name.
+  if (disks.names.size() < 2) disks.names = {path};
+  return disks;
 }
 
 }  // namespace pc

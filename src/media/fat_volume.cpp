@@ -15,7 +15,7 @@ constexpr std::uint8_t kLongNameMask = 0x3F;
 constexpr std::uint8_t kLongName = 0x0F;
 constexpr std::uint8_t kDeleted = 0xE5;
 constexpr std::uint8_t kDeletedStandIn = 0x05;
-// DOS numbers the entries of a directory with 16 bits; no listing is longer.
+// DOS numbers the entries of a directory with 16 bits; no directory is longer.
 constexpr std::size_t kMaxDirectoryEntries = 65536;
 // The most bytes of a directory read at once.
 constexpr std::size_t kMaxRunBytes = std::size_t{1} << 20;
@@ -45,6 +45,7 @@ bool FatVolume::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) co
 }
 
 bool FatVolume::LoadFat() {
+  directory_of_.resize(geometry_.MaxCluster() + 1);
   fat_.resize(geometry_.FatBytesUsed());
   return ReadAt(geometry_.FatOffset(), fat_.data(), fat_.size());
 }
@@ -55,13 +56,17 @@ std::uint32_t FatVolume::Next(std::uint32_t cluster) const {
   return (cluster & 1) ? pair >> 4 : pair & 0x0FFF;
 }
 
-std::vector<std::uint32_t> FatVolume::Chain(std::uint32_t first) {
-  std::vector<std::uint32_t> chain;
+void FatVolume::NewChain() {
   seen_.resize(geometry_.MaxCluster() + 1);
   if (++chains_ == 0) {
     std::fill(seen_.begin(), seen_.end(), 0);
     chains_ = 1;
   }
+}
+
+std::vector<std::uint32_t> FatVolume::Chain(std::uint32_t first) {
+  std::vector<std::uint32_t> chain;
+  NewChain();
   // End of chain, bad and free marks all lie outside 2..MaxCluster.
   for (std::uint32_t c = first; c >= 2 && c <= geometry_.MaxCluster() && seen_[c] != chains_;
        c = Next(c)) {
@@ -73,13 +78,11 @@ std::vector<std::uint32_t> FatVolume::Chain(std::uint32_t first) {
 
 std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(std::uint32_t cluster) {
   std::vector<Stored> entries;
-  std::size_t slots = 0;
-  // Takes the entries of one block; false once the end mark is met.
-  auto take = [&](const std::vector<std::uint8_t>& block) {
-    entries.reserve(entries.size() + block.size() / kEntryBytes);
-    for (std::size_t at = 0; at + kEntryBytes <= block.size(); at += kEntryBytes) {
-      const std::uint8_t* raw = &block[at];
-      if (raw[0] == 0x00 || ++slots > kMaxDirectoryEntries) return false;
+  // Takes the entries of bytes; false once the end mark is met.
+  auto take = [&](const std::uint8_t* bytes, std::size_t size) {
+    for (std::size_t at = 0; at + kEntryBytes <= size; at += kEntryBytes) {
+      const std::uint8_t* raw = bytes + at;
+      if (raw[0] == 0x00) return false;
       if (raw[0] == kDeleted || (raw[11] & kLongNameMask) == kLongName) continue;
       Stored s;
       std::memcpy(s.entry.name.data(), raw, s.entry.name.size());
@@ -97,31 +100,54 @@ std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(std::uint
   if (cluster == 0) {
     block.resize(geometry_.RootBytes());
     if (!ReadAt(geometry_.RootOffset(), block.data(), block.size())) return std::nullopt;
-    take(block);
+    entries.reserve(block.size() / kEntryBytes);
+    take(block.data(), block.size());
     return entries;
   }
-  // Clusters that follow each other on the image are read in one go.
-  const std::vector<std::uint32_t> chain = Chain(cluster);
+  // The chain is followed only as far as the directory is read, and each
+  // cluster whose entries are taken becomes this directory's. Clusters that
+  // follow each other on the image are read in one go, in runs that grow
+  // from one cluster to 1 MB, so a directory that ends early was read little
+  // past its end.
+  NewChain();
   const std::size_t cluster_bytes = geometry_.ClusterBytes();
-  for (std::size_t i = 0; i < chain.size();) {
-    std::size_t run = 1;
-    while (i + run < chain.size() && chain[i + run] == chain[i] + run &&
-           run * cluster_bytes < kMaxRunBytes) {
-      ++run;
-    }
-    block.resize(run * cluster_bytes);
+  const std::size_t most = kMaxDirectoryEntries * kEntryBytes / cluster_bytes;
+  const std::size_t longest_run = kMaxRunBytes / cluster_bytes;
+  std::vector<std::uint32_t> run;
+  std::size_t taken = 0;
+  for (std::uint32_t c = cluster; taken < most && Continues(c, cluster);) {
+    const std::size_t longest =
+        std::min({std::max<std::size_t>(taken, 1), longest_run, most - taken});
+    run.clear();
+    do {
+      seen_[c] = chains_;
+      run.push_back(c);
+      c = Next(c);
+    } while (run.size() < longest && c == run.back() + 1 && Continues(c, cluster));
+    block.resize(run.size() * cluster_bytes);
     const std::uint64_t offset =
-        geometry_.DataOffset() + std::uint64_t{chain[i] - 2} * cluster_bytes;
+        geometry_.DataOffset() + std::uint64_t{run.front() - 2} * cluster_bytes;
     if (!ReadAt(offset, block.data(), block.size())) return std::nullopt;
-    if (!take(block)) break;
-    i += run;
+    entries.reserve(entries.size() + block.size() / kEntryBytes);
+    for (std::size_t i = 0; i < run.size(); ++i, ++taken) {
+      directory_of_[run[i]] = static_cast<std::uint16_t>(cluster);
+      if (!take(block.data() + i * cluster_bytes, cluster_bytes)) return entries;
+    }
   }
   return entries;
 }
 
+bool FatVolume::Continues(std::uint32_t c, std::uint32_t first) const {
+  // End of chain, bad and free marks all lie outside 2..MaxCluster.
+  return c >= 2 && c <= geometry_.MaxCluster() && seen_[c] != chains_ &&
+         (directory_of_[c] == 0 || directory_of_[c] == first);
+}
+
 bool FatVolume::Claim(std::uint32_t cluster, const Owner& owner) {
   if (cluster < 2 || cluster > geometry_.MaxCluster()) return false;
+  if (directory_of_[cluster] != 0 && directory_of_[cluster] != cluster) return false;
   const auto [it, inserted] = claimed_.try_emplace(cluster, owner);
+  if (inserted) directory_of_[cluster] = static_cast<std::uint16_t>(cluster);
   return inserted || it->second == owner;
 }
 
@@ -136,7 +162,8 @@ std::optional<FatVolume::Directory> FatVolume::Load(std::uint32_t cluster) {
   for (const Stored& s : *stored) {
     if (IsDirectory(s.entry) && s.entry.name[0] != '.') {
       // A directory that cannot be entered (a name no path can give, off the
-      // volume, a loop, one reached by another path already) is left out.
+      // volume, a loop, one reached by another path already or starting
+      // inside another directory's chain) is left out.
       if (!Addressable(s.entry.name) || !Claim(s.cluster, Owner{cluster, s.entry.name})) continue;
       dir.subdirectories.try_emplace(s.entry.name, s.cluster);
     }

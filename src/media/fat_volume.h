@@ -12,10 +12,13 @@
 namespace pc {
 
 // A FAT12 or FAT16 volume in a diskette image, read only. Every read is checked against the
-// image, every cluster chain ends at a loop, and a directory can be reached
-// by one path only, so no image can hang or crash the reader. The directories
-// on the path asked for last are kept, so a walk reads each directory once and
-// memory grows with the depth of the tree, not its size.
+// image, every cluster chain ends at a loop, a directory can be reached by one
+// path only, and a cluster belongs to one directory only: a directory's chain
+// ends where it runs into a cluster of another (a cross-link), so a walk reads
+// each cluster as a directory once at most and no image can hang or crash the
+// reader. The directories on the path asked for last are kept, so a walk reads
+// each directory once and memory grows with the depth of the tree, not its
+// size.
 class FatVolume : public Volume {
  public:
   // Nothing when the image holds no valid FAT12/FAT16 volume.
@@ -56,7 +59,12 @@ class FatVolume : public Volume {
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const;
   bool LoadFat();
   std::uint32_t Next(std::uint32_t cluster) const;
+  // Starts a new chain for the loop marks in seen_.
+  void NewChain();
   std::vector<std::uint32_t> Chain(std::uint32_t first);
+  // Whether the chain of the directory at first may go on to cluster c: on the
+  // volume, not met before in this chain and no other directory's.
+  bool Continues(std::uint32_t c, std::uint32_t first) const;
   // The entries of the directory at cluster (0 for the root), long-name and
   // deleted entries left out.
   std::optional<std::vector<Stored>> ReadDirectory(std::uint32_t cluster);
@@ -64,7 +72,8 @@ class FatVolume : public Volume {
   // The directory dir, read unless it is on the path kept.
   const Directory* Resolve(const VolumePath& dir);
   // True when the directory at cluster may be entered from parent by name:
-  // the cluster lies on the volume and no other path has reached it.
+  // the cluster lies on the volume, no other path has reached it and no
+  // other directory's chain has been read through it.
   bool Claim(std::uint32_t cluster, const Owner& owner);
 
   std::unique_ptr<ImageSource> image_;
@@ -75,6 +84,9 @@ class FatVolume : public Volume {
   // Chain marks a cluster seen with the number of the chain it follows.
   std::vector<std::uint32_t> seen_;
   std::uint32_t chains_ = 0;
+  // Of each cluster, the first cluster of the directory it belongs to: the
+  // one that starts there, or whose chain was read through it; 0 for none.
+  std::vector<std::uint16_t> directory_of_;
 };
 
 }  // namespace pc

@@ -15,8 +15,8 @@ namespace {
 
 using Opened = OpenResult<Volume>;
 
-Opened OpenFat(const std::string& path) {
-  auto image = OpenImage(path);
+Opened OpenFat(const std::string& path, const ReadWatch& watch) {
+  auto image = OpenImage(path, watch);
   if (!image) return Opened::Failure(image.Reason());
   auto volume = FatVolume::Open(std::move(image).Take());
   if (!volume) return Opened::Failure("not a FAT diskette");
@@ -25,12 +25,12 @@ Opened OpenFat(const std::string& path) {
 
 }  // namespace
 
-OpenResult<Volume> OpenVolume(const std::string& path) {
+OpenResult<Volume> OpenVolume(const std::string& path, const ReadWatch& watch) {
   struct stat st {};
   if (path.empty()) return Opened::Failure("no diskette given");
   if (::stat(path.c_str(), &st) != 0) {
     const int error = errno;
-    if (SplitMember(path)) return OpenFat(path);
+    if (SplitMember(path)) return OpenFat(path, watch);
     return Opened::Failure(CannotOpen(error));
   }
   if (S_ISDIR(st.st_mode)) {
@@ -38,7 +38,7 @@ OpenResult<Volume> OpenVolume(const std::string& path) {
     if (!folder) return Opened::Failure(CannotOpen(errno));
     return std::unique_ptr<Volume>(std::move(folder));
   }
-  if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) return OpenFat(path);
+  if (S_ISREG(st.st_mode) || S_ISBLK(st.st_mode)) return OpenFat(path, watch);
   return Opened::Failure("not a diskette image, device or folder");
 }
 

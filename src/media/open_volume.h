@@ -6,14 +6,16 @@
 
 #include "base/file_stamp.h"
 #include "base/open_result.h"
+#include "base/read_watch.h"
 #include "media/volume.h"
 
 namespace pc {
 
 // The volume at path: a directory as a folder volume, an image file or block
 // device (or a disk-image file, a compressed image, an archive's image) as a
-// FAT volume. Without one (an empty drive), the reason says why.
-OpenResult<Volume> OpenVolume(const std::string& path);
+// FAT volume. Without one (an empty drive), the reason says why. watch is
+// asked between the steps of a long read (OpenImage).
+OpenResult<Volume> OpenVolume(const std::string& path, const ReadWatch& watch = {});
 
 // The stamp of the image file at path; nothing for a folder, a device (which
 // are read afresh at every mount) or a missing path.

@@ -66,12 +66,14 @@ Dos::Dos(Clock& clock, const std::array<std::string, kDrives>& paths) : clock_(c
   }
 }
 
-void Dos::Mount(int drive) {
+void Dos::Mount(int drive, const ReadWatch& watch) {
   Drive& d = drives_[drive];
   auto stamp = StampOf(d.path);
   if (d.volume && stamp && stamp == d.stamp) return;
+  // The stamp is taken once the volume is: a read that a trap handler leaves
+  // by an exception (F10, a restart) is made again at the next mount.
+  d.volume = d.path.empty() ? nullptr : OpenVolume(d.path, watch).Take();
   d.stamp = std::move(stamp);
-  d.volume = d.path.empty() ? nullptr : OpenVolume(d.path).Take();
   // The root needs no look: the current folder costs nothing until it is read.
   if (!d.current.empty() && (!d.volume || !d.volume->List(d.current))) d.current.clear();
 }
@@ -85,10 +87,10 @@ int Dos::DriveOf(int number) const {
   return number >= 1 && number <= kDrives ? number - 1 : -1;
 }
 
-void Dos::SelectDrive(int drive) {
+void Dos::SelectDrive(int drive, const ReadWatch& watch) {
   if (drive < 0 || drive >= kDrives) return;
   current_ = drive;
-  Mount(drive);
+  Mount(drive, watch);
 }
 
 void Dos::InsertDiskette(int drive, std::string path) {

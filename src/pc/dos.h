@@ -11,6 +11,7 @@
 
 #include "pc/clock.h"
 #include "media/open_volume.h"
+#include "base/read_watch.h"
 #include "media/short_name.h"
 #include "media/volume.h"
 
@@ -66,7 +67,9 @@ class Dos {
   int CurrentDrive() const { return current_; }
   // 0Eh. Also mounts the drive's volume afresh, so a diskette changed since
   // the last look is seen; a number past the last drive changes nothing.
-  void SelectDrive(int drive);
+  // watch is asked between the steps of a long read of the diskette (an
+  // archive's members judged); when it says stop, the drive is left empty.
+  void SelectDrive(int drive, const ReadWatch& watch = {});
   // The user changes the diskette: the drive holds path from now on, mounted
   // at once as SelectDrive mounts it.
   void InsertDiskette(int drive, std::string path);
@@ -101,7 +104,7 @@ class Dos {
     std::string name;
   };
 
-  void Mount(int drive);
+  void Mount(int drive, const ReadWatch& watch = {});
   Volume* VolumeOf(int drive) const;
   // The drive of a call numbered 0 = current, 1 = A:; -1 when there is none.
   int DriveOf(int number) const;

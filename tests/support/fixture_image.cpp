@@ -67,6 +67,16 @@ std::string NumberedName(int i) {
   return "D" + std::string(5 - std::min<std::size_t>(5, digits.size()), '0') + digits;
 }
 
+// The clusters of SUB, one chain from cluster 2: each holds a subdirectory
+// entry pointing at the next, its other slots deleted entries.
+void PutChainedDirectories(std::vector<char>& sub, std::uint32_t clusters, std::uint32_t sector) {
+  for (std::uint32_t i = 0; i < clusters; ++i) {
+    const std::size_t at = std::size_t{i} * sector;
+    if (i + 1 < clusters) PutDirEntry(sub, at, NumberedName(static_cast<int>(i + 1)), 3 + i);
+    for (std::size_t slot = 32; slot < sector; slot += 32) sub[at + slot] = static_cast<char>(0xE5);
+  }
+}
+
 }  // namespace
 
 std::string BuildCraftedImage(const CraftedImage& image, const std::string& dir,
@@ -74,15 +84,20 @@ std::string BuildCraftedImage(const CraftedImage& image, const std::string& dir,
   constexpr std::uint32_t kSector = 512;
   constexpr std::uint32_t kEndOfChain = 0xFFFF;
   const auto count = static_cast<std::uint32_t>(image.subdirectories);
-  // SUB holds ".", ".." and the subdirectories, a cluster of one sector each 16.
-  const std::uint32_t sub_clusters = image.nested ? (count + 2 + 15) / 16 : 0;
-  const std::uint32_t clusters = std::max<std::uint32_t>(sub_clusters + count, 4085);
+  const bool has_sub = image.nested || image.chained;
+  // SUB holds ".", ".." and the subdirectories, a cluster of one sector each 16;
+  // chained, it is a cluster each.
+  const std::uint32_t sub_clusters = image.chained  ? count
+                                     : image.nested ? (count + 2 + 15) / 16
+                                                    : 0;
+  const std::uint32_t clusters =
+      std::max<std::uint32_t>(sub_clusters + (image.chained ? 0 : count), 4085);
   const std::uint32_t root_entries =
-      image.nested ? 512 : std::clamp<std::uint32_t>((count + 15) / 16 * 16, 512, 0xFFFF);
+      has_sub ? 512 : std::clamp<std::uint32_t>((count + 15) / 16 * 16, 512, 0xFFFF);
   const std::uint32_t fat_sectors = ((clusters + 2) * 2 + kSector - 1) / kSector;
   const std::uint32_t root_sectors = (root_entries * 32 + kSector - 1) / kSector;
   const std::uint32_t total = 1 + fat_sectors + root_sectors + clusters;
-  if ((!image.nested && count > root_entries) || clusters > 65524)
+  if ((!has_sub && count > root_entries) || clusters > 65524)
     throw std::invalid_argument("too many entries");
 
   std::vector<char> meta(std::size_t{1 + fat_sectors + root_sectors} * kSector, 0);
@@ -106,21 +121,27 @@ std::string BuildCraftedImage(const CraftedImage& image, const std::string& dir,
   const std::size_t root = fat + std::size_t{fat_sectors} * kSector;
 
   std::vector<char> sub(std::size_t{sub_clusters} * kSector, 0);
-  std::vector<char>& listing = image.nested ? sub : meta;
-  std::size_t at = image.nested ? 0 : root;
-  if (image.nested) {
+  if (has_sub) {
     PutDirEntry(meta, root, "SUB", 2);
     for (std::uint32_t c = 2; c < 2 + sub_clusters; ++c) {
       PutWord(meta, fat + 2 * c, c + 1 < 2 + sub_clusters ? c + 1 : kEndOfChain);
     }
-    PutDirEntry(sub, 0, ".", 2);
-    PutDirEntry(sub, 32, "..", 0);
-    at = 64;
   }
-  for (std::uint32_t i = 0; i < count; ++i, at += 32) {
-    const std::uint32_t cluster = 2 + sub_clusters + i;
-    PutDirEntry(listing, at, NumberedName(static_cast<int>(i + 1)), cluster);
-    PutWord(meta, fat + 2 * cluster, kEndOfChain);
+  if (image.chained) {
+    PutChainedDirectories(sub, sub_clusters, kSector);
+  } else {
+    std::vector<char>& listing = image.nested ? sub : meta;
+    std::size_t at = image.nested ? 0 : root;
+    if (image.nested) {
+      PutDirEntry(sub, 0, ".", 2);
+      PutDirEntry(sub, 32, "..", 0);
+      at = 64;
+    }
+    for (std::uint32_t i = 0; i < count; ++i, at += 32) {
+      const std::uint32_t cluster = 2 + sub_clusters + i;
+      PutDirEntry(listing, at, NumberedName(static_cast<int>(i + 1)), cluster);
+      PutWord(meta, fat + 2 * cluster, kEndOfChain);
+    }
   }
 
   const std::string path = dir + "/" + name;

@@ -66,10 +66,15 @@ void StripSignature(const std::string& image);
 
 // A FAT16 image written byte by byte, for trees that mtools would take hours
 // to make: `subdirectories` empty directories D00001, D00002, ... in the root,
-// or, when nested, in the one directory SUB of the root.
+// or, when nested, in the one directory SUB of the root. When chained, SUB is
+// instead one chain of `subdirectories` clusters of 512 bytes, each cluster
+// holding a subdirectory entry that points at the next cluster and 15 deleted
+// entries: a directory starts in every cluster of the chain, and they all
+// share its tail.
 struct CraftedImage {
   int subdirectories = 0;
   bool nested = false;
+  bool chained = false;
 };
 
 // Builds the image as dir/name and returns its path.
