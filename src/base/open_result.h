@@ -16,14 +16,14 @@ class OpenResult {
   static constexpr bool kOwns = !std::is_reference_v<T>;
   using Value = std::remove_reference_t<T>;
   using Holder = std::conditional_t<kOwns, std::unique_ptr<Value>, Value*>;
+  // Whether the value of a unique_ptr<U> is one this result may own.
+  template <typename U>
+  static constexpr bool kHolds = kOwns && (std::is_convertible_v<U*, Value*>);
 
  public:
-  OpenResult(std::unique_ptr<Value> value)  // NOLINT: implicit
-      requires(kOwns)
-      : value_(std::move(value)) {}
   template <typename U>
-  OpenResult(std::unique_ptr<U> value)  // NOLINT: a derived value is a base value
-      requires(kOwns&& std::is_convertible_v<U*, Value*>)
+  OpenResult(std::unique_ptr<U> value)  // NOLINT: implicit, a derived value as a base value
+      requires(kHolds<U>)
       : value_(std::move(value)) {}
   OpenResult(Value& value)  // NOLINT: implicit
       requires(!kOwns)
