@@ -15,14 +15,13 @@ namespace {
 using test::Quote;
 
 TEST(CairoLibrary, LoadsEveryFunctionOnceAndForAll) {
-  std::string error;
-  const preview::CairoLibrary* cairo = preview::LoadCairoLibrary(error);
-  ASSERT_NE(cairo, nullptr) << error;
+  const pc::OpenResult<const preview::CairoLibrary&> cairo = preview::LoadCairoLibrary();
+  ASSERT_TRUE(cairo) << cairo.Reason();
 #define VEP_EXPECT_LOADED(name) EXPECT_NE(cairo->name, nullptr) << #name;
   VEP_CAIRO_FUNCTIONS(VEP_EXPECT_LOADED)
   VEP_FONTCONFIG_FUNCTIONS(VEP_EXPECT_LOADED)
 #undef VEP_EXPECT_LOADED
-  EXPECT_EQ(preview::LoadCairoLibrary(error), cairo);
+  EXPECT_EQ(preview::LoadCairoLibrary().get(), cairo.get());
 }
 
 // cairo pulls in pixman, FreeType and the X libraries, which every start would
@@ -49,9 +48,8 @@ std::string FileOf(const void* function) {
 // one that prints bytes still works. Hiding an installed library takes a
 // mount namespace of our own.
 TEST(CairoLibrary, AMissingLibraryIsReportedAtStart) {
-  std::string error;
-  const preview::CairoLibrary* cairo = preview::LoadCairoLibrary(error);
-  ASSERT_NE(cairo, nullptr) << error;
+  const pc::OpenResult<const preview::CairoLibrary&> cairo = preview::LoadCairoLibrary();
+  ASSERT_TRUE(cairo) << cairo.Reason();
   const std::string library = FileOf(reinterpret_cast<const void*>(cairo->cairo_create));
   ASSERT_FALSE(library.empty());
   if (test::RunTool("unshare -m true && echo yes || echo no") != "yes\n") {

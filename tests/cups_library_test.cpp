@@ -10,13 +10,12 @@ namespace vep {
 namespace {
 
 TEST(CupsLibrary, LoadsEveryFunctionOnceAndForAll) {
-  std::string error;
-  const pc::CupsLibrary* cups = pc::LoadCupsLibrary(error);
-  ASSERT_NE(cups, nullptr) << error;
+  const pc::OpenResult<const pc::CupsLibrary&> cups = pc::LoadCupsLibrary();
+  ASSERT_TRUE(cups) << cups.Reason();
 #define VEP_EXPECT_LOADED(name) EXPECT_NE(cups->name, nullptr) << #name;
   VEP_CUPS_FUNCTIONS(VEP_EXPECT_LOADED)
 #undef VEP_EXPECT_LOADED
-  EXPECT_EQ(pc::LoadCupsLibrary(error), cups);
+  EXPECT_EQ(pc::LoadCupsLibrary().get(), cups.get());
   // The very library this test links, so its settings are the printer's too.
   EXPECT_EQ(cups->cupsServer, &::cupsServer);
 }

@@ -78,19 +78,20 @@ TEST_F(CupsPrinterTest, NoSchedulerIsFoundOutAtTheStart) {
   for (std::string server : {(dir_ / "no-such.sock").string(), std::string("127.0.0.1:1")}) {
     SCOPED_TRACE(server);
     cupsSetServer(server.c_str());
-    std::string error;
-    EXPECT_EQ(pc::OpenCupsPrinter("vep-test", error), nullptr);
-    EXPECT_THAT(error, HasSubstr("lp:vep-test"));
-    EXPECT_THAT(error, HasSubstr("cannot reach the CUPS scheduler at " + server));
+    const pc::OpenResult<pc::CupsPrinter> opened = pc::OpenCupsPrinter("vep-test");
+    EXPECT_FALSE(opened);
+    EXPECT_THAT(opened.Reason(), HasSubstr("lp:vep-test"));
+    EXPECT_THAT(opened.Reason(), HasSubstr("cannot reach the CUPS scheduler at " + server));
   }
 }
 
 TEST_F(CupsSchedulerTest, MissingQueueIsFoundOutAtTheStart) {
-  std::string error;
-  EXPECT_EQ(pc::OpenCupsPrinter("no-such-queue", error), nullptr);
-  EXPECT_THAT(error, HasSubstr("lp:no-such-queue: no such queue"));
-  EXPECT_NE(pc::OpenCupsPrinter("vep-test", error), nullptr) << error;
-  EXPECT_NE(pc::OpenCupsPrinter("vep-closed", error), nullptr) << "it may accept jobs later";
+  const pc::OpenResult<pc::CupsPrinter> missing = pc::OpenCupsPrinter("no-such-queue");
+  EXPECT_FALSE(missing);
+  EXPECT_THAT(missing.Reason(), HasSubstr("lp:no-such-queue: no such queue"));
+  const pc::OpenResult<pc::CupsPrinter> there = pc::OpenCupsPrinter("vep-test");
+  EXPECT_TRUE(there) << there.Reason();
+  EXPECT_TRUE(pc::OpenCupsPrinter("vep-closed")) << "it may accept jobs later";
 }
 
 TEST_F(CupsPrinterTest, SchedulerGoneLaterFailsEveryWriteOfTheJobAsAPrinterThatIsOff) {
@@ -133,11 +134,10 @@ TEST_F(CupsSchedulerTest, EachPrintJobGoesAsOneRawJobWithTheBytesBeforeIt) {
   const std::string setup = "\x1bO\x1b@\x1b\x33\x18\x1b\x43\x18";
   const std::string labels = AllByteValues() + "\x1b\x43\x10";  // and ESC C 16
   const std::string reset = "\x1b@";
-  std::string error;
-  auto sink = pc::OpenCupsPrinter("vep-test", error);
-  ASSERT_NE(sink, nullptr) << error;
+  pc::OpenResult<pc::CupsPrinter> sink = pc::OpenCupsPrinter("vep-test");
+  ASSERT_TRUE(sink) << sink.Reason();
   pc::CupsPrinter& cups = *sink;
-  pc::PrinterPort port(boundary_, std::move(sink));
+  pc::PrinterPort port(boundary_, std::move(sink).Take());
 
   EXPECT_TRUE(port.Write(setup));
   EXPECT_TRUE(port.Write(labels));

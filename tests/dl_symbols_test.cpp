@@ -27,12 +27,11 @@ auto Resolve(const char* other) {
 TEST(LoadLibraries, GivesTheWholeTable) {
   const auto loaded =
       pc::LoadLibraries<MathLibrary>(std::array{kMath}, "libm lacks ", Resolve("sin"));
-  std::string why;
-  const MathLibrary* math = loaded.Get(why);
-  ASSERT_NE(math, nullptr) << loaded.error;
+  const pc::OpenResult<const MathLibrary&> math = loaded.Get();
+  ASSERT_TRUE(math) << math.Reason();
   EXPECT_EQ(math->cos(0.0), 1.0);
   EXPECT_EQ(math->other(0.0), 0.0);
-  EXPECT_EQ(why, "");
+  EXPECT_EQ(math.Reason(), "");
 }
 
 TEST(LoadLibraries, SaysWhyThereIsNoTable) {
@@ -52,9 +51,10 @@ TEST(LoadLibraries, SaysWhyThereIsNoTable) {
   for (const Case& c : cases) {
     const auto loaded = pc::LoadLibraries<MathLibrary>(std::array{c.first, c.second}, "libm lacks ",
                                                        Resolve(c.other));
-    std::string why;
-    EXPECT_EQ(loaded.Get(why), nullptr) << c.what;
-    EXPECT_EQ(why, c.why) << c.what;
+    const pc::OpenResult<const MathLibrary&> math = loaded.Get();
+    EXPECT_FALSE(math) << c.what;
+    EXPECT_EQ(math.get(), nullptr) << c.what;
+    EXPECT_EQ(math.Reason(), c.why) << c.what;
   }
 }
 

@@ -14,20 +14,19 @@ namespace {
 using test::Quote;
 
 TEST(ImageLibraries, LoadEveryFunctionOnceAndForAll) {
-  std::string error;
-  const pc::ArchiveLibrary* archive = pc::LoadArchiveLibrary(error);
-  ASSERT_NE(archive, nullptr) << error;
+  const pc::OpenResult<const pc::ArchiveLibrary&> archive = pc::LoadArchiveLibrary();
+  ASSERT_TRUE(archive) << archive.Reason();
 #define VEP_EXPECT_LOADED(name) EXPECT_NE(archive->name, nullptr) << #name;
   VEP_ARCHIVE_FUNCTIONS(VEP_EXPECT_LOADED)
 #undef VEP_EXPECT_LOADED
-  EXPECT_EQ(pc::LoadArchiveLibrary(error), archive);
+  EXPECT_EQ(pc::LoadArchiveLibrary().get(), archive.get());
 
-  const dsk_reader::DskLibrary* dsk = dsk_reader::LoadDskLibrary(error);
-  ASSERT_NE(dsk, nullptr) << error;
+  const pc::OpenResult<const dsk_reader::DskLibrary&> dsk = dsk_reader::LoadDskLibrary();
+  ASSERT_TRUE(dsk) << dsk.Reason();
 #define VEP_EXPECT_LOADED(name) EXPECT_NE(dsk->name, nullptr) << #name;
   VEP_DSK_FUNCTIONS(VEP_EXPECT_LOADED)
 #undef VEP_EXPECT_LOADED
-  EXPECT_EQ(dsk_reader::LoadDskLibrary(error), dsk);
+  EXPECT_EQ(dsk_reader::LoadDskLibrary().get(), dsk.get());
 }
 
 // libarchive alone pulls in eight compression, crypto and XML libraries; a run
@@ -49,11 +48,10 @@ std::string FileOf(const void* function) {
 // Without the libraries the images they read are refused with a reason, and the
 // others still read. Hiding an installed library takes a mount namespace of our own.
 TEST(ImageLibraries, AMissingLibrarySaysWhichPackageReadsTheImage) {
-  std::string error;
   const std::string archive =
-      FileOf(reinterpret_cast<const void*>(pc::LoadArchiveLibrary(error)->archive_read_new));
+      FileOf(reinterpret_cast<const void*>(pc::LoadArchiveLibrary()->archive_read_new));
   const std::string dsk =
-      FileOf(reinterpret_cast<const void*>(dsk_reader::LoadDskLibrary(error)->dsk_open));
+      FileOf(reinterpret_cast<const void*>(dsk_reader::LoadDskLibrary()->dsk_open));
   ASSERT_FALSE(archive.empty());
   ASSERT_FALSE(dsk.empty());
   if (test::RunTool("unshare -m true && echo yes || echo no") != "yes\n") {

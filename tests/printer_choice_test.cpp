@@ -18,25 +18,23 @@
 namespace vep {
 namespace {
 
-std::unique_ptr<pc::PrinterSink> Open(const std::string& printer, std::string& error,
-                                      const std::string& tail = "") {
+pc::OpenResult<pc::PrinterSink> Open(const std::string& printer, const std::string& tail = "") {
   app::Options options;
   options.printer = printer;
   options.command_tail = tail;
-  return app::OpenPrinter(options, error);
+  return app::OpenPrinter(options);
 }
 
 TEST(OpenPrinter, KindFollowsWhatThePathIs) {
   test::TempDir dir;
   ASSERT_EQ(mkfifo((dir / "fifo").c_str(), 0600), 0);
-  std::string error;
-  EXPECT_NE(dynamic_cast<pc::FilePrinter*>(Open(dir / "new.prn", error).get()), nullptr);
-  EXPECT_NE(dynamic_cast<pc::DevicePrinter*>(Open(dir / "fifo", error).get()), nullptr);
-  EXPECT_NE(dynamic_cast<pc::DevicePrinter*>(Open("/dev/null", error).get()), nullptr);
-  auto pictures = Open("png:" + (dir / "pictures"), error, "/Q");
-  ASSERT_NE(pictures, nullptr) << error;
-  auto pdf = Open("pdf:" + (dir / "labels.pdf"), error);
-  ASSERT_NE(pdf, nullptr) << error;
+  EXPECT_NE(dynamic_cast<pc::FilePrinter*>(Open(dir / "new.prn").get()), nullptr);
+  EXPECT_NE(dynamic_cast<pc::DevicePrinter*>(Open(dir / "fifo").get()), nullptr);
+  EXPECT_NE(dynamic_cast<pc::DevicePrinter*>(Open("/dev/null").get()), nullptr);
+  auto pictures = Open("png:" + (dir / "pictures"), "/Q");
+  ASSERT_TRUE(pictures) << pictures.Reason();
+  auto pdf = Open("pdf:" + (dir / "labels.pdf"));
+  ASSERT_TRUE(pdf) << pdf.Reason();
   EXPECT_EQ(pdf->Name(), dir / "labels.pdf");
 }
 
@@ -71,9 +69,9 @@ TEST(OpenPrinter, BadPathsAreRefusedWithAReason) {
       {dir / "no\ndir/out.prn", "no directory '" + dir / "no'$'\\n''dir'"},
   };
   for (const Case& c : cases) {
-    std::string error;
-    EXPECT_EQ(Open(c.printer, error), nullptr) << c.printer;
-    EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+    const pc::OpenResult<pc::PrinterSink> opened = Open(c.printer);
+    EXPECT_FALSE(opened) << c.printer;
+    EXPECT_NE(opened.Reason().find(c.mentions), std::string::npos) << opened.Reason();
   }
   cupsSetServer(nullptr);
   EXPECT_FALSE(std::filesystem::exists("/dev/vep-no-such-printer"));

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 
 #include "support/fixture_image.h"
 #include "support/temp_dir.h"
@@ -82,6 +83,13 @@ TEST(HeadlessPc, ABlankDriveEndsTheSurveyInsteadOfWaitingForAKey) {
     vep::Run run(headless.pc(), "");
     EXPECT_FALSE(headless.Survey(run, 'A')) << a;
   }
+}
+
+// Nobody types at the survey's PC: a wait for a key fails at once instead of
+// hanging the program.
+TEST(HeadlessPc, AWaitForAKeyIsAFaultOfTheProgram) {
+  app::HeadlessPc headless("", "");
+  EXPECT_THROW(headless.pc().WaitKey(), std::logic_error);
 }
 
 TEST(SurveyOnly, TheProgramPrintsTheSurveyWithoutATerminalOrAPrinter) {

@@ -13,14 +13,14 @@
 #include "app/printer_choice.h"
 #include "app/survey_only.h"
 #include "app/terminal_session.h"
+#include "base/quote.h"
 #include "common/standard_output.h"
 #include "common/version.h"
+#include "images/dsk_process.h"
 #include "media/open_volume.h"
-#include "base/quote.h"
+#include "stock/sheet_options.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_restore.h"
-#include "images/dsk_process.h"
-#include "stock/sheet_options.h"
 
 namespace {
 
@@ -66,18 +66,16 @@ int main(int argc, char** argv) {
   }
   // The survey alone needs neither printer nor terminal.
   if (options.survey != 0) return FinishStandardOutput("vep", SurveyOnly(options, options.survey));
-  std::string error;
-  std::unique_ptr<pc::PrinterSink> printer = OpenPrinter(options, error);
-  if (!printer) return Refuse(error);
+  pc::OpenResult<pc::PrinterSink> printer = OpenPrinter(options);
+  if (!printer) return Refuse(printer.Reason());
   if (options.batch) {
     pc::InstallTerminalSignalHandlers();
     // The progress lines go to standard error through stdio, as every other
     // message of the program does (libstdc++'s own buffer for std::cerr).
     __gnu_cxx::stdio_sync_filebuf<char> to_stderr(stderr);
     std::ostream progress(&to_stderr);
-    const int status =
-        RunBatch(options, std::move(printer), progress,
-                 BatchMachine{pc::RealClock().Today(), ""});
+    const int status = RunBatch(options, std::move(printer).Take(), progress,
+                                BatchMachine{pc::RealClock().Today(), ""});
     // The caller learns of the signal as if nothing had caught it.
     if (int sig = pc::EndSignal()) {
       pc::EndDskReaders();
@@ -86,5 +84,5 @@ int main(int argc, char** argv) {
     return status;
   }
   if (std::optional<std::string> why = pc::Terminal::CheckStdio()) return Refuse(*why);
-  return RunInTerminal(options, std::move(printer));
+  return RunInTerminal(options, std::move(printer).Take());
 }

@@ -6,18 +6,18 @@
 #include <filesystem>
 
 #include "app/labels_report.h"
-#include "program/command_line.h"
+#include "base/quote.h"
 #include "escp/page_printer.h"
 #include "host/cups_printer.h"
 #include "host/device_printer.h"
 #include "host/file_printer.h"
-#include "base/quote.h"
 #include "preview/cups_pdf_job.h"
 #include "preview/pdf_file.h"
 #include "preview/pdf_pages.h"
 #include "preview/png_printer.h"
 #include "preview/preview_error.h"
 #include "preview/sheet_pictures.h"
+#include "program/command_line.h"
 
 namespace vep::app {
 
@@ -30,19 +30,20 @@ preview::PrinterModel ModelOf(const Options& options) {
   return settings.PrinterType == kLq ? preview::PrinterModel::kLq : preview::PrinterModel::kFx;
 }
 
+using Opened = pc::OpenResult<pc::PrinterSink>;
+
 // The labels drawn instead of printed, as the printer the command tail names
 // would print them: pictures, a PDF, or PDF jobs of a CUPS queue.
-std::unique_ptr<pc::PrinterSink> OpenDrawingPrinter(const Options& options, const std::string& kind,
-                                                    const std::string& target, std::string& error) {
+Opened OpenDrawingPrinter(const Options& options, const std::string& kind,
+                          const std::string& target) {
   if (target.empty()) {
-    error = "--printer=" + kind + ": needs " +
-            (kind == "png" ? "a folder for the pictures, as in png:labels"
-                           : "a file for the PDF, as in pdf:labels.pdf");
-    return nullptr;
+    return Opened::Failure("--printer=" + kind + ": needs " +
+                           (kind == "png" ? "a folder for the pictures, as in png:labels"
+                                          : "a file for the PDF, as in pdf:labels.pdf"));
   }
   if (kind == "pdf") {
-    error = preview::PdfTargetProblem(target);
-    if (!error.empty()) return nullptr;
+    std::string problem = preview::PdfTargetProblem(target);
+    if (!problem.empty()) return Opened::Failure(std::move(problem));
   }
   const preview::PrinterModel model = ModelOf(options);
   try {
@@ -66,8 +67,7 @@ std::unique_ptr<pc::PrinterSink> OpenDrawingPrinter(const Options& options, cons
     }
     return std::make_unique<escp::PagePrinter>(model, std::move(drawer));
   } catch (const preview::PreviewError& e) {
-    error = e.what();
-    return nullptr;
+    return Opened::Failure(e.what());
   }
 }
 
@@ -87,11 +87,11 @@ bool InDevices(const std::string& path) {
 
 // --printer=-: the printer's bytes on standard output, as a pipe or a file
 // takes them; never a terminal, where they would only garble the screen.
-std::unique_ptr<pc::PrinterSink> OpenStandardOutput(const Options& options, std::string& error) {
+Opened OpenStandardOutput(const Options& options) {
   struct stat info {};
   if (::fstat(STDOUT_FILENO, &info) != 0 || ::isatty(STDOUT_FILENO)) {
-    error = "--printer=- writes the printer's bytes to standard output, which is a terminal here";
-    return nullptr;
+    return Opened::Failure(
+        "--printer=- writes the printer's bytes to standard output, which is a terminal here");
   }
   if (S_ISREG(info.st_mode)) return std::make_unique<pc::FilePrinter>("/dev/stdout");
   return std::make_unique<pc::DevicePrinter>("/dev/stdout", options.printer_timeout);
@@ -99,47 +99,43 @@ std::unique_ptr<pc::PrinterSink> OpenStandardOutput(const Options& options, std:
 
 }  // namespace
 
-std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string& error) {
+pc::OpenResult<pc::PrinterSink> OpenPrinter(const Options& options) {
   const std::string& path = options.printer;
   if (path.rfind("lp:", 0) == 0) {
     if (path.size() == 3) {
-      error = "--printer=lp: needs the name of a CUPS queue, as in lp:Epson";
-      return nullptr;
+      return Opened::Failure("--printer=lp: needs the name of a CUPS queue, as in lp:Epson");
     }
+    // The queue is checked at start as for raw jobs.
+    Opened raw = pc::OpenCupsPrinter(path.substr(3));
     // A sheet of labels goes to the queue as a PDF; tractor labels as the printer's bytes.
-    if (options.stock.sheet()) {
-      // The queue is checked at start as for raw jobs.
-      if (!pc::OpenCupsPrinter(path.substr(3), error)) return nullptr;
-      return OpenDrawingPrinter(options, "lp", path.substr(3), error);
-    }
-    return pc::OpenCupsPrinter(path.substr(3), error);
+    if (!raw || !options.stock.sheet()) return raw;
+    return OpenDrawingPrinter(options, "lp", path.substr(3));
   }
-  if (path.rfind("png:", 0) == 0) return OpenDrawingPrinter(options, "png", path.substr(4), error);
-  if (path.rfind("pdf:", 0) == 0) return OpenDrawingPrinter(options, "pdf", path.substr(4), error);
-  if (path == "-") return OpenStandardOutput(options, error);
+  if (path.rfind("png:", 0) == 0) return OpenDrawingPrinter(options, "png", path.substr(4));
+  if (path.rfind("pdf:", 0) == 0) return OpenDrawingPrinter(options, "pdf", path.substr(4));
+  if (path == "-") return OpenStandardOutput(options);
   struct stat info {};
   const bool exists = ::stat(path.c_str(), &info) == 0;
   if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
     return std::make_unique<pc::DevicePrinter>(path, options.printer_timeout);
   }
   if (InDevices(path)) {
-    error = "the printer " + pc::QuoteName(path) +
-            (exists ? " is neither a printer device nor a FIFO" : ": no such device");
-    return nullptr;
+    return Opened::Failure(
+        "the printer " + pc::QuoteName(path) +
+        (exists ? " is neither a printer device nor a FIFO" : ": no such device"));
   }
   if (exists) {
     if (S_ISDIR(info.st_mode)) {
-      error = "the printer " + pc::QuoteName(path) + " is a directory";
-      return nullptr;
+      return Opened::Failure("the printer " + pc::QuoteName(path) + " is a directory");
     }
     return std::make_unique<pc::FilePrinter>(path);
   }
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
   std::error_code ec;
   if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-    error = "the printer file " + pc::QuoteName(path) + " cannot be made: there is no directory " +
-            pc::QuoteName(parent.string());
-    return nullptr;
+    return Opened::Failure("the printer file " + pc::QuoteName(path) +
+                           " cannot be made: there is no directory " +
+                           pc::QuoteName(parent.string()));
   }
   return std::make_unique<pc::FilePrinter>(path);
 }

@@ -5,14 +5,15 @@
 #include <string>
 
 #include "app/options.h"
+#include "base/open_result.h"
 #include "pc/printer_port.h"
 
 namespace vep::app {
 
 // The printer that --printer names: a character device or FIFO, a file that
-// labels are appended to, a CUPS queue or a folder of pictures. Nothing, with
-// a reason, when it cannot be.
-std::unique_ptr<pc::PrinterSink> OpenPrinter(const Options& options, std::string& error);
+// labels are appended to, a CUPS queue or a folder of pictures; or why it
+// cannot be.
+pc::OpenResult<pc::PrinterSink> OpenPrinter(const Options& options);
 
 // What the user should know when the program ends: how many bytes never
 // reached the printer, and where they were meant to go. Empty when all did.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -10,13 +11,13 @@
 
 namespace vep::app {
 
-// The keys of a PC that nobody types at: none ever comes, and waiting for one
-// throws Waited instead of waiting for ever.
+// The keys of a PC that nobody types at: none ever comes. The survey alone
+// asks nothing, so a wait for a key is a fault of the program, thrown as
+// std::logic_error instead of waiting for ever.
 class NoKeys : public pc::KeySource {
  public:
-  struct Waited {};
   void Pump(std::vector<pc::Key>&) override {}
-  void Idle() override { throw Waited{}; }
+  void Idle() override { throw std::logic_error("the survey waits for a key nobody types"); }
 };
 
 // A PC for the survey alone: no screen, keys, sound or printer, and a virtual

@@ -11,6 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "base/open_result.h"
+
 namespace pc {
 
 // A library opened by soname, and why a run that needs it cannot go on when
@@ -35,13 +37,10 @@ struct LoadedLibrary {
   std::optional<Library> library;  // kept loaded for the rest of the run
   std::string error;
 
-  // The table, or nullptr with why set.
-  const Library* Get(std::string& why) const {
-    if (!library) {
-      why = error;
-      return nullptr;
-    }
-    return &*library;
+  // The table, or why there is none.
+  OpenResult<const Library&> Get() const {
+    if (!library) return OpenResult<const Library&>::Failure(error);
+    return *library;
   }
 };
 

@@ -6,9 +6,6 @@ namespace vep::disk {
 
 namespace {
 
-// The observer ended the walk.
-struct Stopped {};
-
 class Walk {
  public:
   Walk(Run& run, const std::string& drive_spec, SurveyObserver& observer)
@@ -22,7 +19,8 @@ class Walk {
   WalkOutcome Go();
 
  private:
-  void Directory(int level);
+  // False when the observer stopped the walk.
+  bool Directory(int level);
   void BackToStart() { ReturnToStart(run_, saved_directory_, saved_drive_, letter_); }
   void MeasureSpace();
 
@@ -37,13 +35,13 @@ class Walk {
   SurveyResult result_;
 };
 
-void Walk::Directory(int level) {
+bool Walk::Directory(int level) {
   // The root is level 5 and each step down adds 5, as the program has always
   // counted: above 45 is the ninth level below the root, which is counted but
   // not walked, so "Too many levels" stands where users have always seen it.
   if (level > 45) {
     observer_.TooDeep();
-    return;
+    return true;
   }
   path_ = CurrentDirectory(run_, "");
   // One search gives what counting and listing the files, then the
@@ -57,21 +55,23 @@ void Walk::Directory(int level) {
     file_.time = entry->time;
     file_.attributes = entry->attributes;
     ++result_.file_count;
-    if (!observer_.FileFound(result_, file_)) throw Stopped{};
+    if (!observer_.FileFound(result_, file_)) return false;
   }
-  if (!observer_.FilesListed(result_)) throw Stopped{};
+  if (!observer_.FilesListed(result_)) return false;
 
-  if (here.subdirectories.empty()) return;
+  if (here.subdirectories.empty()) return true;
   result_.directory_count += static_cast<int>(here.subdirectories.size());
   const std::string prefix = path_.empty() ? "\\" : "\\" + path_ + "\\";
   for (const pc::DirEntry* subdirectory : here.subdirectories) {
     // A directory that cannot be entered (the diskette gone, a folder
     // removed meanwhile) is skipped: walking on where we stand would count this
     // directory's files and subdirectories a second time.
-    if (ChangeDirectory(run_, prefix + std::string(pc::FoundName(*subdirectory).View()))) {
-      Directory(level + 5);
+    if (ChangeDirectory(run_, prefix + std::string(pc::FoundName(*subdirectory).View())) &&
+        !Directory(level + 5)) {
+      return false;
     }
   }
+  return true;
 }
 
 void Walk::MeasureSpace() { result_.space = DiskSpace(run_, letter_); }
@@ -82,9 +82,7 @@ WalkOutcome Walk::Go() {
   saved_drive_ = CurrentDrive(run_);
   if (!letter_.empty()) SelectDrive(run_, letter_);
   ChangeDirectory(run_, "\\");
-  try {
-    Directory(5);
-  } catch (const Stopped&) {
+  if (!Directory(5)) {
     BackToStart();
     return WalkOutcome{result_, WalkEnd::kStoppedInWalk};
   }

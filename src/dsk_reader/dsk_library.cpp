@@ -29,9 +29,9 @@ Loaded Load() {
 
 }  // namespace
 
-const DskLibrary* LoadDskLibrary(std::string& error) {
+pc::OpenResult<const DskLibrary&> LoadDskLibrary() {
   static const Loaded loaded = Load();
-  return loaded.Get(error);
+  return loaded.Get();
 }
 
 }  // namespace dsk_reader

@@ -6,7 +6,7 @@
 #include <libdsk.h>
 // clang-format on
 
-#include <string>
+#include "base/open_result.h"
 
 namespace dsk_reader {
 
@@ -23,9 +23,8 @@ struct DskLibrary {
 #undef VEP_DSK_POINTER
 };
 
-// The loaded library, the same every call; nullptr when it cannot be loaded,
-// with error set to what reading the images needs ("needs libdsk (Debian
-// package libdsk4)").
-const DskLibrary* LoadDskLibrary(std::string& error);
+// The loaded library, the same every call, or what reading the images needs
+// when it cannot be loaded ("needs libdsk (Debian package libdsk4)").
+pc::OpenResult<const DskLibrary&> LoadDskLibrary();
 
 }  // namespace dsk_reader

@@ -189,9 +189,9 @@ int main() {
   ::close(pc::kDskSectorsFd);
   if (map == MAP_FAILED) return 1;
   auto* sectors = static_cast<std::uint8_t*>(map);
-  std::string why;
-  const DskLibrary* dsk = dsk_reader::LoadDskLibrary(why);
-  if (dsk == nullptr) {
+  const pc::OpenResult<const DskLibrary&> dsk = dsk_reader::LoadDskLibrary();
+  if (!dsk) {
+    const std::string& why = dsk.Reason();
     DskAnswer answer{DskStatus::kNoLibdsk};
     answer.count = static_cast<std::uint32_t>(std::min(why.size(), kMaxDskReadBytes));
     std::memcpy(sectors, why.data(), answer.count);

@@ -22,9 +22,9 @@ Loaded Load() {
 
 }  // namespace
 
-const AlsaLibrary* LoadAlsaLibrary(std::string& error) {
+OpenResult<const AlsaLibrary&> LoadAlsaLibrary() {
   static const Loaded loaded = Load();
-  return loaded.Get(error);
+  return loaded.Get();
 }
 
 }  // namespace pc

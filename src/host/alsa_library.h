@@ -2,7 +2,7 @@
 
 #include <alsa/asoundlib.h>
 
-#include <string>
+#include "base/open_result.h"
 
 namespace pc {
 
@@ -24,8 +24,8 @@ struct AlsaLibrary {
 #undef VEP_ALSA_MEMBER
 };
 
-// libasound.so.2, loaded on the first call and kept; nullptr when it is not
-// installed or lacks one of the calls, with why in `error`.
-const AlsaLibrary* LoadAlsaLibrary(std::string& error);
+// libasound.so.2, loaded on the first call and kept, or why not: it is not
+// installed or lacks one of the calls.
+OpenResult<const AlsaLibrary&> LoadAlsaLibrary();
 
 }  // namespace pc

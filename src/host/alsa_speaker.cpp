@@ -55,9 +55,8 @@ std::thread ThreadWithoutSignals(Body body) {
 std::unique_ptr<AlsaSpeaker> AlsaSpeaker::Open(const std::string& device) {
   // Without ALSA the program sounds through the console's speaker, or not at
   // all: no reason to tell.
-  std::string why;
-  const AlsaLibrary* loaded = LoadAlsaLibrary(why);
-  if (loaded == nullptr) return nullptr;
+  const OpenResult<const AlsaLibrary&> loaded = LoadAlsaLibrary();
+  if (!loaded) return nullptr;
   const AlsaLibrary& lib = *loaded;
   lib.lib_error_set_handler(NoAlsaErrors);
   snd_pcm_t* pcm = nullptr;

@@ -22,9 +22,9 @@ Loaded Load() {
 
 }  // namespace
 
-const CupsLibrary* LoadCupsLibrary(std::string& error) {
+OpenResult<const CupsLibrary&> LoadCupsLibrary() {
   static const Loaded loaded = Load();
-  return loaded.Get(error);
+  return loaded.Get();
 }
 
 }  // namespace pc

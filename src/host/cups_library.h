@@ -2,7 +2,7 @@
 
 #include <cups/cups.h>
 
-#include <string>
+#include "base/open_result.h"
 
 namespace pc {
 
@@ -25,8 +25,7 @@ struct CupsLibrary {
 #undef VEP_CUPS_POINTER
 };
 
-// The loaded library, the same every call; nothing when it cannot be loaded,
-// with the reason in `error`.
-const CupsLibrary* LoadCupsLibrary(std::string& error);
+// The loaded library, the same every call, or why it cannot be loaded.
+OpenResult<const CupsLibrary&> LoadCupsLibrary();
 
 }  // namespace pc

@@ -79,38 +79,45 @@ std::string SchedulerName(const CupsLibrary& cups) {
 }
 
 // The scheduler is asked afresh for every job, so one that was restarted, or
-// a connection it dropped while the program waited, costs nothing.
-Connection ConnectScheduler(const CupsLibrary& cups, std::string& error) {
+// a connection it dropped while the program waited, costs nothing. Nothing
+// when it does not answer: Unreachable says why.
+Connection ConnectScheduler(const CupsLibrary& cups) {
   Connection http(cups.httpConnect2(cups.cupsServer(), cups.ippPort(), nullptr, AF_UNSPEC,
                                     cups.cupsEncryption(), 1, kConnectTimeoutMs, nullptr),
                   HttpClose{&cups});
-  if (!http) {
-    error =
-        "cannot reach the CUPS scheduler at " + SchedulerName(cups) + " (" + CupsSaid(cups) + ")";
-    return http;
-  }
-  cups.httpSetTimeout(http.get(), kReplyTimeoutSeconds, nullptr, nullptr);
+  if (http) cups.httpSetTimeout(http.get(), kReplyTimeoutSeconds, nullptr, nullptr);
   return http;
 }
 
-Dest FindQueue(const CupsLibrary& cups, http_t* http, const std::string& queue,
-               std::string& error) {
-  Dest dest(cups.cupsGetNamedDest(http, queue.c_str(), nullptr), DestFree{&cups});
-  if (!dest) error = "no such queue, or it is not available (" + CupsSaid(cups) + ")";
-  return dest;
+std::string Unreachable(const CupsLibrary& cups) {
+  return "cannot reach the CUPS scheduler at " + SchedulerName(cups) + " (" + CupsSaid(cups) + ")";
 }
 
-Verdict CheckQueue(const CupsLibrary* loaded, const std::string& queue) {
-  std::string error;
-  if (loaded == nullptr) {
-    LoadCupsLibrary(error);
-    return {PrinterStatus::kIoError, error};
-  }
+// The queue; nothing when the scheduler has none of that name: NoQueue says why.
+Dest FindQueue(const CupsLibrary& cups, http_t* http, const std::string& queue) {
+  return Dest(cups.cupsGetNamedDest(http, queue.c_str(), nullptr), DestFree{&cups});
+}
+
+std::string NoQueue(const CupsLibrary& cups) {
+  return "no such queue, or it is not available (" + CupsSaid(cups) + ")";
+}
+
+// Why the scheduler cannot be asked for the queue or has none of that name;
+// empty when it has it.
+std::string Unavailable(const CupsLibrary& cups, const std::string& queue) {
+  Connection http = ConnectScheduler(cups);
+  if (!http) return Unreachable(cups);
+  if (!FindQueue(cups, http.get(), queue)) return NoQueue(cups);
+  return {};
+}
+
+Verdict CheckQueue(const OpenResult<const CupsLibrary&>& loaded, const std::string& queue) {
+  if (!loaded) return {PrinterStatus::kIoError, loaded.Reason()};
   const CupsLibrary& cups = *loaded;
-  Connection http = ConnectScheduler(cups, error);
-  if (!http) return {PrinterStatus::kTimeOut, error};
-  Dest dest = FindQueue(cups, http.get(), queue, error);
-  if (!dest) return {PrinterStatus::kTimeOut, error};
+  Connection http = ConnectScheduler(cups);
+  if (!http) return {PrinterStatus::kTimeOut, Unreachable(cups)};
+  Dest dest = FindQueue(cups, http.get(), queue);
+  if (!dest) return {PrinterStatus::kTimeOut, NoQueue(cups)};
   const char* accepting =
       cups.cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   if (accepting != nullptr && std::string_view(accepting) == "false") {
@@ -123,18 +130,14 @@ bool Succeeded(ipp_status_t status) { return status <= IPP_STATUS_OK_CONFLICTING
 
 // Sends the bytes as one job of this format; returns why CUPS did not take
 // it, or nothing when it did.
-std::string SubmitJob(const CupsLibrary* loaded, const std::string& queue, std::string_view bytes,
-                      const char* format, const JobOptions& job_options) {
-  std::string error;
-  if (loaded == nullptr) {
-    LoadCupsLibrary(error);
-    return error;
-  }
+std::string SubmitJob(const OpenResult<const CupsLibrary&>& loaded, const std::string& queue,
+                      std::string_view bytes, const char* format, const JobOptions& job_options) {
+  if (!loaded) return loaded.Reason();
   const CupsLibrary& cups = *loaded;
-  Connection http = ConnectScheduler(cups, error);
-  if (!http) return error;
-  Dest dest = FindQueue(cups, http.get(), queue, error);
-  if (!dest) return error;
+  Connection http = ConnectScheduler(cups);
+  if (!http) return Unreachable(cups);
+  Dest dest = FindQueue(cups, http.get(), queue);
+  if (!dest) return NoQueue(cups);
   DestInfo info(cups.cupsCopyDestInfo(http.get(), dest.get()), DestInfoFree{&cups});
   if (!info) return "the queue did not describe itself (" + CupsSaid(cups) + ")";
 
@@ -153,7 +156,7 @@ std::string SubmitJob(const CupsLibrary* loaded, const std::string& queue, std::
     sent = Succeeded(cups.cupsFinishDestDocument(http.get(), dest.get(), info.get())) && sent;
   }
   if (!sent) {
-    error = "the job was not taken (" + CupsSaid(cups) + ")";
+    const std::string error = "the job was not taken (" + CupsSaid(cups) + ")";
     cups.cupsCancelDestJob(http.get(), dest.get(), job_id);  // no empty job left held in the queue
     return error;
   }
@@ -162,10 +165,7 @@ std::string SubmitJob(const CupsLibrary* loaded, const std::string& queue, std::
 
 }  // namespace
 
-CupsPrinter::CupsPrinter(std::string queue) : queue_(std::move(queue)) {
-  std::string error;
-  cups_ = LoadCupsLibrary(error);
-}
+CupsPrinter::CupsPrinter(std::string queue) : cups_(LoadCupsLibrary()), queue_(std::move(queue)) {}
 
 CupsPrinter::~CupsPrinter() { Close(); }
 
@@ -205,15 +205,12 @@ void CupsPrinter::SendJob() {
   job_status_.reset();
 }
 
-std::unique_ptr<CupsPrinter> OpenCupsPrinter(std::string queue, std::string& error) {
-  const CupsLibrary* cups = LoadCupsLibrary(error);
-  if (cups == nullptr) return nullptr;
-  std::string why;
-  Connection http = ConnectScheduler(*cups, why);
-  if (http) FindQueue(*cups, http.get(), queue, why);
+OpenResult<CupsPrinter> OpenCupsPrinter(std::string queue) {
+  const OpenResult<const CupsLibrary&> cups = LoadCupsLibrary();
+  if (!cups) return OpenResult<CupsPrinter>::Failure(cups.Reason());
+  const std::string why = Unavailable(*cups, queue);
   if (!why.empty()) {
-    error = "the printer " + QuoteName("lp:" + queue) + ": " + why;
-    return nullptr;
+    return OpenResult<CupsPrinter>::Failure("the printer " + QuoteName("lp:" + queue) + ": " + why);
   }
   return std::make_unique<CupsPrinter>(std::move(queue));
 }
@@ -227,9 +224,8 @@ std::string MediaName(const CupsLibrary& cups, Paper paper) {
 }
 
 std::string SubmitPdfJob(const std::string& queue, std::string_view pdf, Paper paper) {
-  std::string error;
-  const CupsLibrary* cups = LoadCupsLibrary(error);
-  if (cups == nullptr) return error;
+  const OpenResult<const CupsLibrary&> cups = LoadCupsLibrary();
+  if (!cups) return cups.Reason();
   // The sheet's own paper at its true size, as `lp -o media=A4` prints it;
   // a queue would otherwise fit the page to its default paper's printable
   // area, and no label would land on its sticker.

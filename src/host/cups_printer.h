@@ -42,7 +42,7 @@ class CupsPrinter : public PrinterSink {
  private:
   void SendJob();
 
-  const CupsLibrary* cups_;
+  OpenResult<const CupsLibrary&> cups_;
   std::string queue_;
   std::string job_;
   // Whether the current job takes bytes; empty until its first byte arrives.
@@ -52,9 +52,9 @@ class CupsPrinter : public PrinterSink {
 };
 
 // The sink for `--printer=lp:QUEUE`; QUEUE is a CUPS queue name, not empty.
-// Nothing, with the reason in `error`, when CUPS cannot be loaded, the
-// scheduler does not answer or has no such queue.
-std::unique_ptr<CupsPrinter> OpenCupsPrinter(std::string queue, std::string& error);
+// Why not, when CUPS cannot be loaded, the scheduler does not answer or has no
+// such queue.
+OpenResult<CupsPrinter> OpenCupsPrinter(std::string queue);
 
 // A page size in points.
 struct Paper {

@@ -23,9 +23,9 @@ Loaded Load() {
 
 }  // namespace
 
-const ArchiveLibrary* LoadArchiveLibrary(std::string& error) {
+OpenResult<const ArchiveLibrary&> LoadArchiveLibrary() {
   static const Loaded loaded = Load();
-  return loaded.Get(error);
+  return loaded.Get();
 }
 
 }  // namespace pc

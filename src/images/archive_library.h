@@ -3,7 +3,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
-#include <string>
+#include "base/open_result.h"
 
 namespace pc {
 
@@ -27,8 +27,7 @@ struct ArchiveLibrary {
 #undef VEP_ARCHIVE_POINTER
 };
 
-// The loaded library, the same every call; nothing when it cannot be loaded,
-// with the reason in `error`.
-const ArchiveLibrary* LoadArchiveLibrary(std::string& error);
+// The loaded library, the same every call, or why it cannot be loaded.
+OpenResult<const ArchiveLibrary&> LoadArchiveLibrary();
 
 }  // namespace pc

@@ -73,9 +73,8 @@ OpenResult<ArchiveReader> ArchiveReader::OpenAt(const std::string& path, std::ui
 
 OpenResult<ArchiveReader> ArchiveReader::Make(const std::string& path, ArchiveReading reading,
                                               std::optional<std::uint64_t> start) {
-  std::string error;
-  const ArchiveLibrary* la = LoadArchiveLibrary(error);
-  if (la == nullptr) return OpenResult<ArchiveReader>::Failure(error);
+  const OpenResult<const ArchiveLibrary&> la = LoadArchiveLibrary();
+  if (!la) return OpenResult<ArchiveReader>::Failure(la.Reason());
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   const std::optional<FileStamp> stamp = fd < 0 ? std::nullopt : FileStampOf(fd);
   if (!stamp) {

@@ -26,9 +26,9 @@ Loaded Load() {
 
 }  // namespace
 
-const CairoLibrary* LoadCairoLibrary(std::string& error) {
+pc::OpenResult<const CairoLibrary&> LoadCairoLibrary() {
   static const Loaded loaded = Load();
-  return loaded.Get(error);
+  return loaded.Get();
 }
 
 }  // namespace vep::preview

@@ -5,7 +5,7 @@
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
 
-#include <string>
+#include "base/open_result.h"
 
 namespace vep::preview {
 
@@ -43,9 +43,8 @@ struct CairoLibrary {
 #undef VEP_CAIRO_POINTER
 };
 
-// The loaded libraries, the same every call; nothing when one cannot be
-// loaded, with what is missing in `error`, as in "libcairo (Debian package
-// libcairo2)".
-const CairoLibrary* LoadCairoLibrary(std::string& error);
+// The loaded libraries, the same every call, or what is missing when one
+// cannot be loaded, as in "libcairo (Debian package libcairo2)".
+pc::OpenResult<const CairoLibrary&> LoadCairoLibrary();
 
 }  // namespace vep::preview

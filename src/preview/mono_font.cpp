@@ -32,9 +32,10 @@ cairo_font_face_t* FindFace(const CairoLibrary& c, int weight) {
 }
 
 const CairoLibrary& Load(std::string_view drawing) {
-  std::string error;
-  const CairoLibrary* library = LoadCairoLibrary(error);
-  if (library == nullptr) throw PreviewError("drawing " + std::string(drawing) + " needs " + error);
+  const pc::OpenResult<const CairoLibrary&> library = LoadCairoLibrary();
+  if (!library) {
+    throw PreviewError("drawing " + std::string(drawing) + " needs " + library.Reason());
+  }
   return *library;
 }
 

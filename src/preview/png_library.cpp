@@ -21,9 +21,9 @@ Loaded Load() {
 
 }  // namespace
 
-const PngLibrary* LoadPngLibrary(std::string& error) {
+pc::OpenResult<const PngLibrary&> LoadPngLibrary() {
   static const Loaded loaded = Load();
-  return loaded.Get(error);
+  return loaded.Get();
 }
 
 }  // namespace vep::preview

@@ -2,7 +2,7 @@
 
 #include <png.h>
 
-#include <string>
+#include "base/open_result.h"
 
 namespace vep::preview {
 
@@ -24,8 +24,8 @@ struct PngLibrary {
 #undef VEP_PNG_POINTER
 };
 
-// The loaded library, the same every call; nothing when it cannot be loaded,
-// with what is missing in `error`, as in "libpng (Debian package libpng16-16)".
-const PngLibrary* LoadPngLibrary(std::string& error);
+// The loaded library, the same every call, or what is missing when it cannot
+// be loaded, as in "libpng (Debian package libpng16-16)".
+pc::OpenResult<const PngLibrary&> LoadPngLibrary();
 
 }  // namespace vep::preview

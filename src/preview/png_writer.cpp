@@ -26,10 +26,7 @@ struct Encoding {
 };
 
 // libpng, loaded by the time it calls back.
-const PngLibrary& Loaded() {
-  std::string error;
-  return *LoadPngLibrary(error);
-}
+const PngLibrary& Loaded() { return *LoadPngLibrary(); }
 
 void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
   auto* e = static_cast<Encoding*>(Loaded().png_get_io_ptr(png));
@@ -80,9 +77,9 @@ bool Write(Encoding& e, png_structp png, png_infop info) {
 }
 
 std::vector<std::uint8_t> Encode(Encoding& e) {
-  std::string missing;
-  e.png = LoadPngLibrary(missing);
-  if (e.png == nullptr) throw PreviewError("writing pictures needs " + missing);
+  const pc::OpenResult<const PngLibrary&> loaded = LoadPngLibrary();
+  if (!loaded) throw PreviewError("writing pictures needs " + loaded.Reason());
+  e.png = loaded.get();
   const PngLibrary& lib = *e.png;
   e.bytes.reserve(static_cast<std::size_t>(e.width) * e.height / 8);
   png_structp png =

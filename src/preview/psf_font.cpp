@@ -22,9 +22,8 @@ constexpr std::uint32_t kMaxGlyphs = 65536;
 using Bytes = std::vector<std::uint8_t>;
 
 const ZlibLibrary& LoadZlib() {
-  std::string missing;
-  const ZlibLibrary* zlib = LoadZlibLibrary(missing);
-  if (zlib == nullptr) throw PreviewError("reading console fonts needs " + missing);
+  const pc::OpenResult<const ZlibLibrary&> zlib = LoadZlibLibrary();
+  if (!zlib) throw PreviewError("reading console fonts needs " + zlib.Reason());
   return *zlib;
 }
 

@@ -21,9 +21,9 @@ Loaded Load() {
 
 }  // namespace
 
-const ZlibLibrary* LoadZlibLibrary(std::string& error) {
+pc::OpenResult<const ZlibLibrary&> LoadZlibLibrary() {
   static const Loaded loaded = Load();
-  return loaded.Get(error);
+  return loaded.Get();
 }
 
 }  // namespace vep::preview

@@ -2,7 +2,7 @@
 
 #include <zlib.h>
 
-#include <string>
+#include "base/open_result.h"
 
 namespace vep::preview {
 
@@ -16,8 +16,8 @@ struct ZlibLibrary {
 #undef VEP_ZLIB_POINTER
 };
 
-// The loaded library, the same every call; nothing when it cannot be loaded,
-// with what is missing in `error`, as in "zlib (Debian package zlib1g)".
-const ZlibLibrary* LoadZlibLibrary(std::string& error);
+// The loaded library, the same every call, or what is missing when it cannot
+// be loaded, as in "zlib (Debian package zlib1g)".
+pc::OpenResult<const ZlibLibrary&> LoadZlibLibrary();
 
 }  // namespace vep::preview
