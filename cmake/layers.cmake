@@ -8,6 +8,7 @@ set(VEP_LAYERS
     "base:"
     "images:base"
     "media:images"
+    "catalogue:media"
     "pc:media"
     "host:pc"
     "terminal:pc"
@@ -19,7 +20,7 @@ set(VEP_LAYERS
     "escp:pc"
     "stock:"
     "preview:escp stock host common"
-    "app:label preview terminal")
+    "app:label preview terminal catalogue")
 
 # VEP_USES_<folder>: the folders it uses directly; VEP_BELOW_<folder>: every
 # folder below it.

@@ -119,8 +119,8 @@ BatchResult RunBatchOf(const std::vector<std::string>& args, const std::string& 
   auto printer = std::make_unique<test::CapturePrinter>(&result.printed);
   printer->refuse_from = refuse_from;
   std::ostringstream progress;
-  result.status =
-      app::RunBatch(*parsed.options, std::move(printer), progress, app::BatchMachine{kToday, home, {}});
+  result.status = app::RunBatch(*parsed.options, std::move(printer), progress,
+                                app::BatchMachine{kToday, home, {}});
   result.progress = progress.str();
   result.labels_line = TakeLabelsLine(result.progress);
   return result;
@@ -485,14 +485,17 @@ TEST_F(BatchTest, TheCatalogueHoldsEveryFileOfEveryDiskInTheOrderGiven) {
   for (std::size_t at = 0, end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1) {
     lines.push_back(csv.substr(at, end - at));
   }
-  ASSERT_EQ(lines.size(), 1u + 3u + 2u + 2u) << csv;
+  // Every file and directory a row, and the blank disk one of its own.
+  ASSERT_EQ(lines.size(), 1u + 4u + 1u + 2u + 3u) << csv;
   EXPECT_EQ(lines[0].substr(0, 12), "disk,volume,");
   auto starts = [&](std::size_t k, const std::string& disk) {
     EXPECT_EQ(lines[k].substr(0, disk.size() + 3), "\"" + disk + "\",") << lines[k];
   };
-  for (std::size_t k : {1u, 2u, 3u}) starts(k, labelled_);
-  for (std::size_t k : {4u, 5u}) starts(k, unlabelled_);
-  for (std::size_t k : {6u, 7u}) starts(k, folder_);
+  for (std::size_t k : {1u, 2u, 3u, 4u}) starts(k, labelled_);
+  starts(5, blank);
+  EXPECT_NE(lines[5].find(",\"blank\","), std::string::npos) << lines[5];
+  for (std::size_t k : {6u, 7u}) starts(k, unlabelled_);
+  for (std::size_t k : {8u, 9u, 10u}) starts(k, folder_);
   EXPECT_NE(lines[1].find("\"SPRING 89\",3,1,"), std::string::npos) << lines[1];
   EXPECT_NE(csv.find(",\"\\LETTERS\",\"CLUB.TXT\",12,"), std::string::npos) << csv;
   // The rows of --survey's catalogue of the same disk.

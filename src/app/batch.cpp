@@ -1,20 +1,20 @@
 #include "app/batch.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
 
 #include "app/batch_part.h"
-#include "app/catalogue.h"
+#include "app/catalogue_writer.h"
 #include "app/disk_messages.h"
 #include "app/labels_report.h"
+#include "app/ordered_catalogue.h"
 #include "app/printer_choice.h"
+#include "base/side_by_side.h"
 #include "images/open_image.h"
 #include "media/open_volume.h"
-#include "base/side_by_side.h"
 #include "terminal/terminal_restore.h"
 
 namespace vep::app {
@@ -93,6 +93,13 @@ std::string DiskLine(const std::string& disk, const DiskOutcome& outcome) {
   return line + "\n";
 }
 
+catalogue::DiskCatalogue NotReached(const std::string& disk) {
+  catalogue::DiskCatalogue row;
+  row.disk.path = disk;
+  row.disk.status = "not labelled";
+  return row;
+}
+
 }  // namespace
 
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
@@ -101,17 +108,21 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   const int jobs = Jobs(options);
   const std::vector<std::string> disks = ExistingDisks(options.disks, jobs, progress, all_labelled);
   if (disks.empty()) return 1;
-  std::ofstream catalogue;
+  std::unique_ptr<CatalogueWriter> writer;
   if (!options.catalog.empty()) {
-    catalogue.open(options.catalog, std::ios::binary | std::ios::trunc);
-    if (!catalogue) {
-      progress << "vep: cannot write the catalogue " << DiskName(options.catalog) << "\n";
+    std::string why;
+    writer = OpenCatalogueWriter(options.catalog, options.catalog_format, why);
+    if (!writer) {
+      progress << "vep: cannot write the catalogue " << DiskName(options.catalog) << ": " << why
+               << "\n";
       return 1;
     }
-    catalogue << CsvHeader();
   }
+  std::optional<OrderedCatalogue> catalogue;
+  if (writer) catalogue.emplace(*writer);
 
-  const std::vector<BatchPart> parts = Parts(options, machine, disks, jobs);
+  std::vector<BatchPart> parts = Parts(options, machine, disks, jobs);
+  for (BatchPart& part : parts) part.catalogue = catalogue ? &*catalogue : nullptr;
   std::vector<PartOutcome> outcomes(parts.size());
   std::uint64_t dropped = 0;
   std::uint64_t labels = 0;
@@ -127,7 +138,6 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
       dropped += disk.dropped;
       labels += static_cast<std::uint64_t>(disk.labels);
       progress << DiskLine(disks[static_cast<std::size_t>(d)], disk);
-      catalogue << disk.catalogue;
       if (!disk.reached || !disk.why.empty() || disk.found_nothing || disk.labels == 0 ||
           disk.dropped > 0) {
         all_labelled = false;
@@ -150,9 +160,12 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   progress << "vep: " << LabelsReport(labels, printer->Name()) << "\n";
   const std::string lost = PrinterReport(dropped, last_failure, *printer);
   if (!lost.empty()) progress << "vep: " << lost << "\n";
-  if (catalogue.is_open()) {
-    catalogue.close();
-    if (!catalogue) {
+  if (writer) {
+    // Disks the program never reached still get their row.
+    for (std::size_t d = 0; d < disks.size(); ++d) {
+      if (!catalogue->Has(d)) catalogue->Put(d, NotReached(disks[d]));
+    }
+    if (!writer->Close()) {
       progress << "vep: the catalogue " << DiskName(options.catalog)
                << " was not written in full\n";
       return 1;

@@ -33,6 +33,7 @@ class PartRun : public BatchListener, public SurveyObserver {
 
   void Starting() override;
   bool FileFound(const SurveyResult& result, const SurveyedFile& file) override;
+  void DirectoryFound(const SurveyedFile& directory) override;
   bool Walked(const SurveyResult& result) override;
   void Measured(const SurveyResult& result) override;
 
@@ -55,7 +56,7 @@ class PartRun : public BatchListener, public SurveyObserver {
   bool ended_ = false;
   std::uint64_t dropped_before_ = 0;
   std::vector<DiskOutcome> outcome_;
-  std::vector<SurveyedFile> files_;  // of the disk surveyed, for the catalogue
+  std::vector<SurveyedFile> files_;  // the files and directories surveyed, for the catalogue
 };
 
 void PartRun::StartDisk() {
@@ -67,6 +68,13 @@ void PartRun::StartDisk() {
 void PartRun::EndDisk() {
   Current().dropped = pc_->printer().DroppedBytes() - dropped_before_;
   ended_ = true;
+  if (part_.catalogue == nullptr) return;
+  const std::string& path = part_.disks[static_cast<std::size_t>(current_)];
+  catalogue::DiskCatalogue whole = catalogue::CatalogueDisk(
+      path, ShownBySurvey(files_), catalogue::CatalogueOptions{part_.options.checksums});
+  whole.entries = ListedOrder(std::move(whole.entries), !part_.options.choices.unsorted);
+  files_.clear();
+  part_.catalogue->Put(static_cast<std::size_t>(current_), std::move(whole));
 }
 
 void PartRun::Starting() {
@@ -77,8 +85,12 @@ void PartRun::Starting() {
 }
 
 bool PartRun::FileFound(const SurveyResult&, const SurveyedFile& file) {
-  if (!part_.options.catalog.empty()) files_.push_back(file);
+  if (part_.catalogue != nullptr) files_.push_back(file);
   return true;
+}
+
+void PartRun::DirectoryFound(const SurveyedFile& directory) {
+  if (part_.catalogue != nullptr) files_.push_back(directory);
 }
 
 bool PartRun::Walked(const SurveyResult& result) {
@@ -90,13 +102,6 @@ void PartRun::Measured(const SurveyResult& result) {
   DiskOutcome& disk = Current();
   disk.surveyed = true;
   disk.files = result.FileCount();
-  if (!part_.options.catalog.empty()) {
-    const std::string& path = part_.disks[static_cast<std::size_t>(current_)];
-    disk.catalogue =
-        CsvRows(path, DiskVolume(pc_->dos(), 'A'),
-                ListedOrder(std::move(files_), !part_.options.choices.unsorted), result);
-    files_.clear();
-  }
 }
 
 void PartRun::Printed(int labels, int files_shown, bool lists_files) {

@@ -3,39 +3,20 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "disk/dos_services.h"
 #include "base/cp437.h"
+#include "catalogue/entry_text.h"
+#include "disk/dos_services.h"
 
 namespace vep::app {
 
 namespace {
 
 // "\" for the root, "\GAMES\CHESS" below it.
-std::string DirectoryPath(const SurveyedFile& file) { return "\\" + Utf8FromCp437(file.directory); }
+std::string DirectoryPath(const std::string& directory) { return "\\" + Utf8FromCp437(directory); }
 
-std::string Date(std::uint16_t date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", 1980 + (date >> 9), date >> 5 & 0x0F,
-                date & 0x1F);
-  return text;
-}
+const char* Type(const catalogue::Entry& e) { return e.is_directory ? "dir" : "file"; }
 
-std::string Time(std::uint16_t time) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", time >> 11, time >> 5 & 0x3F,
-                (time & 0x1F) * 2);
-  return text;
-}
-
-// R read-only, H hidden, S system, A archive, in that order.
-std::string Attributes(std::uint8_t attributes) {
-  std::string letters;
-  if (attributes & pc::attr::kReadOnly) letters += 'R';
-  if (attributes & pc::attr::kHidden) letters += 'H';
-  if (attributes & pc::attr::kSystem) letters += 'S';
-  if (attributes & pc::attr::kArchive) letters += 'A';
-  return letters;
-}
+const char* EntryStatus(const catalogue::Entry& e) { return e.readable ? "ok" : "unreadable"; }
 
 std::string CsvText(const std::string& text) {
   std::string quoted = "\"";
@@ -80,60 +61,90 @@ std::string DiskVolume(pc::Dos& dos, char drive) {
   return Utf8FromCp437(text);
 }
 
-std::vector<SurveyedFile> ListedOrder(std::vector<SurveyedFile> files, bool sorted) {
-  if (!sorted) return files;
-  // Each file's entry is made once, not at every comparison.
+std::vector<catalogue::Entry> ListedOrder(std::vector<catalogue::Entry> entries, bool sorted) {
+  if (!sorted) return entries;
+  // Each entry's file list entry is made once, not at every comparison.
   std::vector<std::pair<std::string, std::size_t>> keyed;
-  keyed.reserve(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    keyed.emplace_back(disk::MakeFileEntry(files[i].name, files[i].size, files[i].date), i);
+  keyed.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    keyed.emplace_back(disk::MakeFileEntry(entries[i].name, entries[i].size, entries[i].date), i);
   }
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<SurveyedFile> listed;
-  listed.reserve(files.size());
-  for (const auto& [entry, i] : keyed) listed.push_back(std::move(files[i]));
+  std::vector<catalogue::Entry> listed;
+  listed.reserve(entries.size());
+  for (const auto& [entry, i] : keyed) listed.push_back(std::move(entries[i]));
   return listed;
+}
+
+catalogue::ShownEntries ShownBySurvey(const std::vector<SurveyedFile>& found) {
+  catalogue::ShownEntries shown;
+  shown.reserve(found.size());
+  for (const SurveyedFile& f : found) shown.insert(catalogue::EntryKey(f.directory, f.name));
+  return shown;
 }
 
 std::string CsvHeader() {
   return "disk,volume,file_count,directory_count,bytes_free,total_bytes,directory,name,size,date,"
-         "time,attributes\n";
+         "time,attributes,type,long_name,on_label,entry_status,date_valid,crc32,sha1,status,serial,"
+         "format,"
+         "cluster_size,image_size,image_crc32,image_md5,image_sha1\n";
 }
 
-std::string CsvRows(const std::string& disk, const std::string& volume,
-                    const std::vector<SurveyedFile>& files, const SurveyResult& result) {
-  const std::string head =
-      CsvText(disk) + "," + CsvText(volume) + "," + std::to_string(result.FileCount()) + "," +
-      std::to_string(result.directory_count) + "," + std::to_string(result.space.BytesFree()) +
-      "," + std::to_string(result.space.TotalBytes()) + ",";
-  if (files.empty()) return head + ",,,,,\n";
+std::string CsvRows(const catalogue::DiskCatalogue& catalogue) {
+  const catalogue::DiskRecord& d = catalogue.disk;
+  const std::string head = CsvText(d.path) + "," + CsvText(d.volume) + "," +
+                           std::to_string(d.file_count) + "," + std::to_string(d.directory_count) +
+                           "," + std::to_string(d.free_bytes) + "," +
+                           std::to_string(d.total_bytes) + ",";
+  const std::string tail = "," + CsvText(d.status) + "," + CsvText(d.serial) + "," +
+                           CsvText(d.format) + "," + std::to_string(d.cluster_bytes) + "," +
+                           std::to_string(d.image_bytes) + "," + d.crc32 + "," + d.md5 + "," +
+                           d.sha1 + "\n";
+  if (catalogue.entries.empty()) return head + ",,,,,,,,,,,," + tail;
   std::string rows;
-  for (const SurveyedFile& f : files) {
-    rows += head + CsvText(DirectoryPath(f)) + "," + CsvText(Utf8FromCp437(f.name)) + "," +
-            std::to_string(f.size) + "," + Date(f.date) + "," + Time(f.time) + "," +
-            Attributes(f.attributes) + "\n";
+  for (const catalogue::Entry& e : catalogue.entries) {
+    rows += head + CsvText(DirectoryPath(e.directory)) + "," + CsvText(Utf8FromCp437(e.name)) +
+            "," + std::to_string(e.size) + "," + catalogue::DateText(e.date) + "," +
+            catalogue::TimeText(e.time) + "," + catalogue::AttributeLetters(e.attributes) + "," +
+            Type(e) + "," + CsvText(e.long_name) + "," + (e.on_label ? "true" : "false") + "," +
+            EntryStatus(e) + "," + (catalogue::DateValid(e.date, e.time) ? "true" : "false") + "," +
+            e.crc32 + "," + e.sha1 + tail;
   }
   return rows;
 }
 
-std::string JsonDisk(const std::string& disk, const std::string& volume,
-                     const std::vector<SurveyedFile>& files, const SurveyResult& result) {
-  std::string json = "{\"disk\": " + JsonText(disk) + ", \"volume\": " + JsonText(volume) +
-                     ", \"file_count\": " + std::to_string(result.FileCount()) +
-                     ", \"directory_count\": " + std::to_string(result.directory_count) +
-                     ", \"bytes_free\": " + std::to_string(result.space.BytesFree()) +
-                     ", \"total_bytes\": " + std::to_string(result.space.TotalBytes()) +
-                     ", \"files\": [";
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const SurveyedFile& f = files[i];
-    json += std::string(i == 0 ? "" : ",") + "\n  {\"directory\": " + JsonText(DirectoryPath(f)) +
-            ", \"name\": " + JsonText(Utf8FromCp437(f.name)) +
-            ", \"size\": " + std::to_string(f.size) + ", \"date\": \"" + Date(f.date) +
-            "\", \"time\": \"" + Time(f.time) + "\", \"attributes\": \"" +
-            Attributes(f.attributes) + "\"}";
+std::string JsonDisk(const catalogue::DiskCatalogue& catalogue, bool one_line) {
+  const catalogue::DiskRecord& d = catalogue.disk;
+  std::string json = "{\"disk\": " + JsonText(d.path) + ", \"status\": " + JsonText(d.status) +
+                     ", \"volume\": " + JsonText(d.volume) + ", \"serial\": " + JsonText(d.serial) +
+                     ", \"format\": " + JsonText(d.format) +
+                     ", \"cluster_size\": " + std::to_string(d.cluster_bytes) +
+                     ", \"file_count\": " + std::to_string(d.file_count) +
+                     ", \"directory_count\": " + std::to_string(d.directory_count) +
+                     ", \"bytes_free\": " + std::to_string(d.free_bytes) +
+                     ", \"total_bytes\": " + std::to_string(d.total_bytes) +
+                     ", \"image_size\": " + std::to_string(d.image_bytes) +
+                     ", \"image_crc32\": " + JsonText(d.crc32) +
+                     ", \"image_md5\": " + JsonText(d.md5) +
+                     ", \"image_sha1\": " + JsonText(d.sha1) + ", \"files\": [";
+  const char* between = one_line ? " " : "\n  ";
+  for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
+    const catalogue::Entry& e = catalogue.entries[i];
+    json += std::string(i == 0 ? "" : ",") + between +
+            "{\"directory\": " + JsonText(DirectoryPath(e.directory)) +
+            ", \"name\": " + JsonText(Utf8FromCp437(e.name)) +
+            ", \"long_name\": " + JsonText(e.long_name) + ", \"type\": \"" + Type(e) +
+            "\", \"size\": " + std::to_string(e.size) + ", \"date\": \"" +
+            catalogue::DateText(e.date) + "\", \"time\": \"" + catalogue::TimeText(e.time) +
+            "\", \"attributes\": \"" + catalogue::AttributeLetters(e.attributes) +
+            "\", \"on_label\": " + (e.on_label ? "true" : "false") + ", \"status\": \"" +
+            EntryStatus(e) +
+            "\", \"date_valid\": " + (catalogue::DateValid(e.date, e.time) ? "true" : "false");
+    if (!e.sha1.empty()) json += ", \"crc32\": \"" + e.crc32 + "\", \"sha1\": \"" + e.sha1 + "\"";
+    json += "}";
   }
-  return json + (files.empty() ? "" : "\n") + "]}\n";
+  return json + (catalogue.entries.empty() || one_line ? "" : "\n") + "]}\n";
 }
 
 }  // namespace vep::app

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "catalogue/disk_catalogue.h"
+#include "catalogue/entry.h"
 #include "pc/dos.h"
 #include "run/survey_result.h"
 
@@ -16,20 +18,22 @@ std::string Utf8FromCp437(std::string_view cp437);
 // disk has none.
 std::string DiskVolume(pc::Dos& dos, char drive);
 
-// The files found, in walk order, put in the order of the program's file
-// list: sorted as its entries sort (name, size, date), or left as they are.
-std::vector<SurveyedFile> ListedOrder(std::vector<SurveyedFile> files, bool sorted);
+// The entries of a disk put in the order of the program's file list: sorted
+// as its entries sort (name, size, date), or left as they are.
+std::vector<catalogue::Entry> ListedOrder(std::vector<catalogue::Entry> entries, bool sorted);
 
-// A catalogue of disks in csv: the header line, then one line per file of a
-// disk (one line with empty file fields for a disk without files). UTF-8,
-// names converted from code page 437; text fields always between double
-// quotes, a quote in them doubled.
+// The files and directories a survey found, as the entries the label shows.
+catalogue::ShownEntries ShownBySurvey(const std::vector<SurveyedFile>& found);
+
+// A catalogue of disks in csv: the header line, then one line per file or
+// directory of a disk, the disk's fields on each (one line with empty entry
+// fields for a disk without any). UTF-8, names converted from code page 437;
+// text fields always between double quotes, a quote in them doubled.
 std::string CsvHeader();
-std::string CsvRows(const std::string& disk, const std::string& volume,
-                    const std::vector<SurveyedFile>& files, const SurveyResult& result);
+std::string CsvRows(const catalogue::DiskCatalogue& catalogue);
 
-// The same as one JSON object, ending with a line end.
-std::string JsonDisk(const std::string& disk, const std::string& volume,
-                     const std::vector<SurveyedFile>& files, const SurveyResult& result);
+// The same as one JSON object, ending with a line end; on one line, or with
+// each entry on a line of its own.
+std::string JsonDisk(const catalogue::DiskCatalogue& catalogue, bool one_line);
 
 }  // namespace vep::app

@@ -59,6 +59,50 @@ std::string TakePath(const std::string& name, const std::string& value, std::str
   return "";
 }
 
+// The catalogue's format by the extension of its file, in any case.
+std::optional<CatalogueFormat> FormatOfName(const std::string& path) {
+  const auto dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
+  const std::string extension = path.substr(dot + 1);
+  const std::pair<const char*, CatalogueFormat> kExtensions[] = {
+      {"csv", CatalogueFormat::kCsv},
+      {"json", CatalogueFormat::kJson},
+      {"jsonl", CatalogueFormat::kJsonl},
+      {"sqlite", CatalogueFormat::kSqlite},
+      {"db", CatalogueFormat::kSqlite}};
+  for (const auto& [name, format] : kExtensions) {
+    if (strcasecmp(extension.c_str(), name) == 0) return format;
+  }
+  return std::nullopt;
+}
+
+std::string TakeCatalogue(const std::string& value, Options& o) {
+  if (value.empty()) return "--catalog needs a path";
+  o.catalog = value;
+  if (value == "-") return "";
+  const std::optional<CatalogueFormat> format = FormatOfName(value);
+  if (!format) {
+    return "--catalog takes a file ending in .csv, .json, .jsonl, .sqlite or .db, or - for "
+           "standard output, not " +
+           pc::Quote(value);
+  }
+  o.catalog_format = *format;
+  return "";
+}
+
+std::string TakeCatalogueFormat(const std::string& value, Options& o) {
+  const std::pair<const char*, CatalogueFormat> kFormats[] = {{"csv", CatalogueFormat::kCsv},
+                                                              {"json", CatalogueFormat::kJson},
+                                                              {"jsonl", CatalogueFormat::kJsonl}};
+  for (const auto& [name, format] : kFormats) {
+    if (value == name) {
+      o.catalog_format_given = format;
+      return "";
+    }
+  }
+  return "--catalog-format takes csv, json or jsonl, not " + pc::Quote(value);
+}
+
 const OptionRow kOptions[] = {
     {"help", 'h', false, false, false,
      [](Options& o, const std::string&) {
@@ -187,7 +231,14 @@ const OptionRow kOptions[] = {
        return TakeNumber("jobs", v, 1, 256, "a number of jobs", o.jobs);
      }},
     {"catalog", 0, true, true, false,
-     [](Options& o, const std::string& v) { return TakePath("catalog", v, o.catalog); }},
+     [](Options& o, const std::string& v) { return TakeCatalogue(v, o); }},
+    {"catalog-format", 0, true, true, false,
+     [](Options& o, const std::string& v) { return TakeCatalogueFormat(v, o); }},
+    {"checksums", 0, false, false, false,
+     [](Options& o, const std::string&) {
+       o.checksums = true;
+       return std::string();
+     }},
     {"format", 0, true, false, false,
      [](Options& o, const std::string& v) {
        if (v == "text") {
@@ -359,6 +410,20 @@ std::string CheckStock(const Options& o) {
   return "";
 }
 
+// Standard output takes one of the catalogue and the printer, and the
+// catalogue's format there.
+std::string CheckCatalogue(Options& o) {
+  if (o.catalog_format_given && o.catalog != "-") {
+    return "--catalog-format goes only with --catalog=-; a file's format is its extension";
+  }
+  if (o.catalog != "-") return "";
+  if (o.printer == "-") {
+    return "--catalog=- and --printer=-: standard output takes one of them, not both";
+  }
+  o.catalog_format = o.catalog_format_given.value_or(CatalogueFormat::kCsv);
+  return "";
+}
+
 OptionsResult Finish(Options o, std::vector<std::string> words, const std::string& batch_option) {
   if (o.help || o.version || o.list_stocks) return OptionsResult{o, ""};
   if (std::string error = CheckStock(o); !error.empty()) return Fail(error);
@@ -367,6 +432,9 @@ OptionsResult Finish(Options o, std::vector<std::string> words, const std::strin
                 static_cast<char>(o.survey | 0x20) + "=PATH");
   }
   if (o.format_given && o.survey == 0) return Fail("--format goes only with --survey");
+  if (o.checksums && o.catalog.empty() && o.format == SurveyFormat::kText) {
+    return Fail("--checksums goes only with a catalogue: --catalog or --format=csv|json");
+  }
   if (o.printer == "-" && !o.batch) {
     return Fail("--printer=- goes only with --batch: the screen is on standard output");
   }
@@ -387,6 +455,7 @@ OptionsResult Finish(Options o, std::vector<std::string> words, const std::strin
     return Fail(
         "--lq and --plain-rules: the program's command tail takes one of Q and R, not both");
   }
+  if (std::string error = CheckCatalogue(o); !error.empty()) return Fail(error);
   o.disks = std::move(words);
   o.command_tail = BatchCommandTail(o.choices);
   return OptionsResult{o, ""};
@@ -490,7 +559,11 @@ std::string UsageText() {
          "  --unstacked              batch: the files across the rows (as Z; both: U)\n"
          "  --jobs=N                 batch: disks surveyed side by side (default: one a\n"
          "                           core); the labels still print in the order given\n"
-         "  --catalog=FILE           batch: every disk and file in csv, as --format=csv\n"
+         "  --catalog=FILE           batch: every disk, file and directory, written as\n"
+         "                           each disk is done; FILE.csv, .json, .jsonl, .sqlite\n"
+         "                           or .db; - for standard output\n"
+         "  --catalog-format=csv|json|jsonl  batch: the format of --catalog=- (csv)\n"
+         "  --checksums              the catalogue gives each file's CRC-32 and SHA-1\n"
          "  --format=text|csv|json   --survey: the totals and rows, or a catalogue\n"
          "  -h, --help               show this text and exit\n"
          "  -V, --version            show the version and exit\n"

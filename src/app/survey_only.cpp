@@ -3,10 +3,10 @@
 #include "app/catalogue.h"
 #include "app/command_line.h"
 #include "app/disk_messages.h"
+#include "base/cp437.h"
 #include "common/standard_output.h"
 #include "disk/disk_walk.h"
 #include "disk/survey.h"
-#include "base/cp437.h"
 #include "ui/get_vol.h"
 
 namespace vep::app {
@@ -35,6 +35,9 @@ class QuietSurvey : public SurveyObserver {
     if (kept_ != nullptr) kept_->push_back(file);
     return true;
   }
+  void DirectoryFound(const SurveyedFile& directory) override {
+    if (kept_ != nullptr) kept_->push_back(directory);
+  }
   bool Walked(const SurveyResult& result) override {
     if (result.Blank()) return false;
     run_.summary.directory_count = result.directory_count;
@@ -48,7 +51,7 @@ class QuietSurvey : public SurveyObserver {
 
  private:
   Run& run_;
-  std::vector<SurveyedFile>* kept_;  // every file found, when asked for
+  std::vector<SurveyedFile>* kept_;  // every file and directory found, when asked for
 };
 
 bool HoldsName(const std::string& row, std::uint8_t separator) {
@@ -116,13 +119,14 @@ int SurveyOnly(const Options& options, char drive) {
     common::Write(stdout, SurveyReport(run));
     return 0;
   }
-  const std::vector<SurveyedFile> files = ListedOrder(headless.TakeFiles(), run.settings.SortFiles);
-  const std::string volume = DiskVolume(headless.pc().dos(), drive);
+  catalogue::DiskCatalogue whole = catalogue::CatalogueDisk(
+      path, ShownBySurvey(headless.TakeFiles()), catalogue::CatalogueOptions{options.checksums});
+  whole.entries = ListedOrder(std::move(whole.entries), run.settings.SortFiles);
   if (options.format == SurveyFormat::kCsv) {
     common::Write(stdout, CsvHeader());
-    common::Write(stdout, CsvRows(path, volume, files, headless.Result()));
+    common::Write(stdout, CsvRows(whole));
   } else {
-    common::Write(stdout, JsonDisk(path, volume, files, headless.Result()));
+    common::Write(stdout, JsonDisk(whole, false));
   }
   return 0;  // main flushes the output and reports a failed write
 }

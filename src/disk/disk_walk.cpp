@@ -32,7 +32,7 @@ class Walk {
   std::string pattern_;
   std::string saved_directory_;
   int saved_drive_ = 0;
-  std::string path_;  // shared by every level, as the walk reads it
+  std::string path_;   // shared by every level, as the walk reads it
   SurveyedFile file_;  // the file told of, filled afresh for each
   SurveyResult result_;
 };
@@ -63,6 +63,14 @@ void Walk::Directory(int level) {
 
   if (here.subdirectories.empty()) return;
   result_.directory_count += static_cast<int>(here.subdirectories.size());
+  for (const pc::DirEntry* subdirectory : here.subdirectories) {
+    file_.name = pc::FoundName(*subdirectory).View();
+    file_.size = 0;
+    file_.date = subdirectory->date;
+    file_.time = subdirectory->time;
+    file_.attributes = subdirectory->attributes;
+    observer_.DirectoryFound(file_);
+  }
   const std::string prefix = path_.empty() ? "\\" : "\\" + path_ + "\\";
   for (const pc::DirEntry* subdirectory : here.subdirectories) {
     // A directory that cannot be entered (the diskette gone, a folder

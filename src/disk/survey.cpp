@@ -53,6 +53,9 @@ class ScreenSurvey : public SurveyObserver {
   void TooDeep() override;
   bool FileFound(const SurveyResult& result, const SurveyedFile& file) override;
   bool FilesListed(const SurveyResult& result) override;
+  void DirectoryFound(const SurveyedFile& directory) override {
+    if (Watcher()) Watcher()->DirectoryFound(directory);
+  }
   bool Walked(const SurveyResult& result) override;
   void AtRoot() override;
   void Counted(const SurveyResult& result) override;
