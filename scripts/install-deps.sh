@@ -21,10 +21,11 @@ packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev libasound2-dev
 # The tests only. cups-daemon: the tests run a CUPS scheduler of their own.
 # libdsk-utils, libarchive-tools, zip, gzip, bzip2, xz-utils: the tests make
 # such images. libjsoncpp-dev reads the JSON catalogue back, poppler-utils the
-# PDFs. glabels-data adds its templates as stocks (optional when running).
+# PDFs, sqlite3 the catalogue's database. glabels-data adds its templates as
+# stocks (optional when running).
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon
                libdsk-utils libarchive-tools zip gzip bzip2 xz-utils
-               libjsoncpp-dev glabels-data poppler-utils)
+               libjsoncpp-dev glabels-data poppler-utils sqlite3)
 
 case "${1:-}" in
   --tests) packages+=("${test_packages[@]}") ;;

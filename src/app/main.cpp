@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "app/catalogue_queries.h"
 #include "app/logo_files.h"
 #include "app/options.h"
 #include "app/printer_choice.h"
@@ -55,6 +56,9 @@ int main(int argc, char** argv) {
   }
   if (!options.logo.empty() && ::access(options.logo.c_str(), R_OK) != 0) {
     return Refuse("logo file " + pc::QuoteName(options.logo) + ": " + std::strerror(errno));
+  }
+  if (!options.find.empty() || options.duplicates) {
+    return FinishStandardOutput("vep", QueryCatalogue(options));
   }
   // The survey alone needs neither printer nor terminal.
   if (options.survey != 0) return FinishStandardOutput("vep", SurveyOnly(options, options.survey));

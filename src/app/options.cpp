@@ -230,10 +230,21 @@ const OptionRow kOptions[] = {
      [](Options& o, const std::string& v) {
        return TakeNumber("jobs", v, 1, 256, "a number of jobs", o.jobs);
      }},
-    {"catalog", 0, true, true, false,
+    {"catalog", 0, true, false, false,
      [](Options& o, const std::string& v) { return TakeCatalogue(v, o); }},
     {"catalog-format", 0, true, true, false,
      [](Options& o, const std::string& v) { return TakeCatalogueFormat(v, o); }},
+    {"find", 0, true, false, false,
+     [](Options& o, const std::string& v) {
+       if (v.empty()) return std::string("--find needs a name or a pattern such as *.TXT");
+       o.find = v;
+       return std::string();
+     }},
+    {"duplicates", 0, false, false, false,
+     [](Options& o, const std::string&) {
+       o.duplicates = true;
+       return std::string();
+     }},
     {"checksums", 0, false, false, false,
      [](Options& o, const std::string&) {
        o.checksums = true;
@@ -435,6 +446,20 @@ OptionsResult Finish(Options o, std::vector<std::string> words, const std::strin
   if (o.checksums && o.catalog.empty() && o.format == SurveyFormat::kText) {
     return Fail("--checksums goes only with a catalogue: --catalog or --format=csv|json");
   }
+  const bool query = !o.find.empty() || o.duplicates;
+  if (query) {
+    if (o.catalog.empty()) {
+      return Fail(std::string(o.duplicates ? "--duplicates" : "--find") +
+                  " needs --catalog=FILE.sqlite, the catalogue to read");
+    }
+    if (o.batch || o.survey != 0 || !words.empty()) {
+      return Fail("--find and --duplicates only read a catalogue: no --batch, --survey or disks");
+    }
+    return OptionsResult{o, ""};
+  }
+  if (!o.catalog.empty() && !o.batch) {
+    return Fail("--catalog goes only with --batch, --find or --duplicates");
+  }
   if (o.printer == "-" && !o.batch) {
     return Fail("--printer=- goes only with --batch: the screen is on standard output");
   }
@@ -564,6 +589,10 @@ std::string UsageText() {
          "                           or .db; - for standard output\n"
          "  --catalog-format=csv|json|jsonl  batch: the format of --catalog=- (csv)\n"
          "  --checksums              the catalogue gives each file's CRC-32 and SHA-1\n"
+         "  --find=PATTERN           with --catalog=FILE.sqlite: the files whose names\n"
+         "                           match (DOS wildcards or a word, in either case)\n"
+         "  --duplicates             with --catalog=FILE.sqlite: the disks of the same\n"
+         "                           image and the files found on more than one disk\n"
          "  --format=text|csv|json   --survey: the totals and rows, or a catalogue\n"
          "  -h, --help               show this text and exit\n"
          "  -V, --version            show the version and exit\n"

@@ -51,7 +51,9 @@ struct Options {
   std::string catalog;  // --catalog: the batch's disks and files, here ("-": standard output)
   CatalogueFormat catalog_format = CatalogueFormat::kCsv;
   std::optional<CatalogueFormat> catalog_format_given;  // --catalog-format
-  bool checksums = false;  // --checksums: each file's CRC-32 and SHA-1 in the catalogue
+  bool checksums = false;   // --checksums: each file's CRC-32 and SHA-1 in the catalogue
+  std::string find;         // --find: the names looked for in an SQLite catalogue
+  bool duplicates = false;  // --duplicates: the same images and files in an SQLite catalogue
   SurveyFormat format = SurveyFormat::kText;
   bool format_given = false;
   std::vector<std::string> disks;

@@ -9,10 +9,10 @@ namespace vep::catalogue {
 
 // The functions that hash a disk and its files: libcrypto's MD5 and SHA-1,
 // zlib's CRC-32.
-#define VEP_CRYPTO_FUNCTIONS(X)                                                      \
-  X(EVP_MD_CTX_new)                                                                  \
-  X(EVP_MD_CTX_free) X(EVP_DigestInit_ex) X(EVP_DigestUpdate) X(EVP_md5) X(EVP_sha1) \
-      X(EVP_DigestFinal_ex)
+#define VEP_CRYPTO_FUNCTIONS(X) \
+  X(EVP_MD_CTX_new)             \
+  X(EVP_MD_CTX_free)            \
+  X(EVP_DigestInit_ex) X(EVP_DigestUpdate) X(EVP_md5) X(EVP_sha1) X(EVP_DigestFinal_ex)
 #define VEP_CRC_FUNCTIONS(X) X(crc32)
 
 // Both libraries, loaded at the first hash, so a run that hashes nothing
