@@ -589,6 +589,27 @@ TEST_F(BatchTest, TheCatalogueGoesToStandardOutputAsAskedFor) {
   EXPECT_EQ(disks, (std::vector<std::string>{labelled_, unlabelled_}));
 }
 
+TEST_F(BatchTest, DisksFromAListComeAfterThoseOfTheCommandLineInTheOrderRead) {
+  const std::string copy = dir_ / "copy of labelled.img";
+  std::filesystem::copy_file(labelled_, copy);
+  int status = -1;
+  VepOutput(dir_.path(),
+            "--batch --printer=/dev/null --catalog=-  --catalog-format=jsonl --null "
+            "--files-from=- " +
+                test::Quote(unlabelled_) + " </dev/null",
+            status);
+  EXPECT_EQ(status, 0) << "an empty list adds no disk";
+  const std::string list = test::Quote(copy) + "'\\0'" + test::Quote(labelled_);
+  const std::string command = "cd " + test::Quote(dir_.path()) + " && printf " + list + " | " +
+                              test::Quote(VEP_BINARY) +
+                              " --batch --printer=/dev/null --null --files-from=- " +
+                              test::Quote(unlabelled_) + " >/dev/null 2>lines.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(test::FileBytes(dir_ / "lines.txt"),
+            unlabelled_ + ": 2 files, 1 label\n'" + copy + "': 3 files, 1 label\n" + labelled_ +
+                ": 3 files, 1 label\nvep: 3 labels printed to /dev/null\n");
+}
+
 TEST_F(BatchTest, FindAndDuplicatesReadTheSqliteCatalogueOfACollection) {
   const std::string copy = dir_ / "copy.img";
   std::filesystem::copy_file(labelled_, copy);

@@ -188,6 +188,8 @@ TEST(Options, BadBatchOptionsAreErrorsBeforeAnythingRuns) {
       {{"--find=*.TXT"}, "--find needs --catalog=FILE.sqlite"},
       {{"--duplicates", "--batch", "--catalog=c.sqlite", "a.img"}, "only read a catalogue"},
       {{"--checksums", "/F1A"}, "--checksums goes only with a catalogue"},
+      {{"--batch", "--null", "a.img"}, "--null goes only with --files-from"},
+      {{"--files-from=list", "/F1A"}, "--files-from goes only with --batch"},
   };
   for (const Case& c : cases) {
     auto r = ParseOptions(c.args);

@@ -2,10 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 
 #include "app/catalogue.h"
 #include "app/sqlite_writer.h"
+#include "images/file_source.h"
 
 namespace vep::app {
 
@@ -65,7 +65,7 @@ std::unique_ptr<CatalogueWriter> OpenCatalogueWriter(const std::string& path,
   if (path == "-") return std::make_unique<TextWriter>(stdout, format);
   std::FILE* out = std::fopen(path.c_str(), "wb");
   if (out == nullptr) {
-    error = std::strerror(errno);
+    error = pc::CannotOpen(errno);
     return nullptr;
   }
   return std::make_unique<TextWriter>(out, format);

@@ -10,6 +10,7 @@
 
 #include "app/batch.h"
 #include "app/catalogue_queries.h"
+#include "app/disk_list.h"
 #include "app/logo_files.h"
 #include "app/options.h"
 #include "app/printer_choice.h"
@@ -39,7 +40,7 @@ int main(int argc, char** argv) {
                         std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")};
   const OptionsResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), env);
   if (!parsed.options) return Refuse(parsed.error + "\nTry 'vep --help' for more information.");
-  const Options& options = *parsed.options;
+  Options options = *parsed.options;
   if (options.help || options.version) {
     Write(stdout, options.help ? UsageText() : VersionText("vep"));
     return FinishStandardOutput("vep", 0);
@@ -62,6 +63,15 @@ int main(int argc, char** argv) {
   }
   // The survey alone needs neither printer nor terminal.
   if (options.survey != 0) return FinishStandardOutput("vep", SurveyOnly(options, options.survey));
+  if (!options.files_from.empty()) {
+    std::string why;
+    auto listed = ReadDiskListFile(options.files_from, options.null, why);
+    if (!listed) return Refuse("--files-from " + pc::QuoteName(options.files_from) + ": " + why);
+    options.disks.insert(options.disks.end(), listed->begin(), listed->end());
+    if (options.disks.empty()) {
+      return Refuse("--files-from " + pc::QuoteName(options.files_from) + " names no DISK");
+    }
+  }
   std::string error;
   std::unique_ptr<pc::PrinterSink> printer = OpenPrinter(options, error);
   if (!printer) return Refuse(error);

@@ -234,6 +234,13 @@ const OptionRow kOptions[] = {
      [](Options& o, const std::string& v) { return TakeCatalogue(v, o); }},
     {"catalog-format", 0, true, true, false,
      [](Options& o, const std::string& v) { return TakeCatalogueFormat(v, o); }},
+    {"files-from", 0, true, true, false,
+     [](Options& o, const std::string& v) { return TakePath("files-from", v, o.files_from); }},
+    {"null", 0, false, true, false,
+     [](Options& o, const std::string&) {
+       o.null = true;
+       return std::string();
+     }},
     {"find", 0, true, false, false,
      [](Options& o, const std::string& v) {
        if (v.empty()) return std::string("--find needs a name or a pattern such as *.TXT");
@@ -475,7 +482,10 @@ OptionsResult Finish(Options o, std::vector<std::string> words, const std::strin
   if (!o.drive_a.empty() || !o.drive_b.empty()) {
     return Fail("--batch puts each DISK in drive A: itself; leave out --drive-a and --drive-b");
   }
-  if (words.empty()) return Fail("--batch needs at least one DISK: a disk image, device or folder");
+  if (words.empty() && o.files_from.empty()) {
+    return Fail("--batch needs at least one DISK: a disk image, device or folder");
+  }
+  if (o.null && o.files_from.empty()) return Fail("--null goes only with --files-from");
   if (o.choices.lq && o.choices.plain_rules) {
     return Fail(
         "--lq and --plain-rules: the program's command tail takes one of Q and R, not both");
@@ -582,6 +592,9 @@ std::string UsageText() {
          "  --plain-rules            batch: \"-\" and \"|\" for rules and separators (as /R)\n"
          "  --unsorted               batch: the files in the order found (as X)\n"
          "  --unstacked              batch: the files across the rows (as Z; both: U)\n"
+         "  --files-from=FILE        batch: more disks, one a line of FILE (- for\n"
+         "                           standard input), after those on the command line\n"
+         "  --null                   batch: the names of --files-from end with NUL\n"
          "  --jobs=N                 batch: disks surveyed side by side (default: one a\n"
          "                           core); the labels still print in the order given\n"
          "  --catalog=FILE           batch: every disk, file and directory, written as\n"

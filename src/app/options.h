@@ -57,6 +57,8 @@ struct Options {
   SurveyFormat format = SurveyFormat::kText;
   bool format_given = false;
   std::vector<std::string> disks;
+  std::string files_from;  // --files-from: more disks, one a line ("-": standard input)
+  bool null = false;       // --null: the list's names end with NUL, not a line end
   // The DOS command tail; in a batch it is made from the choices.
   std::string command_tail;
   // What the labels are on, and how they are laid on a sheet.
