@@ -610,6 +610,28 @@ TEST_F(BatchTest, DisksFromAListComeAfterThoseOfTheCommandLineInTheOrderRead) {
                 ": 3 files, 1 label\nvep: 3 labels printed to /dev/null\n");
 }
 
+TEST_F(BatchTest, DisksNotFoundAreReportedAndCataloguedWhereTheyStandOnTheCommandLine) {
+  const std::string gone = dir_ / "gone.img";
+  const std::string lost = dir_ / "lost.img";
+  const std::string catalogue = dir_ / "all.jsonl";
+  const BatchResult batch = RunBatchOf(
+      {"--batch", "--jobs=2", "--catalog=" + catalogue, labelled_, gone, unlabelled_, lost}, home_);
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.progress, labelled_ + ": 3 files, 1 label\n" + gone +
+                                ": no such file or directory; skipped\n" + unlabelled_ +
+                                ": 2 files, 1 label\n" + lost +
+                                ": no such file or directory; skipped\n");
+  std::istringstream lines(test::FileBytes(catalogue));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) {
+    const Json::Value disk = ParseJson(line);
+    rows.push_back(disk["disk"].asString() + ": " + disk["status"].asString());
+  }
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{labelled_ + ": ok", gone + ": no such file or directory",
+                                      unlabelled_ + ": ok", lost + ": no such file or directory"}));
+}
+
 TEST_F(BatchTest, FindAndDuplicatesReadTheSqliteCatalogueOfACollection) {
   const std::string copy = dir_ / "copy.img";
   std::filesystem::copy_file(labelled_, copy);

@@ -31,26 +31,54 @@ int Jobs(const Options& options) {
 }
 
 // The disks that exist, an archive of several diskette images as each of
-// them in turn; the others are reported. The disks are looked into side by
-// side on jobs threads, the members of a lone archive too.
-std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks, int jobs,
-                                       std::ostream& progress, bool& all_found) {
+// them in turn, and before each of them (and after the last) those of the
+// command line that do not. The disks are looked into side by side on jobs
+// threads, the members of a lone archive too.
+struct FoundDisks {
+  std::vector<std::string> disks;
+  std::vector<std::vector<std::string>> missing_before;  // one more than disks
+};
+
+FoundDisks ExistingDisks(const std::vector<std::string>& disks, int jobs) {
   std::vector<std::optional<std::vector<std::string>>> names(disks.size());
   const int member_jobs = disks.size() == 1 ? jobs : 1;
   pc::SideBySide(disks.size(), jobs, [&](std::size_t d) {
     if (pc::PathExists(disks[d])) names[d] = pc::DisketteNames(disks[d], member_jobs);
   });
-  std::vector<std::string> found;
-  all_found = true;
+  FoundDisks found;
+  found.missing_before.emplace_back();
   for (std::size_t d = 0; d < disks.size(); ++d) {
     if (!names[d]) {
-      progress << DiskName(disks[d]) << ": no such file or directory; skipped\n";
-      all_found = false;
+      found.missing_before.back().push_back(disks[d]);
       continue;
     }
-    for (std::string& each : *names[d]) found.push_back(std::move(each));
+    for (std::string& each : *names[d]) {
+      found.disks.push_back(std::move(each));
+      found.missing_before.emplace_back();
+    }
   }
   return found;
+}
+
+void ReportMissing(const std::vector<std::string>& missing, std::ostream& progress) {
+  for (const std::string& disk : missing) {
+    progress << DiskName(disk) << ": no such file or directory; skipped\n";
+  }
+}
+
+// The catalogue's rows of the disks that were not found.
+std::vector<OrderedCatalogue::Rows> MissingRows(const FoundDisks& found) {
+  std::vector<OrderedCatalogue::Rows> rows;
+  for (const std::vector<std::string>& missing : found.missing_before) {
+    OrderedCatalogue::Rows& here = rows.emplace_back();
+    for (const std::string& disk : missing) {
+      catalogue::DiskCatalogue row;
+      row.disk.path = disk;
+      row.disk.status = "no such file or directory";
+      here.push_back(std::move(row));
+    }
+  }
+  return rows;
 }
 
 // Disks in a part at most when jobs run side by side: the bytes of parts
@@ -104,10 +132,11 @@ catalogue::DiskCatalogue NotReached(const std::string& disk) {
 
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine) {
-  bool all_labelled = true;
   const int jobs = Jobs(options);
-  const std::vector<std::string> disks = ExistingDisks(options.disks, jobs, progress, all_labelled);
-  if (disks.empty()) return 1;
+  const FoundDisks found = ExistingDisks(options.disks, jobs);
+  const std::vector<std::string>& disks = found.disks;
+  bool all_labelled = true;
+  for (const auto& missing : found.missing_before) all_labelled = all_labelled && missing.empty();
   std::unique_ptr<CatalogueWriter> writer;
   if (!options.catalog.empty()) {
     std::string why;
@@ -119,7 +148,15 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
     }
   }
   std::optional<OrderedCatalogue> catalogue;
-  if (writer) catalogue.emplace(*writer);
+  if (writer) catalogue.emplace(*writer, MissingRows(found));
+  if (disks.empty()) {
+    ReportMissing(found.missing_before.back(), progress);
+    if (writer) {
+      catalogue->Finish();
+      writer->Close();
+    }
+    return 1;
+  }
 
   std::vector<BatchPart> parts = Parts(options, machine, disks, jobs);
   for (BatchPart& part : parts) part.catalogue = catalogue ? &*catalogue : nullptr;
@@ -137,6 +174,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
         disk.dropped += refused[static_cast<std::size_t>(d)];
       dropped += disk.dropped;
       labels += static_cast<std::uint64_t>(disk.labels);
+      ReportMissing(found.missing_before[static_cast<std::size_t>(d)], progress);
       progress << DiskLine(disks[static_cast<std::size_t>(d)], disk);
       if (!disk.reached || !disk.why.empty() || disk.found_nothing || disk.labels == 0 ||
           disk.dropped > 0) {
@@ -156,6 +194,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
     ordered.PartEnds(static_cast<int>(p), outcomes[p].restarts);
   });
 
+  ReportMissing(found.missing_before.back(), progress);
   printer->Close();
   progress << "vep: " << LabelsReport(labels, printer->Name()) << "\n";
   const std::string lost = PrinterReport(dropped, last_failure, *printer);
@@ -165,6 +204,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
     for (std::size_t d = 0; d < disks.size(); ++d) {
       if (!catalogue->Has(d)) catalogue->Put(d, NotReached(disks[d]));
     }
+    catalogue->Finish();
     if (!writer->Close()) {
       progress << "vep: the catalogue " << DiskName(options.catalog)
                << " was not written in full\n";

@@ -8,10 +8,22 @@ void OrderedCatalogue::Put(std::size_t disk, catalogue::DiskCatalogue catalogue)
   waiting_.emplace(disk, std::move(catalogue));
   for (auto first = waiting_.begin(); first != waiting_.end() && first->first == next_;
        first = waiting_.begin()) {
+    WriteBefore(next_);
     writer_.Write(first->second);
     waiting_.erase(first);
     ++next_;
   }
+}
+
+void OrderedCatalogue::WriteBefore(std::size_t disk) {
+  if (disk >= before_.size()) return;
+  for (const catalogue::DiskCatalogue& row : before_[disk]) writer_.Write(row);
+  before_[disk].clear();
+}
+
+void OrderedCatalogue::Finish() {
+  const std::lock_guard lock(mutex_);
+  WriteBefore(next_);
 }
 
 bool OrderedCatalogue::Has(std::size_t disk) {
