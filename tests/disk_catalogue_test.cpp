@@ -194,6 +194,8 @@ TEST(CatalogueDisk, AnUnreadableOrForeignDiskIsARecordWithTheReason) {
   EXPECT_EQ(foreign.disk.sha1.size(), 40u);
   const catalogue::DiskCatalogue missing = catalogue::CatalogueDisk(dir / "none.img", {}, {});
   EXPECT_NE(missing.disk.status.find("no such file"), std::string::npos) << missing.disk.status;
+  const std::string fat32 = test::BuildImage(FixtureImage().Size(40000, 32), dir.path(), "32.img");
+  EXPECT_EQ(catalogue::CatalogueDisk(fat32, {}, {}).disk.status, "FAT32 volume, not a diskette");
   const std::string blank = test::BuildImage(FixtureImage(), dir.path());
   EXPECT_EQ(catalogue::CatalogueDisk(blank, {}, {}).disk.status, "blank");
 }

@@ -9,6 +9,7 @@
 #include "catalogue/digests.h"
 #include "catalogue/fat_tree.h"
 #include "catalogue/volume_tree.h"
+#include "images/fat32_probe.h"
 #include "images/open_image.h"
 #include "media/open_volume.h"
 
@@ -74,7 +75,7 @@ void FromImage(const pc::ImageSource& image, const ShownEntries& shown,
   HashImage(image, disk);
   auto tree = FatTree::Open(image);
   if (!tree) {
-    disk.status = "not a FAT diskette";
+    disk.status = pc::IsFat32Volume(image) ? pc::kFat32Reason : "not a FAT diskette";
     return;
   }
   bool unreadable_file = false;
