@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <set>
 #include <sstream>
 
@@ -183,6 +184,31 @@ TEST(CatalogueDisk, ADirectoryThatLeadsBackIntoItselfIsListedOnce) {
   ASSERT_EQ(whole.entries.size(), 2u);
   EXPECT_EQ(whole.entries[1].directory, "LOOP");
   EXPECT_EQ(whole.entries[1].name, "INNER");
+}
+
+TEST(CatalogueDisk, AnImageCutShortIsReadAsFarAsItGoesAsMdirReadsIt) {
+  test::TempDir dir;
+  const std::string image = test::BuildImage(
+      FixtureImage({File("SMALL.TXT", "small"), File("BIG.BIN", std::string(1200000, 'b')),
+                    Dir("SUB"), File("SUB/AFTER.TXT", "after")}),
+      dir.path());
+  std::filesystem::resize_file(image, 1000000);
+  const std::string mdir = test::RunTool("mdir -/ -b -i " + test::Quote(image) + " ::/");
+  const catalogue::DiskCatalogue whole =
+      catalogue::CatalogueDisk(image, {}, catalogue::CatalogueOptions{true});
+  EXPECT_EQ(whole.disk.status, "damaged");
+  std::string listed;
+  std::vector<std::string> unreadable;
+  for (const catalogue::Entry& e : whole.entries) {
+    listed += "::/" + (e.directory.empty() ? "" : e.directory + "/") + e.name +
+              (e.is_directory ? "/" : "") + "\n";
+    if (!e.readable) unreadable.push_back(e.name);
+  }
+  EXPECT_EQ(listed, mdir);
+  // BIG.BIN's last clusters are gone, and SUB, made after it, is gone whole.
+  EXPECT_EQ(unreadable, (std::vector<std::string>{"BIG.BIN", "SUB"}));
+  EXPECT_EQ(mdir.find("AFTER.TXT"), std::string::npos);
+  EXPECT_EQ(whole.entries[0].sha1.size(), 40u) << "SMALL.TXT lies within the image";
 }
 
 TEST(CatalogueDisk, AnUnreadableOrForeignDiskIsARecordWithTheReason) {

@@ -80,7 +80,8 @@ void FromImage(const pc::ImageSource& image, const ShownEntries& shown,
   }
   bool unreadable_file = false;
   tree->Walk([&](Entry& entry) {
-    if (options.checksums && !entry.is_directory) HashFile(*tree, entry);
+    if (!entry.is_directory) entry.readable = tree->WithinImage(entry);
+    if (options.checksums && !entry.is_directory && entry.readable) HashFile(*tree, entry);
     unreadable_file = unreadable_file || !entry.readable;
     Take(catalogue, entry, shown);
   });

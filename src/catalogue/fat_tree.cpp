@@ -1,8 +1,10 @@
 #include "catalogue/fat_tree.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 #include "base/little_endian.h"
 #include "media/short_name.h"
@@ -53,12 +55,26 @@ std::string SizeName(std::uint64_t bytes) {
   return text + " MB";
 }
 
+// The geometry a signed boot sector gives a volume longer than the image,
+// when the image holds at least its FATs and root directory.
+std::optional<pc::FatGeometry> CutShortGeometry(const pc::ImageSource& image) {
+  std::array<std::uint8_t, pc::kBootSectorBytes> sector{};
+  if (!image.ReadAt(0, sector.data(), sector.size())) return std::nullopt;
+  if (sector[510] != 0x55 || sector[511] != 0xAA) return std::nullopt;
+  auto geometry = pc::ParseBootSector(sector, std::numeric_limits<std::uint64_t>::max());
+  if (!geometry || image.Size() < geometry->DataOffset()) return std::nullopt;
+  return geometry;
+}
+
 }  // namespace
 
 std::optional<FatTree> FatTree::Open(const pc::ImageSource& image) {
-  const auto geometry = pc::FindGeometry(image);
+  auto geometry = pc::FindGeometry(image);
+  const bool cut_short = !geometry;
+  if (cut_short) geometry = CutShortGeometry(image);
   if (!geometry) return std::nullopt;
   FatTree tree(image, *geometry);
+  tree.cut_short_ = cut_short;
   tree.boot_.resize(pc::kBootSectorBytes);
   tree.fat_.resize(geometry->FatBytesUsed());
   if (!image.ReadAt(0, tree.boot_.data(), tree.boot_.size()) ||
@@ -184,6 +200,17 @@ bool FatTree::ReadFile(const Entry& file,
     remaining -= part;
   }
   return remaining == 0;
+}
+
+bool FatTree::WithinImage(const Entry& file) const {
+  if (!cut_short_) return true;
+  const std::uint64_t clusters = (std::uint64_t{file.size} + ClusterBytes() - 1) / ClusterBytes();
+  std::uint64_t counted = 0;
+  for (std::uint32_t c : Chain(file.size > 0 ? file.first_cluster : 0)) {
+    if (counted++ == clusters) break;
+    if (ClusterOffset(c) + ClusterBytes() > image_->Size()) return false;
+  }
+  return true;
 }
 
 std::string FatTree::Label() {

@@ -21,7 +21,9 @@ namespace vep::catalogue {
 // image can hang or crash it; what cannot be read is left out and said.
 class FatTree {
  public:
-  // Nothing when the image holds no FAT12/FAT16 volume or its FAT cannot be read.
+  // Nothing when the image holds no FAT12/FAT16 volume or its FAT cannot be
+  // read. An image cut short (imaging tools leave out unused trailing
+  // sectors) is read as far as it goes when it holds the FATs and the root.
   static std::optional<FatTree> Open(const pc::ImageSource& image);
 
   // Tells visit of every file and directory, depth first: a directory before
@@ -31,8 +33,11 @@ class FatTree {
   // cluster cannot be read.
   bool ReadFile(const Entry& file, const std::function<void(const void*, std::size_t)>& take);
 
-  // Some directory could not be read in full.
-  bool Damaged() const { return damaged_; }
+  // Some directory could not be read in full, or the image is cut short.
+  bool Damaged() const { return damaged_ || cut_short_; }
+  // Whether every cluster of the file lies within the image; only an image
+  // cut short has files that do not.
+  bool WithinImage(const Entry& file) const;
   std::string Label();  // in code page 437, blanks at its end cut; empty for none
   std::string Serial() const;
   std::string Format() const;
@@ -56,6 +61,7 @@ class FatTree {
   std::vector<std::uint8_t> fat_;
   std::unordered_set<std::uint32_t> entered_;  // first clusters of the directories entered
   bool damaged_ = false;
+  bool cut_short_ = false;
 };
 
 }  // namespace vep::catalogue
