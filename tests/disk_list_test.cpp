@@ -17,6 +17,7 @@ std::vector<std::string> Listed(const std::string& text, bool null) {
 }
 
 TEST(ReadDiskList, OneDiskALineOrOneBeforeEachNulInTheOrderRead) {
+  using namespace std::string_literals;
   const struct {
     std::string text;
     bool null;
@@ -25,8 +26,8 @@ TEST(ReadDiskList, OneDiskALineOrOneBeforeEachNulInTheOrderRead) {
       {"b.img\na.img\n", false, {"b.img", "a.img"}},
       {"no end.img", false, {"no end.img"}},
       {"\n\nx.img\n\n", false, {"x.img"}},
-      {std::string("odd\nname.img\0two words.img\0", 29), true, {"odd\nname.img", "two words.img"}},
-      {std::string("\0\0last.img", 10), true, {"last.img"}},
+      {"odd\nname.img\0two words.img\0"s, true, {"odd\nname.img", "two words.img"}},
+      {"\0\0last.img"s, true, {"last.img"}},
       {"", false, {}},
   };
   for (const auto& c : cases) EXPECT_EQ(Listed(c.text, c.null), c.disks) << c.text;

@@ -87,11 +87,10 @@ catalogue::ShownEntries ShownBySurvey(const std::vector<SurveyedFile>& found) {
 std::string CsvHeader() {
   return "disk,volume,file_count,directory_count,bytes_free,total_bytes,directory,name,size,date,"
          "time,attributes,type,long_name,on_label,entry_status,date_valid,crc32,sha1,status,serial,"
-         "format,"
-         "cluster_size,image_size,image_crc32,image_md5,image_sha1\n";
+         "format,cluster_size,image_size,image_crc32,image_md5,image_sha1\n";
 }
 
-std::string CsvRows(const catalogue::DiskCatalogue& catalogue) {
+void CsvRows(const catalogue::DiskCatalogue& catalogue, const Put& put) {
   const catalogue::DiskRecord& d = catalogue.disk;
   const std::string head = CsvText(d.path) + "," + CsvText(d.volume) + "," +
                            std::to_string(d.file_count) + "," + std::to_string(d.directory_count) +
@@ -101,50 +100,46 @@ std::string CsvRows(const catalogue::DiskCatalogue& catalogue) {
                            CsvText(d.format) + "," + std::to_string(d.cluster_bytes) + "," +
                            std::to_string(d.image_bytes) + "," + d.crc32 + "," + d.md5 + "," +
                            d.sha1 + "\n";
-  if (catalogue.entries.empty()) return head + ",,,,,,,,,,,," + tail;
-  std::string rows;
+  if (catalogue.entries.empty()) put(head + ",,,,,,,,,,,," + tail);
   for (const catalogue::Entry& e : catalogue.entries) {
-    rows += head + CsvText(DirectoryPath(e.directory)) + "," + CsvText(Utf8FromCp437(e.name)) +
-            "," + std::to_string(e.size) + "," + catalogue::DateText(e.date) + "," +
-            catalogue::TimeText(e.time) + "," + catalogue::AttributeLetters(e.attributes) + "," +
-            Type(e) + "," + CsvText(e.long_name) + "," + (e.on_label ? "true" : "false") + "," +
-            EntryStatus(e) + "," + (catalogue::DateValid(e.date, e.time) ? "true" : "false") + "," +
-            e.crc32 + "," + e.sha1 + tail;
+    put(head + CsvText(DirectoryPath(e.directory)) + "," + CsvText(Utf8FromCp437(e.name)) + "," +
+        std::to_string(e.size) + "," + catalogue::DateText(e.date) + "," +
+        catalogue::TimeText(e.time) + "," + catalogue::AttributeLetters(e.attributes) + "," +
+        Type(e) + "," + CsvText(e.long_name) + "," + (e.on_label ? "true" : "false") + "," +
+        EntryStatus(e) + "," + (catalogue::DateValid(e.date, e.time) ? "true" : "false") + "," +
+        e.crc32 + "," + e.sha1 + tail);
   }
-  return rows;
 }
 
-std::string JsonDisk(const catalogue::DiskCatalogue& catalogue, bool one_line) {
+void JsonDisk(const catalogue::DiskCatalogue& catalogue, bool one_line, const Put& put) {
   const catalogue::DiskRecord& d = catalogue.disk;
-  std::string json = "{\"disk\": " + JsonText(d.path) + ", \"status\": " + JsonText(d.status) +
-                     ", \"volume\": " + JsonText(d.volume) + ", \"serial\": " + JsonText(d.serial) +
-                     ", \"format\": " + JsonText(d.format) +
-                     ", \"cluster_size\": " + std::to_string(d.cluster_bytes) +
-                     ", \"file_count\": " + std::to_string(d.file_count) +
-                     ", \"directory_count\": " + std::to_string(d.directory_count) +
-                     ", \"bytes_free\": " + std::to_string(d.free_bytes) +
-                     ", \"total_bytes\": " + std::to_string(d.total_bytes) +
-                     ", \"image_size\": " + std::to_string(d.image_bytes) +
-                     ", \"image_crc32\": " + JsonText(d.crc32) +
-                     ", \"image_md5\": " + JsonText(d.md5) +
-                     ", \"image_sha1\": " + JsonText(d.sha1) + ", \"files\": [";
+  put("{\"disk\": " + JsonText(d.path) + ", \"status\": " + JsonText(d.status) +
+      ", \"volume\": " + JsonText(d.volume) + ", \"serial\": " + JsonText(d.serial) +
+      ", \"format\": " + JsonText(d.format) + ", \"cluster_size\": " +
+      std::to_string(d.cluster_bytes) + ", \"file_count\": " + std::to_string(d.file_count) +
+      ", \"directory_count\": " + std::to_string(d.directory_count) + ", \"bytes_free\": " +
+      std::to_string(d.free_bytes) + ", \"total_bytes\": " + std::to_string(d.total_bytes) +
+      ", \"image_size\": " + std::to_string(d.image_bytes) +
+      ", \"image_crc32\": " + JsonText(d.crc32) + ", \"image_md5\": " + JsonText(d.md5) +
+      ", \"image_sha1\": " + JsonText(d.sha1) + ", \"files\": [");
   const char* between = one_line ? " " : "\n  ";
   for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
     const catalogue::Entry& e = catalogue.entries[i];
-    json += std::string(i == 0 ? "" : ",") + between +
-            "{\"directory\": " + JsonText(DirectoryPath(e.directory)) +
-            ", \"name\": " + JsonText(Utf8FromCp437(e.name)) +
-            ", \"long_name\": " + JsonText(e.long_name) + ", \"type\": \"" + Type(e) +
-            "\", \"size\": " + std::to_string(e.size) + ", \"date\": \"" +
-            catalogue::DateText(e.date) + "\", \"time\": \"" + catalogue::TimeText(e.time) +
-            "\", \"attributes\": \"" + catalogue::AttributeLetters(e.attributes) +
-            "\", \"on_label\": " + (e.on_label ? "true" : "false") + ", \"status\": \"" +
-            EntryStatus(e) +
-            "\", \"date_valid\": " + (catalogue::DateValid(e.date, e.time) ? "true" : "false");
+    std::string json =
+        std::string(i == 0 ? "" : ",") + between +
+        "{\"directory\": " + JsonText(DirectoryPath(e.directory)) +
+        ", \"name\": " + JsonText(Utf8FromCp437(e.name)) +
+        ", \"long_name\": " + JsonText(e.long_name) + ", \"type\": \"" + Type(e) +
+        "\", \"size\": " + std::to_string(e.size) + ", \"date\": \"" + catalogue::DateText(e.date) +
+        "\", \"time\": \"" + catalogue::TimeText(e.time) + "\", \"attributes\": \"" +
+        catalogue::AttributeLetters(e.attributes) +
+        "\", \"on_label\": " + (e.on_label ? "true" : "false") + ", \"status\": \"" +
+        EntryStatus(e) +
+        "\", \"date_valid\": " + (catalogue::DateValid(e.date, e.time) ? "true" : "false");
     if (!e.sha1.empty()) json += ", \"crc32\": \"" + e.crc32 + "\", \"sha1\": \"" + e.sha1 + "\"";
-    json += "}";
+    put(json + "}");
   }
-  return json + (catalogue.entries.empty() || one_line ? "" : "\n") + "]}\n";
+  put(std::string(catalogue.entries.empty() || one_line ? "" : "\n") + "]}\n");
 }
 
 }  // namespace vep::app

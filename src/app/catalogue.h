@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,15 +26,19 @@ std::vector<catalogue::Entry> ListedOrder(std::vector<catalogue::Entry> entries,
 // The files and directories a survey found, as the entries the label shows.
 catalogue::ShownEntries ShownBySurvey(const std::vector<SurveyedFile>& found);
 
+// Takes each piece of a catalogue's text as it is made, so that a disk of
+// many files is never held as text whole.
+using Put = std::function<void(const std::string&)>;
+
 // A catalogue of disks in csv: the header line, then one line per file or
 // directory of a disk, the disk's fields on each (one line with empty entry
 // fields for a disk without any). UTF-8, names converted from code page 437;
 // text fields always between double quotes, a quote in them doubled.
 std::string CsvHeader();
-std::string CsvRows(const catalogue::DiskCatalogue& catalogue);
+void CsvRows(const catalogue::DiskCatalogue& catalogue, const Put& put);
 
 // The same as one JSON object, ending with a line end; on one line, or with
 // each entry on a line of its own.
-std::string JsonDisk(const catalogue::DiskCatalogue& catalogue, bool one_line);
+void JsonDisk(const catalogue::DiskCatalogue& catalogue, bool one_line, const Put& put);
 
 }  // namespace vep::app

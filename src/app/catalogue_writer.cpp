@@ -23,16 +23,17 @@ class TextWriter : public CatalogueWriter {
   }
 
   void Write(const catalogue::DiskCatalogue& disk) override {
+    const app::Put put = [this](const std::string& text) { Put(text); };
     switch (format_) {
       case CatalogueFormat::kCsv:
-        Put(CsvRows(disk));
+        CsvRows(disk, put);
         break;
       case CatalogueFormat::kJson:
         if (disks_ > 0) Put(",\n");
-        Put(JsonDisk(disk, false));
+        JsonDisk(disk, false, put);
         break;
       default:
-        Put(JsonDisk(disk, true));
+        JsonDisk(disk, true, put);
         break;
     }
     ++disks_;

@@ -122,11 +122,12 @@ int SurveyOnly(const Options& options, char drive) {
   catalogue::DiskCatalogue whole = catalogue::CatalogueDisk(
       path, ShownBySurvey(headless.TakeFiles()), catalogue::CatalogueOptions{options.checksums});
   whole.entries = ListedOrder(std::move(whole.entries), run.settings.SortFiles);
+  const Put put = [](const std::string& text) { common::Write(stdout, text); };
   if (options.format == SurveyFormat::kCsv) {
-    common::Write(stdout, CsvHeader());
-    common::Write(stdout, CsvRows(whole));
+    put(CsvHeader());
+    CsvRows(whole, put);
   } else {
-    common::Write(stdout, JsonDisk(whole, false));
+    JsonDisk(whole, false, put);
   }
   return 0;  // main flushes the output and reports a failed write
 }
