@@ -186,6 +186,23 @@ TEST(CatalogueDisk, ADirectoryThatLeadsBackIntoItselfIsListedOnce) {
   EXPECT_EQ(whole.entries[1].name, "INNER");
 }
 
+TEST(CatalogueDisk, ADiskKeptInTwoFormatsHasOneHashThatOfItsRawSectors) {
+  test::TempDir dir;
+  test::UnchangedImages unchanged;
+  const std::string raw = unchanged.Watch(test::BuildImage(
+      FixtureImage({File("README.TXT", "read me"), Dir("SUB"), File("SUB/A.DAT", "a")}),
+      dir.path(), "disk.img"));
+  test::RunTool("cd " + test::Quote(dir.path()) +
+                " && dsktrans -otype imd disk.img disk.imd >/dev/null && gzip -k disk.img");
+  const std::string sha1 = test::RunTool("sha1sum " + test::Quote(raw)).substr(0, 40);
+  for (const std::string& kept : {raw, dir / "disk.imd", dir / "disk.img.gz"}) {
+    const catalogue::DiskCatalogue whole = catalogue::CatalogueDisk(kept, {}, {});
+    EXPECT_EQ(whole.disk.sha1, sha1) << kept;
+    EXPECT_EQ(whole.disk.image_bytes, 1474560u) << kept;
+    EXPECT_EQ(whole.entries.size(), 3u) << kept;
+  }
+}
+
 TEST(CatalogueDisk, AnImageCutShortIsReadAsFarAsItGoesAsMdirReadsIt) {
   test::TempDir dir;
   const std::string image = test::BuildImage(
