@@ -1,5 +1,6 @@
 #include "images/partitions.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -16,10 +17,9 @@ constexpr std::uint64_t kSector = 512;
 // FAT12, FAT16 below 32 MB, FAT16, FAT16 addressed by LBA, and their hidden
 // forms.
 bool IsFatType(std::uint8_t type) {
-  for (std::uint8_t fat : {0x01, 0x04, 0x06, 0x0E, 0x11, 0x14, 0x16, 0x1E}) {
-    if (type == fat) return true;
-  }
-  return false;
+  constexpr std::array<std::uint8_t, 8> kFatTypes = {0x01, 0x04, 0x06, 0x0E,
+                                                     0x11, 0x14, 0x16, 0x1E};
+  return std::find(kFatTypes.begin(), kFatTypes.end(), type) != kFatTypes.end();
 }
 
 }  // namespace
