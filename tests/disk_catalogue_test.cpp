@@ -110,8 +110,12 @@ TEST(CatalogueDisk, OnLabelMarksTheEntriesTheSurveyShowed) {
       test::BuildImage(FixtureImage({File("SHOWN.TXT"), File("HIDDEN.TXT", "h", "+h"), Dir("SUB"),
                                      File("SUB/SHOWN.TXT")}),
                        dir.path());
-  const catalogue::DiskCatalogue whole =
-      catalogue::CatalogueDisk(image, {"\\SHOWN.TXT", "\\SUB", "\\SUB\\SHOWN.TXT"}, {});
+  catalogue::ShownEntries shown;
+  shown.Add("", "SHOWN.TXT");
+  shown.Add("SUB", "SHOWN.TXT");
+  shown.Add("", "SUB");
+  shown.Sort();
+  const catalogue::DiskCatalogue whole = catalogue::CatalogueDisk(image, shown, {});
   std::vector<std::pair<std::string, bool>> marks;
   for (const auto& e : whole.entries) marks.emplace_back(e.directory + "|" + e.name, e.on_label);
   EXPECT_EQ(
@@ -190,8 +194,8 @@ TEST(CatalogueDisk, ADiskKeptInTwoFormatsHasOneHashThatOfItsRawSectors) {
   test::TempDir dir;
   test::UnchangedImages unchanged;
   const std::string raw = unchanged.Watch(test::BuildImage(
-      FixtureImage({File("README.TXT", "read me"), Dir("SUB"), File("SUB/A.DAT", "a")}),
-      dir.path(), "disk.img"));
+      FixtureImage({File("README.TXT", "read me"), Dir("SUB"), File("SUB/A.DAT", "a")}), dir.path(),
+      "disk.img"));
   test::RunTool("cd " + test::Quote(dir.path()) +
                 " && dsktrans -otype imd disk.img disk.imd >/dev/null && gzip -k disk.img");
   const std::string sha1 = test::RunTool("sha1sum " + test::Quote(raw)).substr(0, 40);

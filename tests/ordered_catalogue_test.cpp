@@ -6,15 +6,24 @@
 #include <thread>
 #include <vector>
 
+#include "support/fixture_image.h"
+#include "support/temp_dir.h"
+
 namespace vep {
 namespace {
 
 // Remembers the disks written, in order.
 class Recorder : public app::CatalogueWriter {
  public:
-  void Write(const catalogue::DiskCatalogue& disk) override { written.push_back(disk.disk.path); }
+  void Write(const catalogue::DiskRecord& disk, const catalogue::EachEntry& entries) override {
+    int count = 0;
+    entries([&](const catalogue::Entry&) { ++count; });
+    written.push_back(disk.path);
+    entries_written.push_back(count);
+  }
   bool Close() override { return true; }
   std::vector<std::string> written;
+  std::vector<int> entries_written;
 };
 
 catalogue::DiskCatalogue Named(std::size_t n) {
@@ -54,6 +63,24 @@ TEST(OrderedCatalogue, ThreadsPuttingDisksInAnyOrderGiveTheDisksInTheirOrder) {
   ASSERT_EQ(recorder.written.size(), kDisks);
   for (std::size_t d = 0; d < kDisks; ++d)
     EXPECT_EQ(recorder.written[d], "disk" + std::to_string(d));
+}
+
+TEST(OrderedCatalogue, ADiskReadAheadOfItsTurnIsHeldWithItsEntries) {
+  test::TempDir dir;
+  const std::string image = test::BuildImage(
+      test::FixtureImage({test::File("A.TXT"), test::Dir("SUB"), test::File("SUB/B.TXT")}),
+      dir.path());
+  Recorder recorder;
+  app::OrderedCatalogue ordered(recorder);
+  {
+    catalogue::DiskReader ahead(image, {}, {});
+    ordered.Put(1, ahead);
+  }
+  EXPECT_TRUE(recorder.written.empty());
+  catalogue::DiskReader first(image, {}, {});
+  ordered.Put(0, first);
+  EXPECT_EQ(recorder.written, (std::vector<std::string>{image, image}));
+  EXPECT_EQ(recorder.entries_written, (std::vector<int>{3, 3}));
 }
 
 }  // namespace

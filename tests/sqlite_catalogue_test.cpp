@@ -118,7 +118,7 @@ TEST(SqliteCatalogue, NamesReachTheDatabaseAsValuesNeverAsStatements) {
   d.entries[0].long_name = "'; DELETE FROM disks; --";
   ASSERT_EQ(db->Store(d), Stored::kAdded);
   std::vector<std::string> found;
-  ASSERT_TRUE(db->EachEntry(
+  ASSERT_TRUE(db->AllEntries(
       [&](const SqliteCatalogue::Row& row) { found.push_back(row.disk + "|" + row.long_name); }));
   db.reset();
   EXPECT_EQ(found.size(), 3u);

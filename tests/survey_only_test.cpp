@@ -200,16 +200,16 @@ class CatalogueTest : public ::testing::Test {
 struct Row {
   std::string directory, name, size, date, time, attributes, type, on_label;
 };
-// Every entry the catalogue must hold, sorted as the file list sorts them:
-// the hidden file and the directory too, which the label leaves out and
-// counts. "*": the moment the fixture was made.
+// Every entry the catalogue must hold, in the order of the walk (each
+// directory before what it holds): the hidden file and the directory too,
+// which the label leaves out and counts. "*": the moment the fixture was made.
 const Row kEntries[] = {
-    {"\\GAMES", "CHESS.EXE", "3000", "1991-07-04", "13:14:16", "A", "file", "true"},
-    {"\\", "GAMES", "0", "*", "*", "", "dir", "true"},
-    {"\\GAMES", "M\u00DCLL.DAT", "2", "1991-07-04", "13:14:16", "A", "file", "true"},
     {"\\", "README.TXT", "7", "1991-07-04", "13:14:16", "A", "file", "true"},
-    {"\\GAMES", "SECRET.SYS", "1", "1991-07-04", "13:14:16", "HA", "file", "false"},
     {"\\", "ZED.DOC", "1", "1991-07-04", "13:14:16", "RA", "file", "true"},
+    {"\\", "GAMES", "0", "*", "*", "", "dir", "true"},
+    {"\\GAMES", "CHESS.EXE", "3000", "1991-07-04", "13:14:16", "A", "file", "true"},
+    {"\\GAMES", "M\u00DCLL.DAT", "2", "1991-07-04", "13:14:16", "A", "file", "true"},
+    {"\\GAMES", "SECRET.SYS", "1", "1991-07-04", "13:14:16", "HA", "file", "false"},
 };
 
 const std::vector<std::string> kHeader = {
@@ -284,7 +284,7 @@ TEST_F(CatalogueTest, ChecksumsGiveEachFilesCrcAndSha1) {
   ASSERT_EQ(csv.status, 0) << csv.err;
   const auto lines = ParseCsv(csv.out);
   ASSERT_EQ(lines.size(), 1 + std::size(kEntries));
-  const auto& chess = lines[1];
+  const auto& chess = lines[4];
   ASSERT_EQ(chess[At("name")], "CHESS.EXE");
   test::WriteFile(dir_ / "chess", std::string(3000, 'c'));
   EXPECT_EQ(chess[At("sha1")] + "  " + dir_ / "chess\n",
@@ -292,8 +292,8 @@ TEST_F(CatalogueTest, ChecksumsGiveEachFilesCrcAndSha1) {
   const std::string crc =
       test::RunTool("gzip -c " + test::Quote(dir_ / "chess") + " | tail -c8 | od -An -tx4 -N4");
   EXPECT_NE(crc.find(chess[At("crc32")]), std::string::npos) << crc;
-  EXPECT_EQ(lines[2][At("type")], "dir");
-  EXPECT_EQ(lines[2][At("sha1")], "") << "a directory has no bytes to hash";
+  EXPECT_EQ(lines[3][At("type")], "dir");
+  EXPECT_EQ(lines[3][At("sha1")], "") << "a directory has no bytes to hash";
 }
 
 TEST_F(CatalogueTest, JsonGivesOneObjectForTheDisk) {
@@ -326,14 +326,17 @@ TEST_F(CatalogueTest, JsonGivesOneObjectForTheDisk) {
   }
 }
 
-TEST_F(CatalogueTest, UnsortedTheEntriesComeInTheOrderOfTheWalk) {
-  const Outcome csv =
-      RunVep(dir_, "--drive-a=" + test::Quote(image_) + " --survey=A --format=csv /F0AX");
-  ASSERT_EQ(csv.status, 0) << csv.err;
-  std::vector<std::string> names;
-  for (const auto& line : ParseCsv(csv.out)) names.push_back(line.at(7));
-  EXPECT_EQ(names, (std::vector<std::string>{"name", "README.TXT", "ZED.DOC", "GAMES", "CHESS.EXE",
-                                             "M\u00DCLL.DAT", "SECRET.SYS"}));
+TEST_F(CatalogueTest, TheEntriesComeInTheOrderOfTheWalkWhateverTheLabelsOrder) {
+  for (const char* tail : {"", " /F0AX"}) {
+    const Outcome csv =
+        RunVep(dir_, "--drive-a=" + test::Quote(image_) + " --survey=A --format=csv" + tail);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    std::vector<std::string> names;
+    for (const auto& line : ParseCsv(csv.out)) names.push_back(line.at(7));
+    EXPECT_EQ(names, (std::vector<std::string>{"name", "README.TXT", "ZED.DOC", "GAMES",
+                                               "CHESS.EXE", "M\u00DCLL.DAT", "SECRET.SYS"}))
+        << tail;
+  }
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ class PartRun : public BatchListener, public SurveyObserver {
   bool ended_ = false;
   std::uint64_t dropped_before_ = 0;
   std::vector<DiskOutcome> outcome_;
-  std::vector<SurveyedFile> files_;  // the files and directories surveyed, for the catalogue
+  catalogue::ShownEntries shown_;  // the files and directories surveyed, for the catalogue
 };
 
 void PartRun::StartDisk() {
@@ -70,27 +70,25 @@ void PartRun::EndDisk() {
   ended_ = true;
   if (part_.catalogue == nullptr) return;
   const std::string& path = part_.disks[static_cast<std::size_t>(current_)];
-  catalogue::DiskCatalogue whole = catalogue::CatalogueDisk(
-      path, ShownBySurvey(files_), catalogue::CatalogueOptions{part_.options.checksums});
-  whole.entries = ListedOrder(std::move(whole.entries), !part_.options.choices.unsorted);
-  files_.clear();
-  part_.catalogue->Put(static_cast<std::size_t>(current_), std::move(whole));
+  shown_.Sort();
+  catalogue::DiskReader reader(path, shown_, catalogue::CatalogueOptions{part_.options.checksums});
+  part_.catalogue->Put(static_cast<std::size_t>(current_), reader);
 }
 
 void PartRun::Starting() {
-  files_.clear();
+  shown_ = {};
   if (started_) return;
   started_ = true;
   printer_.FirstDiskStarts(part_.index);
 }
 
 bool PartRun::FileFound(const SurveyResult&, const SurveyedFile& file) {
-  if (part_.catalogue != nullptr) files_.push_back(file);
+  if (part_.catalogue != nullptr) shown_.Add(file.directory, file.name);
   return true;
 }
 
 void PartRun::DirectoryFound(const SurveyedFile& directory) {
-  if (part_.catalogue != nullptr) files_.push_back(directory);
+  if (part_.catalogue != nullptr) shown_.Add(directory.directory, directory.name);
 }
 
 bool PartRun::Walked(const SurveyResult& result) {

@@ -1,11 +1,9 @@
 #include "app/catalogue.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "base/cp437.h"
 #include "catalogue/entry_text.h"
-#include "disk/dos_services.h"
 
 namespace vep::app {
 
@@ -61,26 +59,10 @@ std::string DiskVolume(pc::Dos& dos, char drive) {
   return Utf8FromCp437(text);
 }
 
-std::vector<catalogue::Entry> ListedOrder(std::vector<catalogue::Entry> entries, bool sorted) {
-  if (!sorted) return entries;
-  // Each entry's file list entry is made once, not at every comparison.
-  std::vector<std::pair<std::string, std::size_t>> keyed;
-  keyed.reserve(entries.size());
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    keyed.emplace_back(disk::MakeFileEntry(entries[i].name, entries[i].size, entries[i].date), i);
-  }
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<catalogue::Entry> listed;
-  listed.reserve(entries.size());
-  for (const auto& [entry, i] : keyed) listed.push_back(std::move(entries[i]));
-  return listed;
-}
-
 catalogue::ShownEntries ShownBySurvey(const std::vector<SurveyedFile>& found) {
   catalogue::ShownEntries shown;
-  shown.reserve(found.size());
-  for (const SurveyedFile& f : found) shown.insert(catalogue::EntryKey(f.directory, f.name));
+  for (const SurveyedFile& f : found) shown.Add(f.directory, f.name);
+  shown.Sort();
   return shown;
 }
 
@@ -90,8 +72,7 @@ std::string CsvHeader() {
          "format,cluster_size,image_size,image_crc32,image_md5,image_sha1\n";
 }
 
-void CsvRows(const catalogue::DiskCatalogue& catalogue, const Put& put) {
-  const catalogue::DiskRecord& d = catalogue.disk;
+void CsvRows(const catalogue::DiskRecord& d, const catalogue::EachEntry& entries, const Put& put) {
   const std::string head = CsvText(d.path) + "," + CsvText(d.volume) + "," +
                            std::to_string(d.file_count) + "," + std::to_string(d.directory_count) +
                            "," + std::to_string(d.free_bytes) + "," +
@@ -100,19 +81,21 @@ void CsvRows(const catalogue::DiskCatalogue& catalogue, const Put& put) {
                            CsvText(d.format) + "," + std::to_string(d.cluster_bytes) + "," +
                            std::to_string(d.image_bytes) + "," + d.crc32 + "," + d.md5 + "," +
                            d.sha1 + "\n";
-  if (catalogue.entries.empty()) put(head + ",,,,,,,,,,,," + tail);
-  for (const catalogue::Entry& e : catalogue.entries) {
+  bool any = false;
+  entries([&](const catalogue::Entry& e) {
+    any = true;
     put(head + CsvText(DirectoryPath(e.directory)) + "," + CsvText(Utf8FromCp437(e.name)) + "," +
         std::to_string(e.size) + "," + catalogue::DateText(e.date) + "," +
         catalogue::TimeText(e.time) + "," + catalogue::AttributeLetters(e.attributes) + "," +
         Type(e) + "," + CsvText(e.long_name) + "," + (e.on_label ? "true" : "false") + "," +
         EntryStatus(e) + "," + (catalogue::DateValid(e.date, e.time) ? "true" : "false") + "," +
         e.crc32 + "," + e.sha1 + tail);
-  }
+  });
+  if (!any) put(head + ",,,,,,,,,,,," + tail);
 }
 
-void JsonDisk(const catalogue::DiskCatalogue& catalogue, bool one_line, const Put& put) {
-  const catalogue::DiskRecord& d = catalogue.disk;
+void JsonDisk(const catalogue::DiskRecord& d, const catalogue::EachEntry& entries, bool one_line,
+              const Put& put) {
   put("{\"disk\": " + JsonText(d.path) + ", \"status\": " + JsonText(d.status) +
       ", \"volume\": " + JsonText(d.volume) + ", \"serial\": " + JsonText(d.serial) +
       ", \"format\": " + JsonText(d.format) + ", \"cluster_size\": " +
@@ -123,10 +106,10 @@ void JsonDisk(const catalogue::DiskCatalogue& catalogue, bool one_line, const Pu
       ", \"image_crc32\": " + JsonText(d.crc32) + ", \"image_md5\": " + JsonText(d.md5) +
       ", \"image_sha1\": " + JsonText(d.sha1) + ", \"files\": [");
   const char* between = one_line ? " " : "\n  ";
-  for (std::size_t i = 0; i < catalogue.entries.size(); ++i) {
-    const catalogue::Entry& e = catalogue.entries[i];
+  bool first = true;
+  entries([&](const catalogue::Entry& e) {
     std::string json =
-        std::string(i == 0 ? "" : ",") + between +
+        std::string(first ? "" : ",") + between +
         "{\"directory\": " + JsonText(DirectoryPath(e.directory)) +
         ", \"name\": " + JsonText(Utf8FromCp437(e.name)) +
         ", \"long_name\": " + JsonText(e.long_name) + ", \"type\": \"" + Type(e) +
@@ -138,8 +121,9 @@ void JsonDisk(const catalogue::DiskCatalogue& catalogue, bool one_line, const Pu
         "\", \"date_valid\": " + (catalogue::DateValid(e.date, e.time) ? "true" : "false");
     if (!e.sha1.empty()) json += ", \"crc32\": \"" + e.crc32 + "\", \"sha1\": \"" + e.sha1 + "\"";
     put(json + "}");
-  }
-  put(std::string(catalogue.entries.empty() || one_line ? "" : "\n") + "]}\n");
+    first = false;
+  });
+  put(std::string(first || one_line ? "" : "\n") + "]}\n");
 }
 
 }  // namespace vep::app

@@ -19,10 +19,6 @@ std::string Utf8FromCp437(std::string_view cp437);
 // disk has none.
 std::string DiskVolume(pc::Dos& dos, char drive);
 
-// The entries of a disk put in the order of the program's file list: sorted
-// as its entries sort (name, size, date), or left as they are.
-std::vector<catalogue::Entry> ListedOrder(std::vector<catalogue::Entry> entries, bool sorted);
-
 // The files and directories a survey found, as the entries the label shows.
 catalogue::ShownEntries ShownBySurvey(const std::vector<SurveyedFile>& found);
 
@@ -35,10 +31,12 @@ using Put = std::function<void(const std::string&)>;
 // fields for a disk without any). UTF-8, names converted from code page 437;
 // text fields always between double quotes, a quote in them doubled.
 std::string CsvHeader();
-void CsvRows(const catalogue::DiskCatalogue& catalogue, const Put& put);
+void CsvRows(const catalogue::DiskRecord& disk, const catalogue::EachEntry& entries,
+             const Put& put);
 
 // The same as one JSON object, ending with a line end; on one line, or with
 // each entry on a line of its own.
-void JsonDisk(const catalogue::DiskCatalogue& catalogue, bool one_line, const Put& put);
+void JsonDisk(const catalogue::DiskRecord& disk, const catalogue::EachEntry& entries, bool one_line,
+              const Put& put);
 
 }  // namespace vep::app

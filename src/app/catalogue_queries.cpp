@@ -19,7 +19,7 @@ std::string WherePath(const Row& row) {
 int Find(catalogue::SqliteCatalogue& db, const std::string& pattern) {
   const catalogue::NamePattern wanted(pattern);
   bool found = false;
-  const bool read = db.EachEntry([&](const Row& row) {
+  const bool read = db.AllEntries([&](const Row& row) {
     if (!wanted.Matches(row.name, row.long_name)) return;
     found = true;
     common::Write(stdout,

@@ -22,18 +22,18 @@ class TextWriter : public CatalogueWriter {
     if (out_ != nullptr && out_ != stdout) std::fclose(out_);
   }
 
-  void Write(const catalogue::DiskCatalogue& disk) override {
+  void Write(const catalogue::DiskRecord& disk, const catalogue::EachEntry& entries) override {
     const app::Put put = [this](const std::string& text) { Put(text); };
     switch (format_) {
       case CatalogueFormat::kCsv:
-        CsvRows(disk, put);
+        CsvRows(disk, entries, put);
         break;
       case CatalogueFormat::kJson:
         if (disks_ > 0) Put(",\n");
-        JsonDisk(disk, false, put);
+        JsonDisk(disk, entries, false, put);
         break;
       default:
-        JsonDisk(disk, true, put);
+        JsonDisk(disk, entries, true, put);
         break;
     }
     ++disks_;
@@ -59,6 +59,12 @@ class TextWriter : public CatalogueWriter {
 };
 
 }  // namespace
+
+void CatalogueWriter::Write(const catalogue::DiskCatalogue& whole) {
+  Write(whole.disk, [&](const std::function<void(const catalogue::Entry&)>& take) {
+    for (const catalogue::Entry& entry : whole.entries) take(entry);
+  });
+}
 
 std::unique_ptr<CatalogueWriter> OpenCatalogueWriter(const std::string& path,
                                                      CatalogueFormat format, std::string& error) {

@@ -13,7 +13,9 @@ namespace vep::app {
 class CatalogueWriter {
  public:
   virtual ~CatalogueWriter() = default;
-  virtual void Write(const catalogue::DiskCatalogue& disk) = 0;
+  // Writes the disk, its entries as entries goes through them.
+  virtual void Write(const catalogue::DiskRecord& disk, const catalogue::EachEntry& entries) = 0;
+  void Write(const catalogue::DiskCatalogue& whole);
   // Ends the catalogue; false when some of it was not written.
   virtual bool Close() = 0;
 };

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/catalogue_writer.h"
+#include "catalogue/disk_catalogue.h"
 #include "catalogue/entry.h"
 
 namespace vep::app {
@@ -21,7 +22,10 @@ class OrderedCatalogue {
   OrderedCatalogue(CatalogueWriter& writer, std::vector<Rows> before = {})
       : writer_(writer), before_(std::move(before)) {}
 
-  // The catalogue of disk number disk (from 0), once; from any thread.
+  // The catalogue of disk number disk (from 0), once; from any thread. A
+  // disk whose turn it is is written straight from its reader, one held
+  // whole otherwise.
+  void Put(std::size_t disk, catalogue::DiskReader& reader);
   void Put(std::size_t disk, catalogue::DiskCatalogue catalogue);
   // Whether disk has been put.
   bool Has(std::size_t disk);
@@ -35,6 +39,8 @@ class OrderedCatalogue {
   std::map<std::size_t, catalogue::DiskCatalogue> waiting_;
   std::vector<Rows> before_;
   void WriteBefore(std::size_t disk);
+  // Writes the disks waiting whose turn has come.
+  void WriteWaiting();
 };
 
 }  // namespace vep::app

@@ -9,8 +9,8 @@ namespace {
 class SqliteWriter : public CatalogueWriter {
  public:
   explicit SqliteWriter(std::unique_ptr<catalogue::SqliteCatalogue> db) : db_(std::move(db)) {}
-  void Write(const catalogue::DiskCatalogue& disk) override {
-    ok_ = db_->Store(disk) != catalogue::SqliteCatalogue::Stored::kFailed && ok_;
+  void Write(const catalogue::DiskRecord& disk, const catalogue::EachEntry& entries) override {
+    ok_ = db_->Store(disk, entries) != catalogue::SqliteCatalogue::Stored::kFailed && ok_;
   }
   bool Close() override {
     db_.reset();

@@ -119,15 +119,15 @@ int SurveyOnly(const Options& options, char drive) {
     common::Write(stdout, SurveyReport(run));
     return 0;
   }
-  catalogue::DiskCatalogue whole = catalogue::CatalogueDisk(
-      path, ShownBySurvey(headless.TakeFiles()), catalogue::CatalogueOptions{options.checksums});
-  whole.entries = ListedOrder(std::move(whole.entries), run.settings.SortFiles);
+  const catalogue::ShownEntries shown = ShownBySurvey(headless.TakeFiles());
+  catalogue::DiskReader reader(path, shown, catalogue::CatalogueOptions{options.checksums});
+  const catalogue::EachEntry entries = [&](const auto& take) { reader.Entries(take); };
   const Put put = [](const std::string& text) { common::Write(stdout, text); };
   if (options.format == SurveyFormat::kCsv) {
     put(CsvHeader());
-    CsvRows(whole, put);
+    CsvRows(reader.Disk(), entries, put);
   } else {
-    JsonDisk(whole, false, put);
+    JsonDisk(reader.Disk(), entries, false, put);
   }
   return 0;  // main flushes the output and reports a failed write
 }

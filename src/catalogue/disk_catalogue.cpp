@@ -43,17 +43,6 @@ void HashImage(const pc::ImageSource& image, DiskRecord& disk) {
   disk.sha1 = hex.sha1;
 }
 
-// Counts the entry, marks it, and keeps it.
-void Take(DiskCatalogue& catalogue, Entry& entry, const ShownEntries& shown) {
-  entry.on_label = shown.contains(EntryKey(entry.directory, entry.name));
-  if (entry.is_directory) {
-    ++catalogue.disk.directory_count;
-  } else {
-    ++catalogue.disk.file_count;
-  }
-  catalogue.entries.push_back(std::move(entry));
-}
-
 void HashFile(FatTree& tree, Entry& file) {
   Digests digests;
   file.readable = tree.ReadFile(
@@ -64,52 +53,6 @@ void HashFile(FatTree& tree, Entry& file) {
   file.sha1 = std::move(hex.sha1);
 }
 
-std::string Status(const DiskCatalogue& catalogue, bool damaged) {
-  if (damaged) return "damaged";
-  return catalogue.entries.empty() ? "blank" : "ok";
-}
-
-void FromImage(const pc::ImageSource& image, const ShownEntries& shown,
-               const CatalogueOptions& options, DiskCatalogue& catalogue) {
-  DiskRecord& disk = catalogue.disk;
-  HashImage(image, disk);
-  auto tree = FatTree::Open(image);
-  if (!tree) {
-    disk.status = pc::IsFat32Volume(image) ? pc::kFat32Reason : "not a FAT diskette";
-    return;
-  }
-  bool unreadable_file = false;
-  tree->Walk([&](Entry& entry) {
-    if (!entry.is_directory) entry.readable = tree->WithinImage(entry);
-    if (options.checksums && !entry.is_directory && entry.readable) HashFile(*tree, entry);
-    unreadable_file = unreadable_file || !entry.readable;
-    Take(catalogue, entry, shown);
-  });
-  disk.volume = Utf8(tree->Label());
-  disk.serial = tree->Serial();
-  disk.format = tree->Format();
-  disk.cluster_bytes = tree->ClusterBytes();
-  disk.total_bytes = tree->TotalBytes();
-  disk.free_bytes = tree->FreeBytes();
-  disk.status = Status(catalogue, tree->Damaged() || unreadable_file);
-}
-
-void FromFolder(pc::Volume& volume, const ShownEntries& shown, DiskCatalogue& catalogue) {
-  WalkVolume(volume, [&](Entry& entry) { Take(catalogue, entry, shown); });
-  DiskRecord& disk = catalogue.disk;
-  if (const auto label = volume.Label()) {
-    std::string text(label->begin(), label->end());
-    text.erase(text.find_last_not_of(' ') + 1);
-    disk.volume = Utf8(text);
-  }
-  if (const auto space = volume.Space()) {
-    disk.cluster_bytes = std::uint32_t{space->bytes_per_sector} * space->sectors_per_cluster;
-    disk.total_bytes = std::uint64_t{disk.cluster_bytes} * space->total_clusters;
-    disk.free_bytes = std::uint64_t{disk.cluster_bytes} * space->free_clusters;
-  }
-  disk.status = Status(catalogue, false);
-}
-
 bool IsFolder(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -117,31 +60,103 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-std::string EntryKey(const std::string& directory, const std::string& name) {
-  return directory.empty() ? "\\" + name : "\\" + directory + "\\" + name;
+DiskReader::DiskReader(const std::string& path, const ShownEntries& shown,
+                       const CatalogueOptions& options)
+    : shown_(shown), options_(options) {
+  disk_.path = path;
+  const auto member = pc::SplitMember(path);
+  disk_.stamp = pc::StampOf(member ? member->first : path);
+  if (IsFolder(path)) {
+    OpenFolder();
+  } else {
+    OpenImage();
+  }
+  if (!disk_.status.empty()) return;
+  // The first walk counts; the hashes of the files wait for the second.
+  const bool checksums = options_.checksums;
+  options_.checksums = false;
+  bool unreadable = false;
+  Walk([&](Entry& entry) {
+    ++(entry.is_directory ? disk_.directory_count : disk_.file_count);
+    unreadable = unreadable || !entry.readable;
+  });
+  options_.checksums = checksums;
+  if (unreadable || (tree_ && tree_->Damaged())) {
+    disk_.status = "damaged";
+  } else {
+    disk_.status = disk_.file_count + disk_.directory_count == 0 ? "blank" : "ok";
+  }
+}
+
+DiskReader::~DiskReader() = default;
+
+void DiskReader::OpenImage() {
+  auto image = pc::OpenImage(disk_.path);
+  if (!image) {
+    disk_.status = image.Reason();
+    return;
+  }
+  image_ = std::move(image).Take();
+  HashImage(*image_, disk_);
+  auto tree = FatTree::Open(*image_);
+  if (!tree) {
+    disk_.status = pc::IsFat32Volume(*image_) ? pc::kFat32Reason : "not a FAT diskette";
+    return;
+  }
+  tree_ = std::make_unique<FatTree>(std::move(*tree));
+  disk_.volume = Utf8(tree_->Label());
+  disk_.serial = tree_->Serial();
+  disk_.format = tree_->Format();
+  disk_.cluster_bytes = tree_->ClusterBytes();
+  disk_.total_bytes = tree_->TotalBytes();
+  disk_.free_bytes = tree_->FreeBytes();
+}
+
+void DiskReader::OpenFolder() {
+  auto volume = pc::OpenVolume(disk_.path);
+  if (!volume) {
+    disk_.status = volume.Reason();
+    return;
+  }
+  volume_ = std::move(volume).Take();
+  if (const auto label = volume_->Label()) {
+    std::string text(label->begin(), label->end());
+    text.erase(text.find_last_not_of(' ') + 1);
+    disk_.volume = Utf8(text);
+  }
+}
+
+void DiskReader::Walk(const std::function<void(Entry&)>& take) {
+  auto mark = [&](Entry& entry) {
+    entry.on_label = shown_.Contains(entry.directory, entry.name);
+    if (tree_ && !entry.is_directory) {
+      entry.readable = tree_->WithinImage(entry);
+      if (options_.checksums && entry.readable) HashFile(*tree_, entry);
+    }
+    take(entry);
+  };
+  if (tree_) tree_->Walk(mark);
+  if (volume_) {
+    WalkVolume(*volume_, mark);
+    // A folder's space is that of the diskette its files would fill.
+    if (const auto space = volume_->Space()) {
+      disk_.cluster_bytes = std::uint32_t{space->bytes_per_sector} * space->sectors_per_cluster;
+      disk_.total_bytes = std::uint64_t{disk_.cluster_bytes} * space->total_clusters;
+      disk_.free_bytes = std::uint64_t{disk_.cluster_bytes} * space->free_clusters;
+    }
+  }
+}
+
+void DiskReader::Entries(const std::function<void(const Entry&)>& take) {
+  if (disk_.file_count + disk_.directory_count == 0) return;
+  Walk([&](Entry& entry) { take(entry); });
 }
 
 DiskCatalogue CatalogueDisk(const std::string& path, const ShownEntries& shown,
                             const CatalogueOptions& options) {
-  DiskCatalogue catalogue;
-  catalogue.disk.path = path;
-  const auto member = pc::SplitMember(path);
-  catalogue.disk.stamp = pc::StampOf(member ? member->first : path);
-  if (IsFolder(path)) {
-    auto volume = pc::OpenVolume(path);
-    if (!volume) {
-      catalogue.disk.status = volume.Reason();
-      return catalogue;
-    }
-    FromFolder(*volume, shown, catalogue);
-    return catalogue;
-  }
-  auto image = pc::OpenImage(path);
-  if (!image) {
-    catalogue.disk.status = image.Reason();
-    return catalogue;
-  }
-  FromImage(*image, shown, options, catalogue);
+  DiskReader reader(path, shown, options);
+  DiskCatalogue catalogue{reader.Disk(), {}};
+  reader.Entries([&](const Entry& entry) { catalogue.entries.push_back(entry); });
   return catalogue;
 }
 

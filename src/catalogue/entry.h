@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,9 @@ struct DiskRecord {
   // or a device.
   std::optional<pc::FileStamp> stamp;
 };
+
+// Goes through a disk's entries, telling its argument of each in turn.
+using EachEntry = std::function<void(const std::function<void(const Entry&)>&)>;
 
 struct DiskCatalogue {
   DiskRecord disk;

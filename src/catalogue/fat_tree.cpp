@@ -143,6 +143,7 @@ void FatTree::Walk(const std::function<void(Entry&)>& visit) {
     LongNameReader names;
   };
   bool complete = true;
+  entered_.clear();
   std::vector<Level> levels;
   levels.push_back(Level{ReadDirectory(0, complete), 0, "", {}});
   damaged_ = !complete;

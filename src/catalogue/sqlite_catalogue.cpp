@@ -169,13 +169,15 @@ bool SqliteCatalogue::Query(const char* sql, const std::function<void(sqlite3_st
   return result == SQLITE_DONE;
 }
 
-bool SqliteCatalogue::Replace(std::int64_t disk_id, const DiskCatalogue& disk) {
+bool SqliteCatalogue::Replace(std::int64_t disk_id, const EachEntry& entries) {
   Statement files(db_,
                   "INSERT INTO files (disk_id, directory, name, long_name, type, size, date, time, "
                   "date_valid, attributes, on_label, status, crc32, sha1) "
                   "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14)");
   if (!files) return false;
-  for (const Entry& e : disk.entries) {
+  bool stored = true;
+  entries([&](const Entry& e) {
+    if (!stored) return;
     files.Int(1, disk_id)
         .Text(2, "\\" + Utf8(e.directory))
         .Text(3, Utf8(e.name))
@@ -190,12 +192,18 @@ bool SqliteCatalogue::Replace(std::int64_t disk_id, const DiskCatalogue& disk) {
         .Text(12, e.readable ? "ok" : "unreadable")
         .Text(13, e.crc32)
         .Text(14, e.sha1);
-    if (!files.Run()) return false;
-  }
-  return true;
+    stored = files.Run();
+  });
+  return stored;
 }
 
-SqliteCatalogue::Stored SqliteCatalogue::Store(const DiskCatalogue& disk) {
+SqliteCatalogue::Stored SqliteCatalogue::Store(const DiskCatalogue& whole) {
+  return Store(whole.disk, [&](const std::function<void(const Entry&)>& take) {
+    for (const Entry& entry : whole.entries) take(entry);
+  });
+}
+
+SqliteCatalogue::Stored SqliteCatalogue::Store(const DiskRecord& record, const EachEntry& entries) {
   if (!Execute("BEGIN IMMEDIATE")) return Stored::kFailed;
   std::optional<std::int64_t> id;
   bool unchanged = false;
@@ -203,10 +211,10 @@ SqliteCatalogue::Stored SqliteCatalogue::Store(const DiskCatalogue& disk) {
     Statement find(db_,
                    "SELECT id, stamp_size, stamp_mtime_ns, stamp_inode, image_sha1 FROM disks "
                    "WHERE path = ?1");
-    find.Text(1, disk.disk.path);
+    find.Text(1, record.path);
     if (find && sqlite3_step(find.get()) == SQLITE_ROW) {
       id = sqlite3_column_int64(find.get(), 0);
-      unchanged = SameStamp(find.get(), disk.disk);
+      unchanged = SameStamp(find.get(), record);
     }
   }
   if (unchanged) return Execute("COMMIT") ? Stored::kUnchanged : Stored::kFailed;
@@ -223,7 +231,7 @@ SqliteCatalogue::Stored SqliteCatalogue::Store(const DiskCatalogue& disk) {
     if (clear && update) {
       clear.Int(1, *id);
       update.Int(1, *id);
-      BindDisk(update, disk.disk);
+      BindDisk(update, record);
       done = clear.Run() && update.Run();
     }
   } else {
@@ -234,20 +242,20 @@ SqliteCatalogue::Stored SqliteCatalogue::Store(const DiskCatalogue& disk) {
                      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, "
                      "?16, ?17)");
     if (insert) {
-      insert.Text(1, disk.disk.path);
-      BindDisk(insert, disk.disk);
+      insert.Text(1, record.path);
+      BindDisk(insert, record);
       done = insert.Run();
       id = sqlite3_last_insert_rowid(db_);
     }
   }
-  if (!done || !Replace(*id, disk) || !Execute("COMMIT")) {
+  if (!done || !Replace(*id, entries) || !Execute("COMMIT")) {
     Execute("ROLLBACK");
     return Stored::kFailed;
   }
   return existed ? Stored::kReplaced : Stored::kAdded;
 }
 
-bool SqliteCatalogue::EachEntry(const std::function<void(const Row&)>& take) {
+bool SqliteCatalogue::AllEntries(const std::function<void(const Row&)>& take) {
   return Query(
       "SELECT d.path, f.directory, f.name, f.long_name, f.size, f.date, f.sha1 FROM files f "
       "JOIN disks d ON d.id = f.disk_id ORDER BY d.path, f.id",

@@ -29,7 +29,8 @@ class SqliteCatalogue {
   // Stores a disk in one transaction: one stored before under the same path
   // is replaced, or left as it is when its file stamp and image hash are the
   // same.
-  Stored Store(const DiskCatalogue& disk);
+  Stored Store(const DiskRecord& disk, const EachEntry& entries);
+  Stored Store(const DiskCatalogue& whole);
 
   // One file or directory as stored, for the queries.
   struct Row {
@@ -42,7 +43,7 @@ class SqliteCatalogue {
     std::string sha1;  // the file's, or for a disk its image's
   };
   // Every file and directory, by disk path and in the order stored.
-  bool EachEntry(const std::function<void(const Row&)>& take);
+  bool AllEntries(const std::function<void(const Row&)>& take);
   // The disks whose images have the same SHA-1 (in `sha1`), grouped by it.
   bool SameImages(const std::function<void(const Row&)>& take);
   // The files whose SHA-1 is found on more than one disk, grouped by it.
@@ -55,7 +56,7 @@ class SqliteCatalogue {
   explicit SqliteCatalogue(sqlite3* db) : db_(db) {}
   bool Execute(const char* sql);
   bool Query(const char* sql, const std::function<void(sqlite3_stmt*)>& row);
-  bool Replace(std::int64_t disk_id, const DiskCatalogue& disk);
+  bool Replace(std::int64_t disk_id, const EachEntry& entries);
 
   sqlite3* db_;
 };
