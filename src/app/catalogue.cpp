@@ -51,14 +51,6 @@ std::string Utf8FromCp437(std::string_view cp437) {
   return text;
 }
 
-std::string DiskVolume(pc::Dos& dos, char drive) {
-  const std::optional<pc::ShortName> label = dos.VolumeLabel(drive == 'B' ? 2 : 1);
-  if (!label) return "";
-  std::string text(label->begin(), label->end());
-  text.erase(text.find_last_not_of(' ') + 1);
-  return Utf8FromCp437(text);
-}
-
 catalogue::ShownEntries ShownBySurvey(const std::vector<SurveyedFile>& found) {
   catalogue::ShownEntries shown;
   for (const SurveyedFile& f : found) shown.Add(f.directory, f.name);

@@ -7,17 +7,12 @@
 
 #include "catalogue/disk_catalogue.h"
 #include "catalogue/entry.h"
-#include "pc/dos.h"
 #include "run/survey_result.h"
 
 namespace vep::app {
 
 // Text of the PC character set (code page 437) in UTF-8.
 std::string Utf8FromCp437(std::string_view cp437);
-
-// The volume label of drive 'A' or 'B', blanks at its end cut; empty when the
-// disk has none.
-std::string DiskVolume(pc::Dos& dos, char drive);
 
 // The files and directories a survey found, as the entries the label shows.
 catalogue::ShownEntries ShownBySurvey(const std::vector<SurveyedFile>& found);

@@ -3,10 +3,10 @@
 #include "app/catalogue.h"
 #include "app/command_line.h"
 #include "app/disk_messages.h"
-#include "base/cp437.h"
 #include "common/standard_output.h"
 #include "disk/disk_walk.h"
 #include "disk/survey.h"
+#include "base/cp437.h"
 #include "ui/get_vol.h"
 
 namespace vep::app {

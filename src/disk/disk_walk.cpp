@@ -32,7 +32,7 @@ class Walk {
   std::string pattern_;
   std::string saved_directory_;
   int saved_drive_ = 0;
-  std::string path_;   // shared by every level, as the walk reads it
+  std::string path_;  // shared by every level, as the walk reads it
   SurveyedFile file_;  // the file told of, filled afresh for each
   SurveyResult result_;
 };
