@@ -71,7 +71,8 @@ void PartRun::EndDisk() {
   if (part_.catalogue == nullptr) return;
   const std::string& path = part_.disks[static_cast<std::size_t>(current_)];
   shown_.Sort();
-  catalogue::DiskReader reader(path, shown_, catalogue::CatalogueOptions{part_.options.checksums});
+  catalogue::DiskReader reader(path, std::move(shown_),
+                               catalogue::CatalogueOptions{part_.options.checksums});
   part_.catalogue->Put(static_cast<std::size_t>(current_), reader);
 }
 

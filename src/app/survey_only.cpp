@@ -119,8 +119,8 @@ int SurveyOnly(const Options& options, char drive) {
     common::Write(stdout, SurveyReport(run));
     return 0;
   }
-  const catalogue::ShownEntries shown = ShownBySurvey(headless.TakeFiles());
-  catalogue::DiskReader reader(path, shown, catalogue::CatalogueOptions{options.checksums});
+  catalogue::DiskReader reader(path, ShownBySurvey(headless.TakeFiles()),
+                               catalogue::CatalogueOptions{options.checksums});
   const catalogue::EachEntry entries = [&](const auto& take) { reader.Entries(take); };
   const Put put = [](const std::string& text) { common::Write(stdout, text); };
   if (options.format == SurveyFormat::kCsv) {

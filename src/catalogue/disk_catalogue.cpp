@@ -60,9 +60,8 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-DiskReader::DiskReader(const std::string& path, const ShownEntries& shown,
-                       const CatalogueOptions& options)
-    : shown_(shown), options_(options) {
+DiskReader::DiskReader(const std::string& path, ShownEntries shown, const CatalogueOptions& options)
+    : shown_(std::move(shown)), options_(options) {
   disk_.path = path;
   const auto member = pc::SplitMember(path);
   disk_.stamp = pc::StampOf(member ? member->first : path);
@@ -152,9 +151,9 @@ void DiskReader::Entries(const std::function<void(const Entry&)>& take) {
   Walk([&](Entry& entry) { take(entry); });
 }
 
-DiskCatalogue CatalogueDisk(const std::string& path, const ShownEntries& shown,
+DiskCatalogue CatalogueDisk(const std::string& path, ShownEntries shown,
                             const CatalogueOptions& options) {
-  DiskReader reader(path, shown, options);
+  DiskReader reader(path, std::move(shown), options);
   DiskCatalogue catalogue{reader.Disk(), {}};
   reader.Entries([&](const Entry& entry) { catalogue.entries.push_back(entry); });
   return catalogue;

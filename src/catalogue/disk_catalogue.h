@@ -24,7 +24,7 @@ struct CatalogueOptions {
 // taken, so that a disk of any size is never held whole.
 class DiskReader {
  public:
-  DiskReader(const std::string& path, const ShownEntries& shown, const CatalogueOptions& options);
+  DiskReader(const std::string& path, ShownEntries shown, const CatalogueOptions& options);
   ~DiskReader();
   DiskReader(const DiskReader&) = delete;
   DiskReader& operator=(const DiskReader&) = delete;
@@ -40,7 +40,7 @@ class DiskReader {
   // Walks the disk, each entry marked and, when asked for, hashed.
   void Walk(const std::function<void(Entry&)>& take);
 
-  const ShownEntries& shown_;
+  ShownEntries shown_;
   CatalogueOptions options_;
   DiskRecord disk_;
   std::unique_ptr<pc::ImageSource> image_;
@@ -49,7 +49,7 @@ class DiskReader {
 };
 
 // The same, held whole.
-DiskCatalogue CatalogueDisk(const std::string& path, const ShownEntries& shown,
+DiskCatalogue CatalogueDisk(const std::string& path, ShownEntries shown,
                             const CatalogueOptions& options);
 
 }  // namespace vep::catalogue
