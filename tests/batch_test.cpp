@@ -632,6 +632,27 @@ TEST_F(BatchTest, DisksNotFoundAreReportedAndCataloguedWhereTheyStandOnTheComman
                                       unlabelled_ + ": ok", lost + ": no such file or directory"}));
 }
 
+TEST_F(BatchTest, WithACatalogueTheLineOfADamagedDiskSaysSo) {
+  const std::string cut = dir_ / "cut.img";
+  std::filesystem::copy_file(labelled_, cut);
+  std::filesystem::resize_file(cut, 1000000);
+  std::string broken = test::FileBytes(unlabelled_);
+  // A directory entry in the root that points past the last cluster.
+  const std::size_t root = 19 * 512 + 2 * 32;
+  ASSERT_EQ(broken[root], '\0') << "the third root entry is free";
+  broken.replace(root, 11, "LOST       ");
+  broken[root + 11] = 0x10;
+  broken[root + 26] = '\xF0';
+  broken[root + 27] = '\x0F';
+  test::WriteFile(dir_ / "broken.img", broken);
+  const BatchResult plain = RunBatchOf({"--batch", cut}, home_);
+  EXPECT_EQ(plain.progress, cut + ": cannot be read (not a FAT diskette); skipped\n");
+  const BatchResult listed =
+      RunBatchOf({"--batch", "--catalog=" + dir_ / "all.csv", cut, dir_ / "broken.img"}, home_);
+  EXPECT_EQ(listed.progress, cut + ": damaged, read in part; skipped\n" + dir_ / "broken.img" +
+                                 ": 2 files, 1 label, damaged, read in part\n");
+}
+
 TEST_F(BatchTest, FindAndDuplicatesReadTheSqliteCatalogueOfACollection) {
   const std::string copy = dir_ / "copy.img";
   std::filesystem::copy_file(labelled_, copy);

@@ -105,6 +105,8 @@ std::string DiskLine(const std::string& disk, const DiskOutcome& outcome) {
   const std::string name = DiskName(disk);
   if (!outcome.reached) return name + ": not labelled\n";
   if (!outcome.why.empty()) return name + ": not labelled: " + outcome.why + "\n";
+  // The catalogue reads what it can of a disk that is damaged.
+  if (outcome.found_nothing && outcome.damaged) return name + ": damaged, read in part; skipped\n";
   if (outcome.found_nothing) {
     const std::string why = WhyUnreadable(disk);
     return name + (why.empty() ? ": holds no files" : ": cannot be read (" + why + ")") +
@@ -115,6 +117,7 @@ std::string DiskLine(const std::string& disk, const DiskOutcome& outcome) {
     line += ", " + std::to_string(outcome.files_shown) + " on the label";
   }
   line += ", " + Counted(static_cast<std::uint64_t>(outcome.labels), "label");
+  if (outcome.damaged) line += ", damaged, read in part";
   if (outcome.dropped > 0) {
     line += ", but " + Counted(outcome.dropped, "byte") + " did not reach the printer";
   }

@@ -73,6 +73,7 @@ void PartRun::EndDisk() {
   shown_.Sort();
   catalogue::DiskReader reader(path, std::move(shown_),
                                catalogue::CatalogueOptions{part_.options.checksums});
+  Current().damaged = reader.Disk().status == "damaged";
   part_.catalogue->Put(static_cast<std::size_t>(current_), reader);
 }
 
