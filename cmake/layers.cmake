@@ -9,6 +9,7 @@ set(VEP_LAYERS
     "images:base"
     "dsk_reader:images"
     "media:images"
+    "catalogue:media"
     "pc:media"
     "host:pc"
     "terminal:pc"
@@ -21,7 +22,7 @@ set(VEP_LAYERS
     "stock:"
     "preview:escp stock host common"
     "program:label"
-    "app:program preview terminal")
+    "app:program preview terminal catalogue")
 
 # VEP_USES_<folder>: the folders it uses directly; VEP_BELOW_<folder>: every
 # folder below it.

@@ -46,6 +46,12 @@ function(vep_finds_dsk_reader target)
 endfunction()
 
 vep_folder_library(vep_media media)
+
+# Every entry of a disk for the catalogue. libcrypto and zlib hash, loaded at
+# run time (catalogue/digest_library.cpp): headers only. SQLite is linked.
+vep_folder_library(vep_catalogue catalogue)
+target_include_directories(vep_catalogue PUBLIC ${LIBCRYPTO_INCLUDE_DIRS} ${ZLIB_INCLUDE_DIRS})
+target_link_libraries(vep_catalogue PUBLIC vep_sqlite3)
 vep_folder_library(vep_pc pc)
 
 # libcups for lp: printers and libasound when the first tone sounds are loaded

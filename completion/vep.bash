@@ -53,6 +53,14 @@ _vep() {
       COMPREPLY=($(compgen -W 'A B' -- "$cur"))
       return
       ;;
+    --catalog-format)
+      COMPREPLY=($(compgen -W 'csv json jsonl' -- "$cur"))
+      return
+      ;;
+    --catalog | --files-from)
+      _filedir
+      return
+      ;;
     --size)
       COMPREPLY=($(compgen -W '1 2 3 4' -- "$cur"))
       return
@@ -61,7 +69,7 @@ _vep() {
       COMPREPLY=($(compgen -W '1 2 3 4 5 6' -- "$cur"))
       return
       ;;
-    --copies | --printer-timeout | --help | -h | --version | -V)
+    --copies | --printer-timeout | --find | --help | -h | --version | -V)
       return
       ;;
   esac

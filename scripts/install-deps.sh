@@ -9,23 +9,26 @@ set -euo pipefail
 # the label pictures are drawn with. libdsk4-dev, libarchive-dev: diskette
 # archive images and compressed images. cairo, pugixml and fonts-dejavu-core
 # draw labels on sheet stock as PDF. libinih-dev reads the configuration file.
+# libssl-dev (libcrypto, loaded at run time) and zlib hash the catalogue's
+# disks and files; libsqlite3-dev writes it as a database (linked).
 # mtools and dosfstools make the sample diskette of make run; bash-completion
 # says where make install puts the completion of the options.
 packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev libasound2-dev
           libpng-dev zlib1g-dev console-data libdsk4-dev libarchive-dev
           libcairo2-dev libpugixml-dev fonts-dejavu-core libinih-dev
-          mtools dosfstools bash-completion)
+          libssl-dev libsqlite3-dev mtools dosfstools bash-completion)
 
 # The tests only. cups-daemon: the tests run a CUPS scheduler of their own.
 # libdsk-utils, libarchive-tools, zip, gzip, bzip2, xz-utils: the tests make
 # such images. libjsoncpp-dev reads the JSON catalogue back, poppler-utils the
-# PDFs. glabels-data adds its templates as stocks (optional when running).
+# PDFs, sqlite3 the catalogue's database. glabels-data adds its templates as stocks (optional when running).
 # cups-filters-core-drivers: the pdftopdf filter of the test queues that print
 # PDF as a real queue does, fitting it to their paper unless the job says
 # otherwise.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon
                libdsk-utils libarchive-tools zip gzip bzip2 xz-utils
-               libjsoncpp-dev glabels-data poppler-utils cups-filters-core-drivers)
+               libjsoncpp-dev glabels-data poppler-utils cups-filters-core-drivers
+               sqlite3)
 
 case "${1:-}" in
   --tests) packages+=("${test_packages[@]}") ;;

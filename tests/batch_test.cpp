@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <json/json.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/ioctl.h>
@@ -559,14 +560,17 @@ TEST_F(BatchTest, TheCatalogueHoldsEveryFileOfEveryDiskInTheOrderGiven) {
   for (std::size_t at = 0, end; (end = csv.find('\n', at)) != std::string::npos; at = end + 1) {
     lines.push_back(csv.substr(at, end - at));
   }
-  ASSERT_EQ(lines.size(), 1u + 3u + 2u + 2u) << csv;
+  // Every file and directory a row, and the blank disk one of its own.
+  ASSERT_EQ(lines.size(), 1u + 4u + 1u + 2u + 3u) << csv;
   EXPECT_EQ(lines[0].substr(0, 12), "disk,volume,");
   auto starts = [&](std::size_t k, const std::string& disk) {
     EXPECT_EQ(lines[k].substr(0, disk.size() + 3), "\"" + disk + "\",") << lines[k];
   };
-  for (std::size_t k : {1u, 2u, 3u}) starts(k, labelled_);
-  for (std::size_t k : {4u, 5u}) starts(k, unlabelled_);
-  for (std::size_t k : {6u, 7u}) starts(k, folder_);
+  for (std::size_t k : {1u, 2u, 3u, 4u}) starts(k, labelled_);
+  starts(5, blank);
+  EXPECT_NE(lines[5].find(",\"blank\","), std::string::npos) << lines[5];
+  for (std::size_t k : {6u, 7u}) starts(k, unlabelled_);
+  for (std::size_t k : {8u, 9u, 10u}) starts(k, folder_);
   EXPECT_NE(lines[1].find("\"SPRING 89\",3,1,"), std::string::npos) << lines[1];
   EXPECT_NE(csv.find(",\"\\LETTERS\",\"CLUB.TXT\",12,"), std::string::npos) << csv;
   // The rows of --survey's catalogue of the same disk.
@@ -595,6 +599,189 @@ TEST_F(BatchTest, TheCatalogueOfAHostileDiskIsUtf8TextWithoutFormulas) {
   EXPECT_NE(csv.find(",\"\\\",\"'-2.TXT\","), std::string::npos) << csv;
   EXPECT_NE(csv.find(",\"\\\",\"'@SUM(A1)\","), std::string::npos) << csv;
   EXPECT_EQ(csv.find('\xFF'), std::string::npos) << csv;
+}
+
+// The disks of a JSON value, in order, with their status and entry count.
+std::vector<std::string> DisksOf(const Json::Value& disks) {
+  std::vector<std::string> found;
+  for (const Json::Value& disk : disks) {
+    found.push_back(disk["disk"].asString() + " " + disk["status"].asString() + " " +
+                    std::to_string(disk["files"].size()));
+  }
+  return found;
+}
+
+Json::Value ParseJson(const std::string& text) {
+  Json::Value value;
+  Json::CharReaderBuilder reader;
+  std::string errors;
+  std::istringstream in(text);
+  EXPECT_TRUE(Json::parseFromStream(reader, in, &value, &errors)) << errors << text;
+  return value;
+}
+
+TEST_F(BatchTest, TheCatalogueIsWrittenInTheFormatItsNameEndsIn) {
+  const std::string blank = test::BuildImage(FixtureImage(), dir_.path(), "blank.img");
+  const std::vector<std::string> want = {labelled_ + " ok 4", blank + " blank 0",
+                                         unlabelled_ + " ok 2"};
+  for (const char* name : {"all.json", "all.jsonl", "all.sqlite"}) {
+    SCOPED_TRACE(name);
+    const std::string catalogue = dir_ / name;
+    RunBatchOf({"--batch", "--jobs=3", "--catalog=" + catalogue, labelled_, blank, unlabelled_},
+               home_);
+    const std::string text = test::FileBytes(catalogue);
+    std::vector<std::string> disks;
+    if (std::string(name).ends_with(".json")) {
+      const Json::Value all = ParseJson(text);
+      ASSERT_TRUE(all.isArray());
+      disks = DisksOf(all);
+    } else if (std::string(name).ends_with(".jsonl")) {
+      std::istringstream lines(text);
+      Json::Value all(Json::arrayValue);
+      for (std::string line; std::getline(lines, line);) all.append(ParseJson(line));
+      disks = DisksOf(all);
+    } else {
+      EXPECT_EQ(text.substr(0, 16), std::string("SQLite format 3\0", 16));
+      const std::string rows = test::RunTool(
+          "sqlite3 " + test::Quote(catalogue) +
+          " \"SELECT d.path || ' ' || d.status || ' ' || COUNT(f.id) FROM disks d LEFT JOIN files "
+          "f ON f.disk_id = d.id GROUP BY d.id ORDER BY d.id\"");
+      std::istringstream lines(rows);
+      for (std::string line; std::getline(lines, line);) disks.push_back(line);
+    }
+    EXPECT_EQ(disks, want);
+  }
+}
+
+// Runs the program in folder; its standard output (its errors in folder/err.txt).
+std::string VepOutput(const std::string& folder, const std::string& args, int& status) {
+  const std::string out = folder + "/out.txt";
+  const std::string command = "cd " + test::Quote(folder) + " && " + test::Quote(VEP_BINARY) + " " +
+                              args + " </dev/null >" + test::Quote(out) + " 2>err.txt";
+  const int raw = std::system(command.c_str());
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return test::FileBytes(out);
+}
+
+TEST_F(BatchTest, TheCatalogueGoesToStandardOutputAsAskedFor) {
+  int status = -1;
+  const std::string lines =
+      VepOutput(dir_.path(),
+                "--batch --printer=/dev/null --catalog=- --catalog-format=jsonl " +
+                    test::Quote(labelled_) + " " + test::Quote(unlabelled_),
+                status);
+  EXPECT_EQ(status, 0) << lines;
+  std::istringstream in(lines);
+  std::vector<std::string> disks;
+  for (std::string line; std::getline(in, line);) {
+    disks.push_back(ParseJson(line)["disk"].asString());
+  }
+  EXPECT_EQ(disks, (std::vector<std::string>{labelled_, unlabelled_}));
+}
+
+TEST_F(BatchTest, DisksFromAListComeAfterThoseOfTheCommandLineInTheOrderRead) {
+  const std::string copy = dir_ / "copy of labelled.img";
+  std::filesystem::copy_file(labelled_, copy);
+  int status = -1;
+  VepOutput(dir_.path(),
+            "--batch --printer=/dev/null --catalog=-  --catalog-format=jsonl --null "
+            "--files-from=- " +
+                test::Quote(unlabelled_) + " </dev/null",
+            status);
+  EXPECT_EQ(status, 0) << "an empty list adds no disk";
+  const std::string list = test::Quote(copy) + "'\\0'" + test::Quote(labelled_);
+  const std::string command = "cd " + test::Quote(dir_.path()) + " && printf " + list + " | " +
+                              test::Quote(VEP_BINARY) +
+                              " --batch --printer=/dev/null --null --files-from=- " +
+                              test::Quote(unlabelled_) + " >/dev/null 2>lines.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(test::FileBytes(dir_ / "lines.txt"),
+            unlabelled_ + ": 2 files, 1 label\n'" + copy + "': 3 files, 1 label\n" + labelled_ +
+                ": 3 files, 1 label\nvep: 3 labels printed to /dev/null\n");
+}
+
+TEST_F(BatchTest, DisksNotFoundAreReportedAndCataloguedWhereTheyStandOnTheCommandLine) {
+  const std::string gone = dir_ / "gone.img";
+  const std::string lost = dir_ / "lost.img";
+  const std::string catalogue = dir_ / "all.jsonl";
+  const BatchResult batch = RunBatchOf(
+      {"--batch", "--jobs=2", "--catalog=" + catalogue, labelled_, gone, unlabelled_, lost}, home_);
+  EXPECT_EQ(batch.status, 1);
+  EXPECT_EQ(batch.progress, labelled_ + ": 3 files, 1 label\n" + gone +
+                                ": no such file or directory; skipped\n" + unlabelled_ +
+                                ": 2 files, 1 label\n" + lost +
+                                ": no such file or directory; skipped\n");
+  std::istringstream lines(test::FileBytes(catalogue));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);) {
+    const Json::Value disk = ParseJson(line);
+    rows.push_back(disk["disk"].asString() + ": " + disk["status"].asString());
+  }
+  EXPECT_EQ(rows,
+            (std::vector<std::string>{labelled_ + ": ok", gone + ": no such file or directory",
+                                      unlabelled_ + ": ok", lost + ": no such file or directory"}));
+}
+
+TEST_F(BatchTest, WithACatalogueTheLineOfADamagedDiskSaysSo) {
+  const std::string cut = dir_ / "cut.img";
+  std::filesystem::copy_file(labelled_, cut);
+  std::filesystem::resize_file(cut, 1000000);
+  std::string broken = test::FileBytes(unlabelled_);
+  // A directory entry in the root that points past the last cluster.
+  const std::size_t root = 19 * 512 + 2 * 32;
+  ASSERT_EQ(broken[root], '\0') << "the third root entry is free";
+  broken.replace(root, 11, "LOST       ");
+  broken[root + 11] = 0x10;
+  broken[root + 26] = '\xF0';
+  broken[root + 27] = '\x0F';
+  test::WriteFile(dir_ / "broken.img", broken);
+  const BatchResult plain = RunBatchOf({"--batch", cut}, home_);
+  EXPECT_EQ(plain.progress, cut + ": cannot be read (not a FAT diskette); skipped\n");
+  const BatchResult listed =
+      RunBatchOf({"--batch", "--catalog=" + dir_ / "all.csv", cut, dir_ / "broken.img"}, home_);
+  EXPECT_EQ(listed.progress, cut + ": damaged, read in part; skipped\n" + dir_ / "broken.img" +
+                                 ": 2 files, 1 label, damaged, read in part\n");
+}
+
+TEST_F(BatchTest, FindAndDuplicatesReadTheSqliteCatalogueOfACollection) {
+  const std::string copy = dir_ / "copy.img";
+  std::filesystem::copy_file(labelled_, copy);
+  const std::string db = dir_ / "all.db";
+  const std::string disks =
+      test::Quote(labelled_) + " " + test::Quote(unlabelled_) + " " + test::Quote(copy);
+  int status = -1;
+  VepOutput(dir_.path(), "--batch --printer=/dev/null --checksums --catalog=all.db " + disks,
+            status);
+  ASSERT_EQ(status, 0);
+  const std::string count = "sqlite3 " + test::Quote(db) + " 'SELECT COUNT(*) FROM files'";
+  EXPECT_EQ(test::RunTool(count), "10\n") << "4, 2 and 4 files and directories";
+  const std::string date = test::RunTool("date +%Y-%m-%d");
+  const std::string club = ": \\LETTERS\\CLUB.TXT  12  " + date;
+  // By disk, and within a disk in the order of its catalogue.
+  EXPECT_EQ(VepOutput(dir_.path(), "--find=club --catalog=all.db", status),
+            copy + club + labelled_ + club);
+  EXPECT_EQ(status, 0);
+  const std::string found = VepOutput(dir_.path(), "--find='game.*' --catalog=all.db", status);
+  EXPECT_NE(found.find(unlabelled_ + ": \\GAME.EXE  3000  "), std::string::npos) << found;
+  EXPECT_NE(found.find(unlabelled_ + ": \\GAME.DAT  1  "), std::string::npos) << found;
+  EXPECT_EQ(VepOutput(dir_.path(), "--find=nothing --catalog=all.db", status), "");
+  EXPECT_EQ(status, 1);
+  const std::string twins = VepOutput(dir_.path(), "--duplicates --catalog=all.db", status);
+  EXPECT_EQ(status, 0);
+  EXPECT_NE(twins.find("same image (SHA-1 "), std::string::npos) << twins;
+  EXPECT_NE(twins.find("  " + copy + "\n  " + labelled_ + "\n"), std::string::npos) << twins;
+  EXPECT_NE(twins.find("  " + copy + ": \\README.TXT\n  " + labelled_ + ": \\README.TXT\n"),
+            std::string::npos)
+      << twins;
+  EXPECT_EQ(twins.find(unlabelled_), std::string::npos) << "a disk of its own";
+  // A second run over the same disks adds nothing.
+  VepOutput(dir_.path(), "--batch --printer=/dev/null --catalog=all.db " + disks, status);
+  EXPECT_EQ(test::RunTool(count), "10\n");
+  test::WriteFile(dir_ / "all.csv", "disk,volume\n");
+  EXPECT_EQ(VepOutput(dir_.path(), "--find=club --catalog=all.csv", status), "");
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(test::FileBytes(dir_ / "err.txt").find("--find reads an SQLite catalogue"),
+            std::string::npos);
 }
 
 TEST_F(BatchTest, NamesThatWouldWorkTheTerminalAreQuoted) {

@@ -40,7 +40,10 @@ TEST(OpenVolume, AFailureSaysWhy) {
   test::WriteFile(dir / "locked.img", std::string(4096, 'g'));
   std::filesystem::permissions(dir / "locked.img", std::filesystem::perms::none);
   ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  const std::string fat32 =
+      test::BuildImage(test::FixtureImage().Size(40000, 32), dir.path(), "fat32.img");
   const std::pair<std::string, std::string> cases[] = {
+      {fat32, "FAT32 volume, not a diskette"},
       {dir / "garbage.img", "not a FAT diskette"},
       {dir / "empty.img", "not a FAT diskette"},
       {dir / "fifo", "not a diskette image, device or folder"},

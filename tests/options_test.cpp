@@ -5,6 +5,7 @@
 namespace vep {
 namespace {
 
+using app::CatalogueFormat;
 using app::ParseOptions;
 
 TEST(Options, OurOptionsComeFirstAndTheWordAfterThemIsTheTail) {
@@ -132,6 +133,26 @@ TEST(Options, TheBatchsFileAndRuleChoicesGoIntoTheCommandTail) {
   ASSERT_TRUE(jobs.options) << jobs.error;
   EXPECT_EQ(jobs.options->jobs, 3);
   EXPECT_EQ(jobs.options->catalog, "all.csv");
+  const struct {
+    std::vector<std::string> args;
+    CatalogueFormat format;
+  } formats[] = {
+      {{"--catalog=a.csv"}, CatalogueFormat::kCsv},
+      {{"--catalog=a.JSON"}, CatalogueFormat::kJson},
+      {{"--catalog=dir.v2/a.jsonl"}, CatalogueFormat::kJsonl},
+      {{"--catalog=a.sqlite"}, CatalogueFormat::kSqlite},
+      {{"--catalog=a.db"}, CatalogueFormat::kSqlite},
+      {{"--catalog=-"}, CatalogueFormat::kCsv},
+      {{"--catalog=-", "--catalog-format=jsonl"}, CatalogueFormat::kJsonl},
+  };
+  for (const auto& f : formats) {
+    std::vector<std::string> args = {"--batch"};
+    args.insert(args.end(), f.args.begin(), f.args.end());
+    args.push_back("a.img");
+    auto parsed = ParseOptions(args);
+    ASSERT_TRUE(parsed.options) << f.args[0] << ": " << parsed.error;
+    EXPECT_EQ(parsed.options->catalog_format, f.format) << f.args[0];
+  }
   auto json = ParseOptions({"--drive-b=b.img", "--survey=b", "--format=json"});
   ASSERT_TRUE(json.options) << json.error;
   EXPECT_EQ(json.options->format, app::SurveyFormat::kJson);
@@ -159,6 +180,16 @@ TEST(Options, BadBatchOptionsAreErrorsBeforeAnythingRuns) {
       {{"--catalog=x.csv", "/F1A"}, "--catalog goes only with --batch"},
       {{"--format=csv"}, "--format goes only with --survey"},
       {{"--drive-a=a.img", "--survey=A", "--format=xml"}, "'xml'"},
+      {{"--batch", "--catalog=all.txt", "a.img"}, ".csv, .json, .jsonl, .sqlite or .db"},
+      {{"--batch", "--catalog=all", "a.img"}, "not 'all'"},
+      {{"--batch", "--catalog=all.csv", "--catalog-format=json", "a.img"}, "--catalog=-"},
+      {{"--batch", "--catalog=-", "--catalog-format=sqlite", "a.img"}, "csv, json or jsonl"},
+      {{"--batch", "--catalog=-", "--printer=-", "a.img"}, "not both"},
+      {{"--find=*.TXT"}, "--find needs --catalog=FILE.sqlite"},
+      {{"--duplicates", "--batch", "--catalog=c.sqlite", "a.img"}, "only read a catalogue"},
+      {{"--checksums", "/F1A"}, "--checksums goes only with a catalogue"},
+      {{"--batch", "--null", "a.img"}, "--null goes only with --files-from"},
+      {{"--files-from=list", "/F1A"}, "--files-from goes only with --batch"},
   };
   for (const Case& c : cases) {
     auto r = ParseOptions(c.args);

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
@@ -205,31 +206,102 @@ class CatalogueTest : public ::testing::Test {
 };
 
 struct Row {
-  std::string directory, name, size, date, time, attributes;
+  std::string directory, name, size, date, time, attributes, type, on_label;
 };
-// The files the catalogue must hold, sorted as the file list sorts them.
-const Row kFiles[] = {
-    {"\\GAMES", "CHESS.EXE", "3000", "1991-07-04", "13:14:16", "A"},
-    {"\\GAMES", "M\u00DCLL.DAT", "2", "1991-07-04", "13:14:16", "A"},
-    {"\\", "README.TXT", "7", "1991-07-04", "13:14:16", "A"},
-    {"\\", "ZED.DOC", "1", "1991-07-04", "13:14:16", "RA"},
+// Every entry the catalogue must hold, in the order of the walk (each
+// directory before what it holds): the hidden file and the directory too,
+// which the label leaves out and counts. "*": the moment the fixture was made.
+const Row kEntries[] = {
+    {"\\", "README.TXT", "7", "1991-07-04", "13:14:16", "A", "file", "true"},
+    {"\\", "ZED.DOC", "1", "1991-07-04", "13:14:16", "RA", "file", "true"},
+    {"\\", "GAMES", "0", "*", "*", "", "dir", "true"},
+    {"\\GAMES", "CHESS.EXE", "3000", "1991-07-04", "13:14:16", "A", "file", "true"},
+    {"\\GAMES", "M\u00DCLL.DAT", "2", "1991-07-04", "13:14:16", "A", "file", "true"},
+    {"\\GAMES", "SECRET.SYS", "1", "1991-07-04", "13:14:16", "HA", "file", "false"},
 };
 
-TEST_F(CatalogueTest, CsvGivesTheDiskItsTotalsAndEveryFileOnARowOfItsOwn) {
+const std::vector<std::string> kHeader = {
+    "disk",        "volume",      "file_count",   "directory_count",
+    "bytes_free",  "total_bytes", "directory",    "name",
+    "size",        "date",        "time",         "attributes",
+    "type",        "long_name",   "on_label",     "entry_status",
+    "date_valid",  "crc32",       "sha1",         "status",
+    "serial",      "format",      "cluster_size", "image_size",
+    "image_crc32", "image_md5",   "image_sha1"};
+
+// Where a header's column is.
+std::size_t At(const std::string& column) {
+  return static_cast<std::size_t>(std::find(kHeader.begin(), kHeader.end(), column) -
+                                  kHeader.begin());
+}
+
+bool Matches(const std::string& want, const std::string& got) { return want == "*" || want == got; }
+
+TEST_F(CatalogueTest, CsvGivesTheDiskItsTotalsAndEveryEntryOnARowOfItsOwn) {
   const Outcome csv = Survey("csv");
   ASSERT_EQ(csv.status, 0) << csv.err;
   const auto lines = ParseCsv(csv.out);
-  ASSERT_EQ(lines.size(), 1 + std::size(kFiles)) << csv.out;
-  EXPECT_EQ(lines[0], (std::vector<std::string>{"disk", "volume", "file_count", "directory_count",
-                                                "bytes_free", "total_bytes", "directory", "name",
-                                                "size", "date", "time", "attributes"}));
-  for (std::size_t k = 0; k < std::size(kFiles); ++k) {
-    const Row& f = kFiles[k];
-    EXPECT_EQ(lines[k + 1], (std::vector<std::string>{image_, "MY DISK", "4", "1", lines[1][4],
-                                                      "1457664", f.directory, f.name, f.size,
-                                                      f.date, f.time, f.attributes}));
+  ASSERT_EQ(lines.size(), 1 + std::size(kEntries)) << csv.out;
+  EXPECT_EQ(lines[0], kHeader);
+  for (std::size_t k = 0; k < std::size(kEntries); ++k) {
+    const Row& f = kEntries[k];
+    const auto& line = lines[k + 1];
+    ASSERT_EQ(line.size(), kHeader.size()) << k;
+    EXPECT_EQ(std::vector<std::string>(line.begin(), line.begin() + 6),
+              (std::vector<std::string>{image_, "MY DISK", "5", "1", lines[1][4], "1457664"}));
+    EXPECT_EQ(line[At("directory")], f.directory);
+    EXPECT_EQ(line[At("name")], f.name);
+    EXPECT_EQ(line[At("size")], f.size);
+    EXPECT_TRUE(Matches(f.date, line[At("date")])) << line[At("date")];
+    EXPECT_TRUE(Matches(f.time, line[At("time")])) << line[At("time")];
+    EXPECT_EQ(line[At("attributes")], f.attributes);
+    EXPECT_EQ(line[At("type")], f.type);
+    EXPECT_EQ(line[At("on_label")], f.on_label) << f.name;
+    EXPECT_EQ(line[At("status")], "ok");
   }
   EXPECT_EQ(lines[1][4], "1452032") << "11 clusters of 512 bytes taken";
+}
+
+TEST_F(CatalogueTest, EachRowGivesTheDisksSerialFormatAndTheHashesOfItsImage) {
+  const Outcome csv = Survey("csv");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const auto lines = ParseCsv(csv.out);
+  ASSERT_GE(lines.size(), 2u);
+  const std::string image = test::Quote(image_);
+  // mtools reads the serial, coreutils hash the file.
+  const std::string mdir = test::RunTool("mdir -i " + image + " ::/");
+  const auto& row = lines[1];
+  EXPECT_NE(mdir.find("Volume Serial Number is " + row[At("serial")] + "\n"), std::string::npos)
+      << mdir;
+  EXPECT_EQ(row[At("format")], "1.44 MB, 80 x 2 x 18");
+  EXPECT_EQ(row[At("cluster_size")], "512");
+  EXPECT_EQ(row[At("image_size")], "1474560");
+  EXPECT_EQ(row[At("image_md5")] + "  " + image_ + "\n", test::RunTool("md5sum " + image));
+  EXPECT_EQ(row[At("image_sha1")] + "  " + image_ + "\n", test::RunTool("sha1sum " + image));
+  const std::string crc = test::RunTool("gzip -c " + image + " | tail -c8 | od -An -tx4 -N4");
+  EXPECT_NE(crc.find(row[At("image_crc32")]), std::string::npos) << crc;
+  for (const auto& line : lines) {
+    if (&line == &lines[0]) continue;
+    EXPECT_EQ(line[At("crc32")], "") << "only with --checksums";
+  }
+}
+
+TEST_F(CatalogueTest, ChecksumsGiveEachFilesCrcAndSha1) {
+  const Outcome csv =
+      RunVep(dir_, "--drive-a=" + test::Quote(image_) + " --survey=A --format=csv --checksums");
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const auto lines = ParseCsv(csv.out);
+  ASSERT_EQ(lines.size(), 1 + std::size(kEntries));
+  const auto& chess = lines[4];
+  ASSERT_EQ(chess[At("name")], "CHESS.EXE");
+  test::WriteFile(dir_ / "chess", std::string(3000, 'c'));
+  EXPECT_EQ(chess[At("sha1")] + "  " + dir_ / "chess\n",
+            test::RunTool("sha1sum " + test::Quote(dir_ / "chess")));
+  const std::string crc =
+      test::RunTool("gzip -c " + test::Quote(dir_ / "chess") + " | tail -c8 | od -An -tx4 -N4");
+  EXPECT_NE(crc.find(chess[At("crc32")]), std::string::npos) << crc;
+  EXPECT_EQ(lines[3][At("type")], "dir");
+  EXPECT_EQ(lines[3][At("sha1")], "") << "a directory has no bytes to hash";
 }
 
 TEST_F(CatalogueTest, JsonGivesOneObjectForTheDisk) {
@@ -242,31 +314,38 @@ TEST_F(CatalogueTest, JsonGivesOneObjectForTheDisk) {
   ASSERT_TRUE(Json::parseFromStream(reader, in, &disk, &errors)) << errors << json.out;
   EXPECT_EQ(disk["disk"].asString(), image_);
   EXPECT_FALSE(disk.isMember("path_bytes")) << "the path is UTF-8";
+  EXPECT_EQ(disk["status"].asString(), "ok");
   EXPECT_EQ(disk["volume"].asString(), "MY DISK");
-  EXPECT_EQ(disk["file_count"].asInt(), 4);
+  EXPECT_EQ(disk["file_count"].asInt(), 5);
   EXPECT_EQ(disk["directory_count"].asInt(), 1);
   EXPECT_EQ(disk["total_bytes"].asUInt64(), 1457664u);
-  ASSERT_EQ(disk["files"].size(), std::size(kFiles));
+  EXPECT_EQ(disk["format"].asString(), "1.44 MB, 80 x 2 x 18");
+  ASSERT_EQ(disk["files"].size(), std::size(kEntries));
   for (Json::ArrayIndex k = 0; k < disk["files"].size(); ++k) {
     const Json::Value& file = disk["files"][k];
-    const Row& f = kFiles[k];
+    const Row& f = kEntries[k];
     EXPECT_EQ(file["directory"].asString(), f.directory);
     EXPECT_EQ(file["name"].asString(), f.name);
     EXPECT_EQ(std::to_string(file["size"].asUInt()), f.size);
-    EXPECT_EQ(file["date"].asString(), f.date);
-    EXPECT_EQ(file["time"].asString(), f.time);
+    EXPECT_TRUE(Matches(f.date, file["date"].asString()));
+    EXPECT_TRUE(Matches(f.time, file["time"].asString()));
     EXPECT_EQ(file["attributes"].asString(), f.attributes);
+    EXPECT_EQ(file["type"].asString(), f.type);
+    EXPECT_EQ(file["on_label"].asBool() ? "true" : "false", f.on_label);
   }
 }
 
-TEST_F(CatalogueTest, UnsortedTheFilesComeInTheOrderOfTheWalk) {
-  const Outcome csv =
-      RunVep(dir_, "--drive-a=" + test::Quote(image_) + " --survey=A --format=csv /F0AX");
-  ASSERT_EQ(csv.status, 0) << csv.err;
-  std::vector<std::string> names;
-  for (const auto& line : ParseCsv(csv.out)) names.push_back(line.at(7));
-  EXPECT_EQ(names, (std::vector<std::string>{"name", "README.TXT", "ZED.DOC", "CHESS.EXE",
-                                             "M\u00DCLL.DAT"}));
+TEST_F(CatalogueTest, TheEntriesComeInTheOrderOfTheWalkWhateverTheLabelsOrder) {
+  for (const char* tail : {"", " /F0AX"}) {
+    const Outcome csv =
+        RunVep(dir_, "--drive-a=" + test::Quote(image_) + " --survey=A --format=csv" + tail);
+    ASSERT_EQ(csv.status, 0) << csv.err;
+    std::vector<std::string> names;
+    for (const auto& line : ParseCsv(csv.out)) names.push_back(line.at(7));
+    EXPECT_EQ(names, (std::vector<std::string>{"name", "README.TXT", "ZED.DOC", "GAMES",
+                                               "CHESS.EXE", "M\u00DCLL.DAT", "SECRET.SYS"}))
+        << tail;
+  }
 }
 
 // A disk whose path is no UTF-8 and would work the terminal, and whose label

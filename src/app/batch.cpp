@@ -1,20 +1,20 @@
 #include "app/batch.h"
 
 #include <algorithm>
-#include <fstream>
 #include <optional>
 #include <ostream>
 #include <thread>
 #include <vector>
 
 #include "app/batch_part.h"
-#include "app/catalogue.h"
+#include "app/catalogue_writer.h"
 #include "app/disk_messages.h"
 #include "app/labels_report.h"
+#include "app/ordered_catalogue.h"
 #include "app/printer_choice.h"
+#include "base/side_by_side.h"
 #include "images/open_image.h"
 #include "media/open_volume.h"
-#include "base/side_by_side.h"
 #include "terminal/terminal_restore.h"
 
 namespace vep::app {
@@ -31,28 +31,56 @@ int Jobs(const Options& options) {
 }
 
 // The disks that exist, an archive of several diskette images as each of
-// them in turn; the others are reported. The disks are looked into side by
-// side on jobs threads, the members of a lone archive too. passed_over counts
-// the archives' members that are no diskettes.
-std::vector<std::string> ExistingDisks(const std::vector<std::string>& disks, int jobs,
-                                       std::ostream& progress, bool& all_found, int& passed_over) {
+// them in turn, and before each of them (and after the last) those of the
+// command line that do not. The disks are looked into side by side on jobs
+// threads, the members of a lone archive too.
+struct FoundDisks {
+  std::vector<std::string> disks;
+  std::vector<std::vector<std::string>> missing_before;  // one more than disks
+  int passed_over = 0;  // the archives' members that are no diskettes
+};
+
+FoundDisks ExistingDisks(const std::vector<std::string>& disks, int jobs) {
   std::vector<std::optional<pc::DisksAt>> names(disks.size());
   const int member_jobs = disks.size() == 1 ? jobs : 1;
   pc::SideBySide(disks.size(), jobs, [&](std::size_t d) {
     if (pc::PathExists(disks[d])) names[d] = pc::DisketteNames(disks[d], member_jobs);
   });
-  std::vector<std::string> found;
-  all_found = true;
+  FoundDisks found;
+  found.missing_before.emplace_back();
   for (std::size_t d = 0; d < disks.size(); ++d) {
     if (!names[d]) {
-      progress << DiskName(disks[d]) << ": no such file or directory; skipped\n";
-      all_found = false;
+      found.missing_before.back().push_back(disks[d]);
       continue;
     }
-    for (std::string& each : names[d]->names) found.push_back(std::move(each));
-    passed_over += names[d]->passed_over;
+    for (std::string& each : names[d]->names) {
+      found.disks.push_back(std::move(each));
+      found.missing_before.emplace_back();
+    }
+    found.passed_over += names[d]->passed_over;
   }
   return found;
+}
+
+void ReportMissing(const std::vector<std::string>& missing, std::ostream& progress) {
+  for (const std::string& disk : missing) {
+    progress << DiskName(disk) << ": no such file or directory; skipped\n";
+  }
+}
+
+// The catalogue's rows of the disks that were not found.
+std::vector<OrderedCatalogue::Rows> MissingRows(const FoundDisks& found) {
+  std::vector<OrderedCatalogue::Rows> rows;
+  for (const std::vector<std::string>& missing : found.missing_before) {
+    OrderedCatalogue::Rows& here = rows.emplace_back();
+    for (const std::string& disk : missing) {
+      catalogue::DiskCatalogue row;
+      row.disk.path = disk;
+      row.disk.status = "no such file or directory";
+      here.push_back(std::move(row));
+    }
+  }
+  return rows;
 }
 
 // Disks in a part at most when jobs run side by side: the bytes of parts
@@ -79,6 +107,8 @@ std::string DiskLine(const std::string& disk, const DiskOutcome& outcome) {
   const std::string name = DiskName(disk);
   if (!outcome.reached) return name + ": not labelled\n";
   if (!outcome.why.empty()) return name + ": not labelled: " + outcome.why + "\n";
+  // The catalogue reads what it can of a disk that is damaged.
+  if (outcome.found_nothing && outcome.damaged) return name + ": damaged, read in part; skipped\n";
   if (outcome.found_nothing) {
     const std::string why = WhyUnreadable(disk);
     return name + (why.empty() ? ": holds no files" : ": cannot be read (" + why + ")") +
@@ -89,34 +119,53 @@ std::string DiskLine(const std::string& disk, const DiskOutcome& outcome) {
     line += ", " + std::to_string(outcome.files_shown) + " on the label";
   }
   line += ", " + Counted(static_cast<std::uint64_t>(outcome.labels), "label");
+  if (outcome.damaged) line += ", damaged, read in part";
   if (outcome.dropped > 0) {
     line += ", but " + Counted(outcome.dropped, "byte") + " did not reach the printer";
   }
   return line + "\n";
 }
 
+catalogue::DiskCatalogue NotReached(const std::string& disk) {
+  catalogue::DiskCatalogue row;
+  row.disk.path = disk;
+  row.disk.status = "not labelled";
+  return row;
+}
+
 }  // namespace
 
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine) {
-  bool all_labelled = true;
   const std::optional<std::uint64_t> before = LabelsAlreadyThere(*printer);
-  int passed_over = 0;
   const int jobs = Jobs(options);
-  const std::vector<std::string> disks =
-      ExistingDisks(options.disks, jobs, progress, all_labelled, passed_over);
-  if (disks.empty()) return 1;
-  std::ofstream catalogue;
+  const FoundDisks found = ExistingDisks(options.disks, jobs);
+  const std::vector<std::string>& disks = found.disks;
+  bool all_labelled = true;
+  for (const auto& missing : found.missing_before) all_labelled = all_labelled && missing.empty();
+  std::unique_ptr<CatalogueWriter> writer;
   if (!options.catalog.empty()) {
-    catalogue.open(options.catalog, std::ios::binary | std::ios::trunc);
-    if (!catalogue) {
-      progress << "vep: cannot write the catalogue " << DiskName(options.catalog) << "\n";
+    std::string why;
+    writer = OpenCatalogueWriter(options.catalog, options.catalog_format, why);
+    if (!writer) {
+      progress << "vep: cannot write the catalogue " << DiskName(options.catalog) << ": " << why
+               << "\n";
       return 1;
     }
-    catalogue << CsvHeader();
+  }
+  std::optional<OrderedCatalogue> catalogue;
+  if (writer) catalogue.emplace(*writer, MissingRows(found));
+  if (disks.empty()) {
+    ReportMissing(found.missing_before.back(), progress);
+    if (writer) {
+      catalogue->Finish();
+      writer->Close();
+    }
+    return 1;
   }
 
-  const std::vector<BatchPart> parts = Parts(options, machine, disks, jobs);
+  std::vector<BatchPart> parts = Parts(options, machine, disks, jobs);
+  for (BatchPart& part : parts) part.catalogue = catalogue ? &*catalogue : nullptr;
   std::vector<PartOutcome> outcomes(parts.size());
   std::uint64_t dropped = 0;
   std::uint64_t labels = 0;
@@ -136,8 +185,8 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
         disk.dropped += refused[static_cast<std::size_t>(d)];
       dropped += disk.dropped;
       labels += static_cast<std::uint64_t>(disk.labels);
+      ReportMissing(found.missing_before[static_cast<std::size_t>(d)], progress);
       progress << DiskLine(disks[static_cast<std::size_t>(d)], disk);
-      catalogue << disk.catalogue;
       if (!disk.reached || !disk.why.empty() || disk.found_nothing || disk.labels == 0 ||
           disk.dropped > 0) {
         all_labelled = false;
@@ -158,20 +207,25 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
     ordered.PartEnds(static_cast<int>(p), outcomes[p].restarts);
   });
 
+  ReportMissing(found.missing_before.back(), progress);
   printer->Close();
   std::string closing = ClosingReport(labels, dropped, last_failure, *printer, before);
-  if (passed_over > 0) {
+  if (found.passed_over > 0) {
     closing.insert(closing.find('\n'),
-                   ", " + Counted(static_cast<std::uint64_t>(passed_over), "archive member") +
+                   ", " + Counted(static_cast<std::uint64_t>(found.passed_over), "archive member") +
                        " passed over (no diskette image)");
   }
   pc::PrepareClosingReport(closing);
   progress << closing << std::flush;
   pc::PrepareClosingReport("");
   const bool lost = !PrinterReport(dropped, last_failure, *printer).empty();
-  if (catalogue.is_open()) {
-    catalogue.close();
-    if (!catalogue) {
+  if (writer) {
+    // Disks the program never reached still get their row.
+    for (std::size_t d = 0; d < disks.size(); ++d) {
+      if (!catalogue->Has(d)) catalogue->Put(d, NotReached(disks[d]));
+    }
+    catalogue->Finish();
+    if (!writer->Close()) {
       progress << "vep: the catalogue " << DiskName(options.catalog)
                << " was not written in full\n";
       return 1;

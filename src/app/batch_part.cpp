@@ -35,6 +35,7 @@ class PartRun : public BatchListener, public SurveyObserver {
 
   void Starting() override;
   bool FileFound(const SurveyResult& result, const SurveyedFile& file) override;
+  void DirectoryFound(const SurveyedFile& directory) override;
   bool Walked(const SurveyResult& result) override;
   void Measured(const SurveyResult& result) override;
 
@@ -57,7 +58,7 @@ class PartRun : public BatchListener, public SurveyObserver {
   bool ended_ = false;
   std::uint64_t dropped_before_ = 0;
   std::vector<DiskOutcome> outcome_;
-  std::vector<SurveyedFile> files_;  // of the disk surveyed, for the catalogue
+  catalogue::ShownEntries shown_;  // the files and directories surveyed, for the catalogue
 };
 
 void PartRun::StartDisk() {
@@ -69,18 +70,29 @@ void PartRun::StartDisk() {
 void PartRun::EndDisk() {
   Current().dropped = pc_->printer().DroppedBytes() - dropped_before_;
   ended_ = true;
+  if (part_.catalogue == nullptr) return;
+  const std::string& path = part_.disks[static_cast<std::size_t>(current_)];
+  shown_.Sort();
+  catalogue::DiskReader reader(path, std::move(shown_),
+                               catalogue::CatalogueOptions{part_.options.checksums});
+  Current().damaged = reader.Disk().status == "damaged";
+  part_.catalogue->Put(static_cast<std::size_t>(current_), reader);
 }
 
 void PartRun::Starting() {
-  files_.clear();
+  shown_ = {};
   if (started_) return;
   started_ = true;
   printer_.FirstDiskStarts(part_.index);
 }
 
 bool PartRun::FileFound(const SurveyResult&, const SurveyedFile& file) {
-  if (!part_.options.catalog.empty()) files_.push_back(file);
+  if (part_.catalogue != nullptr) shown_.Add(file.directory, file.name);
   return true;
+}
+
+void PartRun::DirectoryFound(const SurveyedFile& directory) {
+  if (part_.catalogue != nullptr) shown_.Add(directory.directory, directory.name);
 }
 
 bool PartRun::Walked(const SurveyResult& result) {
@@ -92,13 +104,6 @@ void PartRun::Measured(const SurveyResult& result) {
   DiskOutcome& disk = Current();
   disk.surveyed = true;
   disk.files = result.file_count;
-  if (!part_.options.catalog.empty()) {
-    const std::string& path = part_.disks[static_cast<std::size_t>(current_)];
-    disk.catalogue =
-        CsvRows(path, DiskVolume(pc_->dos(), 'A'),
-                ListedOrder(std::move(files_), !part_.options.choices.unsorted), result);
-    files_.clear();
-  }
 }
 
 void PartRun::Printed(int labels, int files_shown, bool lists_files) {

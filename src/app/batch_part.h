@@ -6,6 +6,7 @@
 
 #include "app/batch.h"
 #include "app/options.h"
+#include "app/ordered_catalogue.h"
 #include "app/ordered_printer.h"
 #include "pc/printer_port.h"
 #include "run/survey_result.h"
@@ -22,8 +23,8 @@ struct DiskOutcome {
   int files_shown = 0;        // the files its labels name
   bool lists_files = false;   // the style prints a file block
   std::uint64_t dropped = 0;  // bytes the printer refused at once
+  bool damaged = false;       // its catalogue read it in part
   std::string why;            // why the program ended at this disk, if it did
-  std::string catalogue;      // its catalogue rows, when asked for
 };
 
 // A run of the program over some of a batch's disks, one after the other.
@@ -34,7 +35,8 @@ struct BatchPart {
   int index = 0;                          // of the part, from 0
   int first = 0;                          // the part's disks: first to last - 1
   int last = 0;
-  bool final = false;  // the program quits after the part's last disk
+  bool final = false;                     // the program quits after the part's last disk
+  OrderedCatalogue* catalogue = nullptr;  // where each disk's catalogue goes, when asked for
 };
 
 struct PartOutcome {

@@ -1,42 +1,21 @@
 #include "app/catalogue.h"
 
-#include <algorithm>
 #include <cstdio>
 
 #include "app/catalogue_text.h"
-#include "disk/dos_services.h"
 #include "base/cp437.h"
+#include "catalogue/entry_text.h"
 
 namespace vep::app {
 
 namespace {
 
 // "\" for the root, "\GAMES\CHESS" below it.
-std::string DirectoryPath(const SurveyedFile& file) { return "\\" + Utf8FromCp437(file.directory); }
+std::string DirectoryPath(const std::string& directory) { return "\\" + Utf8FromCp437(directory); }
 
-std::string Date(std::uint16_t date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", 1980 + (date >> 9), date >> 5 & 0x0F,
-                date & 0x1F);
-  return text;
-}
+const char* Type(const catalogue::Entry& e) { return e.is_directory ? "dir" : "file"; }
 
-std::string Time(std::uint16_t time) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", time >> 11, time >> 5 & 0x3F,
-                (time & 0x1F) * 2);
-  return text;
-}
-
-// R read-only, H hidden, S system, A archive, in that order.
-std::string Attributes(std::uint8_t attributes) {
-  std::string letters;
-  if (attributes & pc::attr::kReadOnly) letters += 'R';
-  if (attributes & pc::attr::kHidden) letters += 'H';
-  if (attributes & pc::attr::kSystem) letters += 'S';
-  if (attributes & pc::attr::kArchive) letters += 'A';
-  return letters;
-}
+const char* EntryStatus(const catalogue::Entry& e) { return e.readable ? "ok" : "unreadable"; }
 
 }  // namespace
 
@@ -46,70 +25,73 @@ std::string Utf8FromCp437(std::string_view cp437) {
   return text;
 }
 
-std::string DiskVolume(pc::Dos& dos, char drive) {
-  const std::optional<pc::ShortName> label = dos.VolumeLabel(drive == 'B' ? 2 : 1);
-  if (!label) return "";
-  std::string text(label->begin(), label->end());
-  text.erase(text.find_last_not_of(' ') + 1);
-  return Utf8FromCp437(text);
-}
-
-std::vector<SurveyedFile> ListedOrder(std::vector<SurveyedFile> files, bool sorted) {
-  if (!sorted) return files;
-  // Each file's entry is made once, not at every comparison.
-  std::vector<std::pair<std::string, std::size_t>> keyed;
-  keyed.reserve(files.size());
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    keyed.emplace_back(disk::MakeFileEntry(files[i].name, files[i].size, files[i].date), i);
-  }
-  std::stable_sort(keyed.begin(), keyed.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<SurveyedFile> listed;
-  listed.reserve(files.size());
-  for (const auto& [entry, i] : keyed) listed.push_back(std::move(files[i]));
-  return listed;
+catalogue::ShownEntries ShownBySurvey(const std::vector<SurveyedFile>& found) {
+  catalogue::ShownEntries shown;
+  for (const SurveyedFile& f : found) shown.Add(f.directory, f.name);
+  shown.Sort();
+  return shown;
 }
 
 std::string CsvHeader() {
   return "disk,volume,file_count,directory_count,bytes_free,total_bytes,directory,name,size,date,"
-         "time,attributes\n";
+         "time,attributes,type,long_name,on_label,entry_status,date_valid,crc32,sha1,status,serial,"
+         "format,cluster_size,image_size,image_crc32,image_md5,image_sha1\n";
 }
 
-std::string CsvRows(const std::string& disk, const std::string& volume,
-                    const std::vector<SurveyedFile>& files, const SurveyResult& result) {
-  const std::string head =
-      CsvField(disk) + "," + CsvField(volume) + "," + std::to_string(result.file_count) + "," +
-      std::to_string(result.directory_count) + "," + std::to_string(result.space.BytesFree()) +
-      "," + std::to_string(result.space.TotalBytes()) + ",";
-  if (files.empty()) return head + ",,,,,\n";
-  std::string rows;
-  for (const SurveyedFile& f : files) {
-    rows += head + CsvField(DirectoryPath(f)) + "," + CsvField(Utf8FromCp437(f.name)) + "," +
-            std::to_string(f.size) + "," + Date(f.date) + "," + Time(f.time) + "," +
-            Attributes(f.attributes) + "\n";
-  }
-  return rows;
+void CsvRows(const catalogue::DiskRecord& d, const catalogue::EachEntry& entries, const Put& put) {
+  const std::string head = CsvField(d.path) + "," + CsvField(d.volume) + "," +
+                           std::to_string(d.file_count) + "," + std::to_string(d.directory_count) +
+                           "," + std::to_string(d.free_bytes) + "," +
+                           std::to_string(d.total_bytes) + ",";
+  const std::string tail = "," + CsvField(d.status) + "," + CsvField(d.serial) + "," +
+                           CsvField(d.format) + "," + std::to_string(d.cluster_bytes) + "," +
+                           std::to_string(d.image_bytes) + "," + d.crc32 + "," + d.md5 + "," +
+                           d.sha1 + "\n";
+  bool any = false;
+  entries([&](const catalogue::Entry& e) {
+    any = true;
+    put(head + CsvField(DirectoryPath(e.directory)) + "," + CsvField(Utf8FromCp437(e.name)) + "," +
+        std::to_string(e.size) + "," + catalogue::DateText(e.date) + "," +
+        catalogue::TimeText(e.time) + "," + catalogue::AttributeLetters(e.attributes) + "," +
+        Type(e) + "," + CsvField(e.long_name) + "," + (e.on_label ? "true" : "false") + "," +
+        EntryStatus(e) + "," + (catalogue::DateValid(e.date, e.time) ? "true" : "false") + "," +
+        e.crc32 + "," + e.sha1 + tail);
+  });
+  if (!any) put(head + ",,,,,,,,,,,," + tail);
 }
 
-std::string JsonDisk(const std::string& disk, const std::string& volume,
-                     const std::vector<SurveyedFile>& files, const SurveyResult& result) {
+void JsonDisk(const catalogue::DiskRecord& d, const catalogue::EachEntry& entries, bool one_line,
+              const Put& put) {
   // A path that is no UTF-8 is given as its bytes as well.
-  const std::string bytes = IsUtf8(disk) ? "" : ", \"path_bytes\": " + JsonBytes(disk);
-  std::string json =
-      "{\"disk\": " + JsonString(disk) + bytes + ", \"volume\": " + JsonString(volume) +
-      ", \"file_count\": " + std::to_string(result.file_count) +
-      ", \"directory_count\": " + std::to_string(result.directory_count) +
-      ", \"bytes_free\": " + std::to_string(result.space.BytesFree()) +
-      ", \"total_bytes\": " + std::to_string(result.space.TotalBytes()) + ", \"files\": [";
-  for (std::size_t i = 0; i < files.size(); ++i) {
-    const SurveyedFile& f = files[i];
-    json += std::string(i == 0 ? "" : ",") + "\n  {\"directory\": " + JsonString(DirectoryPath(f)) +
-            ", \"name\": " + JsonString(Utf8FromCp437(f.name)) +
-            ", \"size\": " + std::to_string(f.size) + ", \"date\": \"" + Date(f.date) +
-            "\", \"time\": \"" + Time(f.time) + "\", \"attributes\": \"" +
-            Attributes(f.attributes) + "\"}";
-  }
-  return json + (files.empty() ? "" : "\n") + "]}\n";
+  const std::string bytes = IsUtf8(d.path) ? "" : ", \"path_bytes\": " + JsonBytes(d.path);
+  put("{\"disk\": " + JsonString(d.path) + bytes + ", \"status\": " + JsonString(d.status) +
+      ", \"volume\": " + JsonString(d.volume) + ", \"serial\": " + JsonString(d.serial) +
+      ", \"format\": " + JsonString(d.format) + ", \"cluster_size\": " +
+      std::to_string(d.cluster_bytes) + ", \"file_count\": " + std::to_string(d.file_count) +
+      ", \"directory_count\": " + std::to_string(d.directory_count) + ", \"bytes_free\": " +
+      std::to_string(d.free_bytes) + ", \"total_bytes\": " + std::to_string(d.total_bytes) +
+      ", \"image_size\": " + std::to_string(d.image_bytes) +
+      ", \"image_crc32\": " + JsonString(d.crc32) + ", \"image_md5\": " + JsonString(d.md5) +
+      ", \"image_sha1\": " + JsonString(d.sha1) + ", \"files\": [");
+  const char* between = one_line ? " " : "\n  ";
+  bool first = true;
+  entries([&](const catalogue::Entry& e) {
+    std::string json =
+        std::string(first ? "" : ",") + between +
+        "{\"directory\": " + JsonString(DirectoryPath(e.directory)) +
+        ", \"name\": " + JsonString(Utf8FromCp437(e.name)) +
+        ", \"long_name\": " + JsonString(e.long_name) + ", \"type\": \"" + Type(e) +
+        "\", \"size\": " + std::to_string(e.size) + ", \"date\": \"" + catalogue::DateText(e.date) +
+        "\", \"time\": \"" + catalogue::TimeText(e.time) + "\", \"attributes\": \"" +
+        catalogue::AttributeLetters(e.attributes) +
+        "\", \"on_label\": " + (e.on_label ? "true" : "false") + ", \"status\": \"" +
+        EntryStatus(e) +
+        "\", \"date_valid\": " + (catalogue::DateValid(e.date, e.time) ? "true" : "false");
+    if (!e.sha1.empty()) json += ", \"crc32\": \"" + e.crc32 + "\", \"sha1\": \"" + e.sha1 + "\"";
+    put(json + "}");
+    first = false;
+  });
+  put(std::string(first || one_line ? "" : "\n") + "]}\n");
 }
 
 }  // namespace vep::app

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "pc/dos.h"
+#include "catalogue/disk_catalogue.h"
+#include "catalogue/entry.h"
 #include "run/survey_result.h"
 
 namespace vep::app {
@@ -12,24 +14,25 @@ namespace vep::app {
 // Text of the PC character set (code page 437) in UTF-8.
 std::string Utf8FromCp437(std::string_view cp437);
 
-// The volume label of drive 'A' or 'B', blanks at its end cut; empty when the
-// disk has none.
-std::string DiskVolume(pc::Dos& dos, char drive);
+// The files and directories a survey found, as the entries the label shows.
+catalogue::ShownEntries ShownBySurvey(const std::vector<SurveyedFile>& found);
 
-// The files found, in walk order, put in the order of the program's file
-// list: sorted as its entries sort (name, size, date), or left as they are.
-std::vector<SurveyedFile> ListedOrder(std::vector<SurveyedFile> files, bool sorted);
+// Takes each piece of a catalogue's text as it is made, so that a disk of
+// many files is never held as text whole.
+using Put = std::function<void(const std::string&)>;
 
-// A catalogue of disks in csv: the header line, then one line per file of a
-// disk (one line with empty file fields for a disk without files). UTF-8,
-// names converted from code page 437; text fields as CsvField writes them.
+// A catalogue of disks in csv: the header line, then one line per file or
+// directory of a disk, the disk's fields on each (one line with empty entry
+// fields for a disk without any). UTF-8, names converted from code page 437;
+// text fields as CsvField writes them.
 std::string CsvHeader();
-std::string CsvRows(const std::string& disk, const std::string& volume,
-                    const std::vector<SurveyedFile>& files, const SurveyResult& result);
+void CsvRows(const catalogue::DiskRecord& disk, const catalogue::EachEntry& entries,
+             const Put& put);
 
-// The same as one JSON object, ending with a line end; a disk path that is
-// no UTF-8 has its exact bytes in "path_bytes" as well.
-std::string JsonDisk(const std::string& disk, const std::string& volume,
-                     const std::vector<SurveyedFile>& files, const SurveyResult& result);
+// The same as one JSON object, ending with a line end; on one line, or with
+// each entry on a line of its own; a disk path that is no UTF-8 has its exact
+// bytes in "path_bytes" as well.
+void JsonDisk(const catalogue::DiskRecord& disk, const catalogue::EachEntry& entries, bool one_line,
+              const Put& put);
 
 }  // namespace vep::app

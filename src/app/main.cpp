@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "app/batch.h"
+#include "app/catalogue_queries.h"
+#include "app/disk_list.h"
 #include "app/options.h"
 #include "app/printer_choice.h"
 #include "app/survey_only.h"
@@ -38,7 +40,7 @@ int main(int argc, char** argv) {
                         std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")};
   const OptionsResult parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), env);
   if (!parsed.options) return Refuse(parsed.error + "\nTry 'vep --help' for more information.");
-  const Options& options = *parsed.options;
+  Options options = *parsed.options;
   if (options.help || options.version) {
     Write(stdout, options.help ? UsageText() : VersionText("vep"));
     return FinishStandardOutput("vep", 0);
@@ -64,8 +66,20 @@ int main(int argc, char** argv) {
   if (!options.logo.empty() && ::access(options.logo.c_str(), R_OK) != 0) {
     return Refuse("logo file " + pc::QuoteName(options.logo) + ": " + std::strerror(errno));
   }
+  if (!options.find.empty() || options.duplicates) {
+    return FinishStandardOutput("vep", QueryCatalogue(options));
+  }
   // The survey alone needs neither printer nor terminal.
   if (options.survey != 0) return FinishStandardOutput("vep", SurveyOnly(options, options.survey));
+  if (!options.files_from.empty()) {
+    std::string why;
+    auto listed = ReadDiskListFile(options.files_from, options.null, why);
+    if (!listed) return Refuse("--files-from " + pc::QuoteName(options.files_from) + ": " + why);
+    options.disks.insert(options.disks.end(), listed->begin(), listed->end());
+    if (options.disks.empty()) {
+      return Refuse("--files-from " + pc::QuoteName(options.files_from) + " names no DISK");
+    }
+  }
   pc::OpenResult<pc::PrinterSink> printer = OpenPrinter(options);
   if (!printer) return Refuse(printer.Reason());
   if (options.batch) {

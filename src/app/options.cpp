@@ -59,6 +59,50 @@ std::string TakePath(const std::string& name, const std::string& value, std::str
   return "";
 }
 
+// The catalogue's format by the extension of its file, in any case.
+std::optional<CatalogueFormat> FormatOfName(const std::string& path) {
+  const auto dot = path.rfind('.');
+  if (dot == std::string::npos || path.find('/', dot) != std::string::npos) return std::nullopt;
+  const std::string extension = path.substr(dot + 1);
+  const std::pair<const char*, CatalogueFormat> kExtensions[] = {
+      {"csv", CatalogueFormat::kCsv},
+      {"json", CatalogueFormat::kJson},
+      {"jsonl", CatalogueFormat::kJsonl},
+      {"sqlite", CatalogueFormat::kSqlite},
+      {"db", CatalogueFormat::kSqlite}};
+  for (const auto& [name, format] : kExtensions) {
+    if (strcasecmp(extension.c_str(), name) == 0) return format;
+  }
+  return std::nullopt;
+}
+
+std::string TakeCatalogue(const std::string& value, Options& o) {
+  if (value.empty()) return "--catalog needs a path";
+  o.catalog = value;
+  if (value == "-") return "";
+  const std::optional<CatalogueFormat> format = FormatOfName(value);
+  if (!format) {
+    return "--catalog takes a file ending in .csv, .json, .jsonl, .sqlite or .db, or - for "
+           "standard output, not " +
+           pc::Quote(value);
+  }
+  o.catalog_format = *format;
+  return "";
+}
+
+std::string TakeCatalogueFormat(const std::string& value, Options& o) {
+  const std::pair<const char*, CatalogueFormat> kFormats[] = {{"csv", CatalogueFormat::kCsv},
+                                                              {"json", CatalogueFormat::kJson},
+                                                              {"jsonl", CatalogueFormat::kJsonl}};
+  for (const auto& [name, format] : kFormats) {
+    if (value == name) {
+      o.catalog_format_given = format;
+      return "";
+    }
+  }
+  return "--catalog-format takes csv, json or jsonl, not " + pc::Quote(value);
+}
+
 const OptionRow kOptions[] = {
     {"help", 'h', false, false, false,
      [](Options& o, const std::string&) {
@@ -201,8 +245,33 @@ const OptionRow kOptions[] = {
      [](Options& o, const std::string& v) {
        return TakeNumber("jobs", v, 1, 256, "a number of jobs", o.jobs);
      }},
-    {"catalog", 0, true, true, false,
-     [](Options& o, const std::string& v) { return TakePath("catalog", v, o.catalog); }},
+    {"catalog", 0, true, false, false,
+     [](Options& o, const std::string& v) { return TakeCatalogue(v, o); }},
+    {"catalog-format", 0, true, true, false,
+     [](Options& o, const std::string& v) { return TakeCatalogueFormat(v, o); }},
+    {"files-from", 0, true, true, false,
+     [](Options& o, const std::string& v) { return TakePath("files-from", v, o.files_from); }},
+    {"null", 0, false, true, false,
+     [](Options& o, const std::string&) {
+       o.null = true;
+       return std::string();
+     }},
+    {"find", 0, true, false, false,
+     [](Options& o, const std::string& v) {
+       if (v.empty()) return std::string("--find needs a name or a pattern such as *.TXT");
+       o.find = v;
+       return std::string();
+     }},
+    {"duplicates", 0, false, false, false,
+     [](Options& o, const std::string&) {
+       o.duplicates = true;
+       return std::string();
+     }},
+    {"checksums", 0, false, false, false,
+     [](Options& o, const std::string&) {
+       o.checksums = true;
+       return std::string();
+     }},
     {"format", 0, true, false, false,
      [](Options& o, const std::string& v) {
        if (v == "text") {
@@ -375,6 +444,20 @@ std::string CheckStock(const Options& o) {
   return "";
 }
 
+// Standard output takes one of the catalogue and the printer, and the
+// catalogue's format there.
+std::string CheckCatalogue(Options& o) {
+  if (o.catalog_format_given && o.catalog != "-") {
+    return "--catalog-format goes only with --catalog=-; a file's format is its extension";
+  }
+  if (o.catalog != "-") return "";
+  if (o.printer == "-") {
+    return "--catalog=- and --printer=-: standard output takes one of them, not both";
+  }
+  o.catalog_format = o.catalog_format_given.value_or(CatalogueFormat::kCsv);
+  return "";
+}
+
 OptionsResult Finish(Options o, std::vector<std::string> words, const std::string& batch_option) {
   if (o.help || o.version || o.list_stocks) return OptionsResult{o, ""};
   if (std::string error = CheckStock(o); !error.empty()) return Fail(error);
@@ -383,6 +466,23 @@ OptionsResult Finish(Options o, std::vector<std::string> words, const std::strin
                 static_cast<char>(o.survey | 0x20) + "=PATH");
   }
   if (o.format_given && o.survey == 0) return Fail("--format goes only with --survey");
+  if (o.checksums && o.catalog.empty() && o.format == SurveyFormat::kText) {
+    return Fail("--checksums goes only with a catalogue: --catalog or --format=csv|json");
+  }
+  const bool query = !o.find.empty() || o.duplicates;
+  if (query) {
+    if (o.catalog.empty()) {
+      return Fail(std::string(o.duplicates ? "--duplicates" : "--find") +
+                  " needs --catalog=FILE.sqlite, the catalogue to read");
+    }
+    if (o.batch || o.survey != 0 || !words.empty()) {
+      return Fail("--find and --duplicates only read a catalogue: no --batch, --survey or disks");
+    }
+    return OptionsResult{o, ""};
+  }
+  if (!o.catalog.empty() && !o.batch) {
+    return Fail("--catalog goes only with --batch, --find or --duplicates");
+  }
   if (o.printer == "-" && !o.batch) {
     return Fail("--printer=- goes only with --batch: the screen is on standard output");
   }
@@ -398,11 +498,15 @@ OptionsResult Finish(Options o, std::vector<std::string> words, const std::strin
   if (!o.drive_a.empty() || !o.drive_b.empty()) {
     return Fail("--batch puts each DISK in drive A: itself; leave out --drive-a and --drive-b");
   }
-  if (words.empty()) return Fail("--batch needs at least one DISK: a disk image, device or folder");
+  if (words.empty() && o.files_from.empty()) {
+    return Fail("--batch needs at least one DISK: a disk image, device or folder");
+  }
+  if (o.null && o.files_from.empty()) return Fail("--null goes only with --files-from");
   if (o.choices.lq && o.choices.plain_rules) {
     return Fail(
         "--lq and --plain-rules: the program's command tail takes one of Q and R, not both");
   }
+  if (std::string error = CheckCatalogue(o); !error.empty()) return Fail(error);
   o.disks = std::move(words);
   o.command_tail = BatchCommandTail(o.choices);
   return OptionsResult{o, ""};
@@ -509,9 +613,20 @@ std::string UsageText() {
          "  --plain-rules            batch: \"-\" and \"|\" for rules and separators (as /R)\n"
          "  --unsorted               batch: the files in the order found (as X)\n"
          "  --unstacked              batch: the files across the rows (as Z; both: U)\n"
+         "  --files-from=FILE        batch: more disks, one a line of FILE (- for\n"
+         "                           standard input), after those on the command line\n"
+         "  --null                   batch: the names of --files-from end with NUL\n"
          "  --jobs=N                 batch: disks surveyed side by side (default: one a\n"
          "                           core); the labels still print in the order given\n"
-         "  --catalog=FILE           batch: every disk and file in csv, as --format=csv\n"
+         "  --catalog=FILE           batch: every disk, file and directory, written as\n"
+         "                           each disk is done; FILE.csv, .json, .jsonl, .sqlite\n"
+         "                           or .db; - for standard output\n"
+         "  --catalog-format=csv|json|jsonl  batch: the format of --catalog=- (csv)\n"
+         "  --checksums              the catalogue gives each file's CRC-32 and SHA-1\n"
+         "  --find=PATTERN           with --catalog=FILE.sqlite: the files whose names\n"
+         "                           match (DOS wildcards or a word, in either case)\n"
+         "  --duplicates             with --catalog=FILE.sqlite: the disks of the same\n"
+         "                           image and the files found on more than one disk\n"
          "  --format=text|csv|json   --survey: the totals and rows, or a catalogue\n"
          "  -h, --help               show this text and exit\n"
          "  -V, --version            show the version and exit\n"

@@ -27,6 +27,10 @@ struct BatchChoices {
 // What --survey writes: the program's totals and rows, or a catalogue.
 enum class SurveyFormat { kText, kCsv, kJson };
 
+// What a catalogue is written as: by the file's extension, or for standard
+// output by --catalog-format.
+enum class CatalogueFormat { kCsv, kJson, kJsonl, kSqlite };
+
 // What the Linux command line asks for. Our options come first; the words
 // after them make the DOS command tail.
 struct Options {
@@ -44,10 +48,17 @@ struct Options {
   bool batch = false;
   BatchChoices choices;
   int jobs = 0;         // disks surveyed and composed side by side; 0: one per core
-  std::string catalog;  // --catalog: the batch's disks and files in csv, here
+  std::string catalog;  // --catalog: the batch's disks and files, here ("-": standard output)
+  CatalogueFormat catalog_format = CatalogueFormat::kCsv;
+  std::optional<CatalogueFormat> catalog_format_given;  // --catalog-format
+  bool checksums = false;   // --checksums: each file's CRC-32 and SHA-1 in the catalogue
+  std::string find;         // --find: the names looked for in an SQLite catalogue
+  bool duplicates = false;  // --duplicates: the same images and files in an SQLite catalogue
   SurveyFormat format = SurveyFormat::kText;
   bool format_given = false;
   std::vector<std::string> disks;
+  std::string files_from;  // --files-from: more disks, one a line ("-": standard input)
+  bool null = false;       // --null: the list's names end with NUL, not a line end
   // The DOS command tail; in a batch it is made from the choices.
   std::string command_tail;
   // What the labels are on, and how they are laid on a sheet.

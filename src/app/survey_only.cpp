@@ -89,13 +89,15 @@ int SurveyOnly(const Options& options, char drive) {
     common::Write(stdout, SurveyReport(run));
     return 0;
   }
-  const std::vector<SurveyedFile> files = ListedOrder(headless.TakeFiles(), run.settings.SortFiles);
-  const std::string volume = DiskVolume(headless.pc().dos(), drive);
+  catalogue::DiskReader reader(path, ShownBySurvey(headless.TakeFiles()),
+                               catalogue::CatalogueOptions{options.checksums});
+  const catalogue::EachEntry entries = [&](const auto& take) { reader.Entries(take); };
+  const Put put = [](const std::string& text) { common::Write(stdout, text); };
   if (options.format == SurveyFormat::kCsv) {
-    common::Write(stdout, CsvHeader());
-    common::Write(stdout, CsvRows(path, volume, files, headless.Result()));
+    put(CsvHeader());
+    CsvRows(reader.Disk(), entries, put);
   } else {
-    common::Write(stdout, JsonDisk(path, volume, files, headless.Result()));
+    JsonDisk(reader.Disk(), entries, false, put);
   }
   return 0;  // main flushes the output and reports a failed write
 }

@@ -28,12 +28,14 @@ class HeadlessPc {
 
   pc::Pc& pc() { return *pc_; }
   // Surveys drive 'A' or 'B' into run, a run on this PC, as the program does,
-  // without the screen; keep_files keeps every file found (for a catalogue).
+  // without the screen; keep_files keeps every file and directory found (for
+  // a catalogue).
   // False when the drive holds nothing, has no diskette or cannot be read.
   bool Survey(Run& run, char drive, bool keep_files = false);
   // What the last survey found.
   const SurveyResult& Result() const { return result_; }
-  // The files the last survey kept, in walk order; none are left here.
+  // The files and directories the last survey kept, in walk order; none are
+  // left here.
   std::vector<SurveyedFile> TakeFiles() { return std::move(files_); }
 
  private:

@@ -61,6 +61,14 @@ bool Walk::Directory(int level) {
 
   if (here.subdirectories.empty()) return true;
   result_.directory_count += static_cast<int>(here.subdirectories.size());
+  for (const pc::DirEntry* subdirectory : here.subdirectories) {
+    file_.name = pc::FoundName(*subdirectory).View();
+    file_.size = 0;
+    file_.date = subdirectory->date;
+    file_.time = subdirectory->time;
+    file_.attributes = subdirectory->attributes;
+    observer_.DirectoryFound(file_);
+  }
   const std::string prefix = path_.empty() ? "\\" : "\\" + path_ + "\\";
   for (const pc::DirEntry* subdirectory : here.subdirectories) {
     // A directory that cannot be entered (the diskette gone, a folder

@@ -13,12 +13,16 @@ namespace vep::disk {
 // with it. A blank disk ends the survey when walked: nothing to arrange.
 class SurveyData : public SurveyObserver {
  public:
-  // kept, when given, receives every file found, in walk order (a catalogue).
+  // kept, when given, receives every file and directory found, in walk order
+  // (what a catalogue marks as on the label).
   explicit SurveyData(Run& run, std::vector<SurveyedFile>* kept = nullptr)
       : run_(run), kept_(kept) {}
 
   void Starting() override;
   bool FileFound(const SurveyResult& result, const SurveyedFile& file) override;
+  void DirectoryFound(const SurveyedFile& directory) override {
+    if (kept_ != nullptr) kept_->push_back(directory);
+  }
   bool Walked(const SurveyResult& result) override;
   void AtRoot() override;
   void Measured(const SurveyResult& result) override;

@@ -33,6 +33,10 @@ bool SurveyObservers::FilesListed(const SurveyResult& result) {
   return Each([&](SurveyObserver& o) { return o.FilesListed(result); });
 }
 
+void SurveyObservers::DirectoryFound(const SurveyedFile& directory) {
+  for (SurveyObserver* o : observers_) o->DirectoryFound(directory);
+}
+
 bool SurveyObservers::Walked(const SurveyResult& result) {
   return Each([&](SurveyObserver& o) { return o.Walked(result); });
 }

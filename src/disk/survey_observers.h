@@ -19,6 +19,7 @@ class SurveyObservers : public SurveyObserver {
   void TooDeep() override;
   bool FileFound(const SurveyResult& result, const SurveyedFile& file) override;
   bool FilesListed(const SurveyResult& result) override;
+  void DirectoryFound(const SurveyedFile& directory) override;
   bool Walked(const SurveyResult& result) override;
   void AtRoot() override;
   void Counted(const SurveyResult& result) override;

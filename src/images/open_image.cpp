@@ -10,14 +10,15 @@
 #include <string_view>
 #include <thread>
 
+#include "base/file_stamp.h"
 #include "images/archive_image.h"
 #include "images/diskette_like.h"
 #include "images/dsk_image.h"
 #include "images/fat_boot.h"
 #include "images/file_source.h"
-#include "base/file_stamp.h"
 #include "images/memory_source.h"
 #include "base/quote.h"
+#include "images/partitions.h"
 
 namespace pc {
 
@@ -200,9 +201,43 @@ std::optional<const Magic*> MagicOf(const FileSource& file, const std::string& p
   return Recognise(head, path);
 }
 
+// A raw image is its first FAT partition when it has a partition table.
+Opened FirstPartitionOr(std::unique_ptr<FileSource> file) {
+  const std::vector<FatPartition> partitions = FatPartitions(*file);
+  if (partitions.empty()) return Opened(std::move(file));
+  return std::unique_ptr<ImageSource>(
+      std::make_unique<PartitionSource>(std::move(file), partitions.front()));
+}
+
+// IMAGE#p2: partition 2 of a raw image with a partition table; nothing when
+// the file is no raw image (an archive's member may be called so too).
+std::optional<Opened> OpenPartition(const std::string& image, int number) {
+  auto file = FileSource::Open(image);
+  if (!file) return std::nullopt;
+  const auto known = MagicOf(*file, image);
+  if (!known || *known) return std::nullopt;
+  for (const FatPartition& p : FatPartitions(*file)) {
+    if (p.number == number) {
+      return Opened(std::make_unique<PartitionSource>(std::move(file).Take(), p));
+    }
+  }
+  return Opened::Failure("no FAT partition " + std::to_string(number));
+}
+
 bool IsRegularFile(const std::string& path) {
   struct stat st {};
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// A raw image with several FAT partitions is each of them: the first as the
+// image itself, the others as IMAGE#p2 ...
+std::vector<std::string> PartitionNames(const std::string& path, const ImageSource& image) {
+  std::vector<std::string> names = {path};
+  const std::vector<FatPartition> partitions = FatPartitions(image);
+  for (std::size_t k = 1; k < partitions.size(); ++k) {
+    names.push_back(path + "#p" + std::to_string(partitions[k].number));
+  }
+  return names;
 }
 
 }  // namespace
@@ -222,6 +257,9 @@ OpenResult<ImageSource> OpenImage(const std::string& path, const ReadWatch& watc
   if (const auto split = SplitMember(path)) {
     const std::string& archive = split->first;
     const std::string& member = split->second;
+    if (const auto number = PartitionNumber(member)) {
+      if (auto partition = OpenPartition(archive, *number)) return std::move(*partition);
+    }
     return Unpack(archive, member, [&] { return FromArchive(archive, member, watch); });
   }
   auto file = FileSource::Open(path);
@@ -229,7 +267,7 @@ OpenResult<ImageSource> OpenImage(const std::string& path, const ReadWatch& watc
   const auto known = MagicOf(*file, path);
   if (!known) return Opened::Failure("cannot read the image");
   const Magic* magic = *known;
-  if (!magic) return Opened(std::move(file));
+  if (!magic) return FirstPartitionOr(std::move(file).Take());
   if (!magic->dsk_type) return Unpack(path, "", [&] { return FromArchive(path, "", watch); });
   return Unpack(path, "", [&] { return FromDskFile(*file, *magic); });
 }
@@ -239,7 +277,8 @@ DisksAt DisketteNames(const std::string& path, int jobs) {
   auto file = FileSource::Open(path);
   if (!file) return {{path}, 0};
   const auto magic = MagicOf(*file, path);
-  if (!magic || !*magic || (*magic)->dsk_type) return {{path}, 0};
+  if (magic && !*magic) return {PartitionNames(path, *file), 0};
+  if (!magic || (*magic)->dsk_type) return {{path}, 0};
   const JudgedArchive judged = JudgeMembers(path, LooksLikeDiskette, jobs);
   DisksAt disks{{}, 0};
   for (const JudgedMember& m : judged.members) {

@@ -4,10 +4,11 @@
 
 #include <cerrno>
 
-#include "media/fat_volume.h"
+#include "images/fat32_probe.h"
 #include "images/file_source.h"
-#include "media/folder_volume.h"
 #include "images/open_image.h"
+#include "media/fat_volume.h"
+#include "media/folder_volume.h"
 
 namespace pc {
 
@@ -18,6 +19,7 @@ using Opened = OpenResult<Volume>;
 Opened OpenFat(const std::string& path, const ReadWatch& watch) {
   auto image = OpenImage(path, watch);
   if (!image) return Opened::Failure(image.Reason());
+  if (IsFat32Volume(*image)) return Opened::Failure(kFat32Reason);
   auto volume = FatVolume::Open(std::move(image).Take());
   if (!volume) return Opened::Failure("not a FAT diskette");
   return std::unique_ptr<Volume>(std::move(volume));

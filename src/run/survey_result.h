@@ -31,9 +31,10 @@ struct SurveyResult {
 };
 
 // Follows a survey as it goes. The walk calls these in this order: Starting,
-// FileFound, FilesListed and TooDeep during the walk, Walked, AtRoot, Counted,
-// Measured. FileFound, FilesListed and Walked return false to end the survey
-// there: the walk then puts drive and directory back and returns.
+// FileFound, FilesListed, DirectoryFound and TooDeep during the walk,
+// Walked, AtRoot, Counted, Measured. FileFound, FilesListed and Walked return
+// false to end the survey there: the walk then puts drive and directory back
+// and returns.
 class SurveyObserver {
  public:
   virtual ~SurveyObserver() = default;
@@ -45,6 +46,8 @@ class SurveyObserver {
   virtual bool FileFound(const SurveyResult& /*result*/, const SurveyedFile& /*file*/) {
     return true;
   }
+  // A subdirectory counted, told of as a file is (its name in `name`).
+  virtual void DirectoryFound(const SurveyedFile& /*directory*/) {}
   // A directory's files are all found, also when it has none.
   virtual bool FilesListed(const SurveyResult& /*result*/) { return true; }
   // The tree is walked; the surveyed drive is current, in some directory.

@@ -1,0 +1,162 @@
+#include "catalogue/disk_catalogue.h"
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "base/cp437.h"
+#include "catalogue/digests.h"
+#include "catalogue/fat_tree.h"
+#include "catalogue/volume_tree.h"
+#include "images/fat32_probe.h"
+#include "images/open_image.h"
+#include "media/open_volume.h"
+
+namespace vep::catalogue {
+
+namespace {
+
+constexpr std::size_t kHashBlock = 64 * 1024;
+
+std::string Utf8(const std::string& cp437) {
+  std::string text;
+  pc::AppendCp437AsUtf8(text, cp437);
+  return text;
+}
+
+// The image's size and the hashes of all its bytes; no hashes when some
+// cannot be read.
+void HashImage(const pc::ImageSource& image, DiskRecord& disk) {
+  disk.image_bytes = image.Size();
+  Digests digests;
+  std::vector<std::uint8_t> block(kHashBlock);
+  for (std::uint64_t at = 0; at < image.Size(); at += block.size()) {
+    const auto part =
+        static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), image.Size() - at));
+    if (!image.ReadAt(at, block.data(), part)) return;
+    digests.Update(block.data(), part);
+  }
+  const DigestsHex hex = digests.Finish();
+  disk.crc32 = hex.crc32;
+  disk.md5 = hex.md5;
+  disk.sha1 = hex.sha1;
+}
+
+void HashFile(FatTree& tree, Entry& file) {
+  Digests digests;
+  file.readable = tree.ReadFile(
+      file, [&](const void* bytes, std::size_t size) { digests.Update(bytes, size); });
+  if (!file.readable) return;
+  DigestsHex hex = digests.Finish();
+  file.crc32 = std::move(hex.crc32);
+  file.sha1 = std::move(hex.sha1);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+}  // namespace
+
+DiskReader::DiskReader(const std::string& path, ShownEntries shown, const CatalogueOptions& options)
+    : shown_(std::move(shown)), options_(options) {
+  disk_.path = path;
+  const auto member = pc::SplitMember(path);
+  disk_.stamp = pc::StampOf(member ? member->first : path);
+  if (IsFolder(path)) {
+    OpenFolder();
+  } else {
+    OpenImage();
+  }
+  if (!disk_.status.empty()) return;
+  // The first walk counts; the hashes of the files wait for the second.
+  const bool checksums = options_.checksums;
+  options_.checksums = false;
+  bool unreadable = false;
+  Walk([&](Entry& entry) {
+    ++(entry.is_directory ? disk_.directory_count : disk_.file_count);
+    unreadable = unreadable || !entry.readable;
+  });
+  options_.checksums = checksums;
+  if (unreadable || (tree_ && tree_->Damaged())) {
+    disk_.status = "damaged";
+  } else {
+    disk_.status = disk_.file_count + disk_.directory_count == 0 ? "blank" : "ok";
+  }
+}
+
+DiskReader::~DiskReader() = default;
+
+void DiskReader::OpenImage() {
+  auto image = pc::OpenImage(disk_.path);
+  if (!image) {
+    disk_.status = image.Reason();
+    return;
+  }
+  image_ = std::move(image).Take();
+  HashImage(*image_, disk_);
+  auto tree = FatTree::Open(*image_);
+  if (!tree) {
+    disk_.status = pc::IsFat32Volume(*image_) ? pc::kFat32Reason : "not a FAT diskette";
+    return;
+  }
+  tree_ = std::make_unique<FatTree>(std::move(*tree));
+  disk_.volume = Utf8(tree_->Label());
+  disk_.serial = tree_->Serial();
+  disk_.format = tree_->Format();
+  disk_.cluster_bytes = tree_->ClusterBytes();
+  disk_.total_bytes = tree_->TotalBytes();
+  disk_.free_bytes = tree_->FreeBytes();
+}
+
+void DiskReader::OpenFolder() {
+  auto volume = pc::OpenVolume(disk_.path);
+  if (!volume) {
+    disk_.status = volume.Reason();
+    return;
+  }
+  volume_ = std::move(volume).Take();
+  if (const auto label = volume_->Label()) {
+    std::string text(label->begin(), label->end());
+    text.erase(text.find_last_not_of(' ') + 1);
+    disk_.volume = Utf8(text);
+  }
+}
+
+void DiskReader::Walk(const std::function<void(Entry&)>& take) {
+  auto mark = [&](Entry& entry) {
+    entry.on_label = shown_.Contains(entry.directory, entry.name);
+    if (tree_ && !entry.is_directory) {
+      entry.readable = tree_->WithinImage(entry);
+      if (options_.checksums && entry.readable) HashFile(*tree_, entry);
+    }
+    take(entry);
+  };
+  if (tree_) tree_->Walk(mark);
+  if (volume_) {
+    WalkVolume(*volume_, mark);
+    // A folder's space is that of the diskette its files would fill.
+    if (const auto space = volume_->Space()) {
+      disk_.cluster_bytes = std::uint32_t{space->bytes_per_sector} * space->sectors_per_cluster;
+      disk_.total_bytes = std::uint64_t{disk_.cluster_bytes} * space->total_clusters;
+      disk_.free_bytes = std::uint64_t{disk_.cluster_bytes} * space->free_clusters;
+    }
+  }
+}
+
+void DiskReader::Entries(const std::function<void(const Entry&)>& take) {
+  if (disk_.file_count + disk_.directory_count == 0) return;
+  Walk([&](Entry& entry) { take(entry); });
+}
+
+DiskCatalogue CatalogueDisk(const std::string& path, ShownEntries shown,
+                            const CatalogueOptions& options) {
+  DiskReader reader(path, std::move(shown), options);
+  DiskCatalogue catalogue{reader.Disk(), {}};
+  reader.Entries([&](const Entry& entry) { catalogue.entries.push_back(entry); });
+  return catalogue;
+}
+
+}  // namespace vep::catalogue

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "catalogue/entry.h"
+#include "catalogue/fat_tree.h"
+#include "catalogue/shown_entries.h"
+#include "images/image_source.h"
+#include "media/volume.h"
+
+namespace vep::catalogue {
+
+struct CatalogueOptions {
+  bool checksums = false;  // each file's CRC-32 and SHA-1
+};
+
+// The whole of the disk at path (an image, a device, an archive's image or a
+// folder) for a catalogue: every file and directory, marked when shown holds
+// it, and what a catalogue says of the disk, the hashes of an image's bytes
+// included. A disk that cannot be read is a record with the reason as its
+// status. The record is known once the disk is opened (a first walk counts
+// the entries); the entries are read afresh (a second walk) as they are
+// taken, so that a disk of any size is never held whole.
+class DiskReader {
+ public:
+  DiskReader(const std::string& path, ShownEntries shown, const CatalogueOptions& options);
+  ~DiskReader();
+  DiskReader(const DiskReader&) = delete;
+  DiskReader& operator=(const DiskReader&) = delete;
+
+  const DiskRecord& Disk() const { return disk_; }
+  // Tells take of each entry in the order of the walk, a directory before
+  // what it holds.
+  void Entries(const std::function<void(const Entry&)>& take);
+
+ private:
+  void OpenImage();
+  void OpenFolder();
+  // Walks the disk, each entry marked and, when asked for, hashed.
+  void Walk(const std::function<void(Entry&)>& take);
+
+  ShownEntries shown_;
+  CatalogueOptions options_;
+  DiskRecord disk_;
+  std::unique_ptr<pc::ImageSource> image_;
+  std::unique_ptr<FatTree> tree_;
+  std::unique_ptr<pc::Volume> volume_;
+};
+
+// The same, held whole.
+DiskCatalogue CatalogueDisk(const std::string& path, ShownEntries shown,
+                            const CatalogueOptions& options);
+
+}  // namespace vep::catalogue

@@ -1,0 +1,265 @@
+#include "catalogue/fat_tree.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "base/little_endian.h"
+#include "media/short_name.h"
+#include "media/volume.h"
+
+namespace vep::catalogue {
+
+namespace {
+
+constexpr std::uint8_t kLongNameMask = 0x3F;
+constexpr std::uint8_t kLongName = 0x0F;
+constexpr std::uint8_t kDeleted = 0xE5;
+constexpr std::uint8_t kDeletedStandIn = 0x05;
+// DOS numbers the entries of a directory with 16 bits; none is longer.
+constexpr std::size_t kMaxDirectoryEntries = 65536;
+
+bool IsDot(const RawEntry& raw) { return raw[0] == '.'; }
+
+pc::ShortName StoredName(const RawEntry& raw) {
+  pc::ShortName name;
+  std::memcpy(name.data(), raw.data(), name.size());
+  if (raw[0] == kDeletedStandIn) name[0] = static_cast<char>(kDeleted);
+  return name;
+}
+
+Entry MakeEntry(const RawEntry& raw, const std::string& directory, std::string long_name) {
+  Entry e;
+  e.directory = directory;
+  e.name = pc::DisplayName(StoredName(raw));
+  e.long_name = std::move(long_name);
+  e.attributes = raw[11];
+  e.is_directory = (raw[11] & pc::attr::kDirectory) != 0;
+  e.time = pc::Le16(&raw[22]);
+  e.date = pc::Le16(&raw[24]);
+  e.first_cluster = pc::Le16(&raw[26]);
+  e.size = e.is_directory ? 0 : pc::Le32(&raw[28]);
+  return e;
+}
+
+// "1.44 MB" for 1,440 KB, "360 KB", as diskettes are called.
+std::string SizeName(std::uint64_t bytes) {
+  const std::uint64_t kb = bytes / 1024;
+  if (kb < 1000) return std::to_string(kb) + " KB";
+  std::string text =
+      std::to_string(kb / 1000) + "." + std::to_string(kb % 1000 / 10 + 100).substr(1);
+  while (text.back() == '0') text.pop_back();
+  if (text.back() == '.') text.pop_back();
+  return text + " MB";
+}
+
+// The geometry a signed boot sector gives a volume longer than the image,
+// when the image holds at least its FATs and root directory.
+std::optional<pc::FatGeometry> CutShortGeometry(const pc::ImageSource& image) {
+  std::array<std::uint8_t, pc::kBootSectorBytes> sector{};
+  if (!image.ReadAt(0, sector.data(), sector.size())) return std::nullopt;
+  if (sector[510] != 0x55 || sector[511] != 0xAA) return std::nullopt;
+  auto geometry = pc::ParseBootSector(sector, std::numeric_limits<std::uint64_t>::max());
+  if (!geometry || image.Size() < geometry->DataOffset()) return std::nullopt;
+  return geometry;
+}
+
+}  // namespace
+
+std::optional<FatTree> FatTree::Open(const pc::ImageSource& image) {
+  auto geometry = pc::FindGeometry(image);
+  const bool cut_short = !geometry;
+  if (cut_short) geometry = CutShortGeometry(image);
+  if (!geometry) return std::nullopt;
+  FatTree tree(image, *geometry);
+  tree.cut_short_ = cut_short;
+  tree.boot_.resize(pc::kBootSectorBytes);
+  tree.fat_.resize(geometry->FatBytesUsed());
+  if (!image.ReadAt(0, tree.boot_.data(), tree.boot_.size()) ||
+      !image.ReadAt(geometry->FatOffset(), tree.fat_.data(), tree.fat_.size())) {
+    return std::nullopt;
+  }
+  return tree;
+}
+
+std::uint32_t FatTree::Next(std::uint32_t cluster) const {
+  if (geometry_.fat_bits == 16) return pc::Le16(&fat_[cluster * 2]);
+  const std::uint16_t pair = pc::Le16(&fat_[cluster * 3 / 2]);
+  return (cluster & 1) ? pair >> 4 : pair & 0x0FFF;
+}
+
+std::vector<std::uint32_t> FatTree::Chain(std::uint32_t first) const {
+  std::vector<std::uint32_t> chain;
+  std::vector<bool> seen(geometry_.MaxCluster() + 1);
+  // End of chain, bad and free marks all lie outside 2..MaxCluster.
+  for (std::uint32_t c = first; c >= 2 && c <= geometry_.MaxCluster() && !seen[c]; c = Next(c)) {
+    seen[c] = true;
+    chain.push_back(c);
+  }
+  return chain;
+}
+
+std::uint64_t FatTree::ClusterOffset(std::uint32_t cluster) const {
+  return geometry_.DataOffset() + std::uint64_t{cluster - 2} * geometry_.ClusterBytes();
+}
+
+std::vector<RawEntry> FatTree::ReadDirectory(std::uint32_t cluster, bool& complete) {
+  std::vector<RawEntry> entries;
+  complete = true;
+  std::vector<std::uint8_t> block;
+  // Takes the entries of one block; false once the end mark is met.
+  auto take = [&] {
+    for (std::size_t at = 0; at + kEntryBytes <= block.size(); at += kEntryBytes) {
+      if (block[at] == 0x00 || entries.size() == kMaxDirectoryEntries) return false;
+      RawEntry& raw = entries.emplace_back();
+      std::memcpy(raw.data(), &block[at], kEntryBytes);
+    }
+    return true;
+  };
+  if (cluster == 0) {
+    block.resize(geometry_.RootBytes());
+    complete = image_->ReadAt(geometry_.RootOffset(), block.data(), block.size());
+    if (complete) take();
+    return entries;
+  }
+  block.resize(geometry_.ClusterBytes());
+  for (std::uint32_t c : Chain(cluster)) {
+    if (!image_->ReadAt(ClusterOffset(c), block.data(), block.size())) {
+      complete = false;
+      break;
+    }
+    if (!take()) break;
+  }
+  return entries;
+}
+
+void FatTree::Walk(const std::function<void(Entry&)>& visit) {
+  struct Level {
+    std::vector<RawEntry> raw;
+    std::size_t next = 0;
+    std::string path;  // "" for the root, "GAMES\CHESS" below it
+    LongNameReader names;
+  };
+  bool complete = true;
+  entered_.clear();
+  std::vector<Level> levels;
+  levels.push_back(Level{ReadDirectory(0, complete), 0, "", {}});
+  damaged_ = !complete;
+  while (!levels.empty()) {
+    Level& level = levels.back();
+    if (level.next == level.raw.size()) {
+      levels.pop_back();
+      continue;
+    }
+    const RawEntry& raw = level.raw[level.next++];
+    if (raw[0] == kDeleted) {
+      level.names.Break();
+      continue;
+    }
+    if ((raw[11] & kLongNameMask) == kLongName) {
+      level.names.Part(raw);
+      continue;
+    }
+    std::string long_name = level.names.Finish(raw);
+    if ((raw[11] & pc::attr::kVolumeLabel) || IsDot(raw)) continue;
+    Entry entry = MakeEntry(raw, level.path, std::move(long_name));
+    if (!entry.is_directory) {
+      visit(entry);
+      continue;
+    }
+    // A directory is entered once, from the first path that reaches it: a
+    // loop or a cross-linked directory is listed, not walked again.
+    const std::uint32_t first = entry.first_cluster;
+    const bool on_volume = first >= 2 && first <= geometry_.MaxCluster();
+    if (!on_volume || !entered_.insert(first).second) {
+      entry.readable = on_volume;
+      damaged_ = damaged_ || !on_volume;
+      visit(entry);
+      continue;
+    }
+    std::vector<RawEntry> below = ReadDirectory(first, complete);
+    entry.readable = complete;
+    damaged_ = damaged_ || !complete;
+    std::string path = level.path.empty() ? entry.name : level.path + "\\" + entry.name;
+    visit(entry);
+    levels.push_back(Level{std::move(below), 0, std::move(path), {}});
+  }
+}
+
+bool FatTree::ReadFile(const Entry& file,
+                       const std::function<void(const void*, std::size_t)>& take) {
+  std::uint64_t remaining = file.size;
+  std::vector<std::uint8_t> block(geometry_.ClusterBytes());
+  for (std::uint32_t c : Chain(remaining > 0 ? file.first_cluster : 0)) {
+    if (remaining == 0) break;
+    const std::size_t part =
+        static_cast<std::size_t>(std::min<std::uint64_t>(remaining, block.size()));
+    if (!image_->ReadAt(ClusterOffset(c), block.data(), part)) return false;
+    take(block.data(), part);
+    remaining -= part;
+  }
+  return remaining == 0;
+}
+
+bool FatTree::WithinImage(const Entry& file) const {
+  if (!cut_short_) return true;
+  const std::uint64_t clusters = (std::uint64_t{file.size} + ClusterBytes() - 1) / ClusterBytes();
+  std::uint64_t counted = 0;
+  for (std::uint32_t c : Chain(file.size > 0 ? file.first_cluster : 0)) {
+    if (counted++ == clusters) break;
+    if (ClusterOffset(c) + ClusterBytes() > image_->Size()) return false;
+  }
+  return true;
+}
+
+std::string FatTree::Label() {
+  bool complete = true;
+  for (const RawEntry& raw : ReadDirectory(0, complete)) {
+    if (raw[0] == kDeleted || (raw[11] & kLongNameMask) == kLongName) continue;
+    if (raw[11] & pc::attr::kVolumeLabel) {
+      std::string text(raw.begin(), raw.begin() + 11);
+      text.erase(text.find_last_not_of(' ') + 1);
+      return text;
+    }
+  }
+  return "";
+}
+
+std::string FatTree::Serial() const {
+  // The extended parameter block of DOS 4 (0x29) and of OS/2 1.x (0x28).
+  if (boot_[38] != 0x29 && boot_[38] != 0x28) return "";
+  const std::uint32_t serial = pc::Le32(&boot_[39]);
+  char text[16];
+  std::snprintf(text, sizeof text, "%04X-%04X", serial >> 16, serial & 0xFFFF);
+  return text;
+}
+
+std::string FatTree::Format() const {
+  const std::uint64_t sectors = geometry_.total_sectors;
+  std::string text = SizeName(sectors * geometry_.bytes_per_sector);
+  const std::uint32_t per_track = pc::Le16(&boot_[24]);
+  const std::uint32_t heads = pc::Le16(&boot_[26]);
+  // Boot sectors without a parameter block hold code here.
+  if (per_track == 0 || per_track > 63 || heads == 0 || heads > 255 ||
+      sectors % (per_track * heads) != 0) {
+    return text;
+  }
+  return text + ", " + std::to_string(sectors / (per_track * heads)) + " x " +
+         std::to_string(heads) + " x " + std::to_string(per_track);
+}
+
+std::uint64_t FatTree::TotalBytes() const {
+  return std::uint64_t{geometry_.cluster_count} * geometry_.ClusterBytes();
+}
+
+std::uint64_t FatTree::FreeBytes() const {
+  std::uint64_t free = 0;
+  for (std::uint32_t c = 2; c <= geometry_.MaxCluster(); ++c) {
+    if (Next(c) == 0) ++free;
+  }
+  return free * geometry_.ClusterBytes();
+}
+
+}  // namespace vep::catalogue
