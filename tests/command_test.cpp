@@ -205,6 +205,38 @@ TEST_F(Command, ADashPrinterIsStandardOutputInABatchOnly) {
   EXPECT_NE(screen.err.find("--printer=- goes only with --batch"), std::string::npos) << screen.err;
 }
 
+// A printer file that cannot take the labels is found out at start, not after
+// they were composed for it. Root may write any file, so as root the program
+// runs as nobody.
+TEST_F(Command, APrinterFileThatCannotBeWrittenIsRefusedAtStart) {
+  std::filesystem::create_directories(dir_ / "disk");
+  std::filesystem::create_directories(dir_ / "locked");
+  test::WriteFile(dir_ / "disk/README.TXT", "");
+  test::WriteFile(dir_ / "read-only.prn", "");
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+  std::filesystem::permissions(dir_ / "read-only.prn", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::others_read);
+  std::filesystem::permissions(dir_ / "locked", std::filesystem::perms::owner_all);
+  const std::string as_user =
+      ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  struct Case {
+    const char* printer;
+    const char* error;
+  } cases[] = {
+      {"read-only.prn", "vep: the printer file read-only.prn cannot be written: Permission denied\n"},
+      {"locked/new.prn", "vep: the printer file locked/new.prn cannot be made: Permission denied\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string command = "cd " + test::Quote(dir_.path()) + " && " + as_user +
+                                test::Quote(VEP_BINARY) + " --batch --printer=" + c.printer +
+                                " disk 2>err";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << c.printer;
+    EXPECT_EQ(test::FileBytes(dir_ / "err"), c.error);
+  }
+  EXPECT_EQ(test::FileBytes(dir_ / "read-only.prn"), "");
+}
+
 TEST_F(Command, HostileDriveNamesAreQuoted) {
   const Outcome run = Vep("--drive-a=\"$(printf 'disk\\033]0;pwned\\a\\033[2J.img')\"");
   EXPECT_EQ(run.status, 2);

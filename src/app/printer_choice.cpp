@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "app/labels_report.h"
@@ -128,6 +129,11 @@ pc::OpenResult<pc::PrinterSink> OpenPrinter(const Options& options) {
     if (S_ISDIR(info.st_mode)) {
       return Opened::Failure("the printer " + pc::QuoteName(path) + " is a directory");
     }
+    // Found out now, not after the labels were composed for it.
+    if (::access(path.c_str(), W_OK) != 0) {
+      return Opened::Failure("the printer file " + pc::QuoteName(path) +
+                             " cannot be written: " + std::strerror(errno));
+    }
     return std::make_unique<pc::FilePrinter>(path);
   }
   std::filesystem::path parent = std::filesystem::path(path).parent_path();
@@ -136,6 +142,10 @@ pc::OpenResult<pc::PrinterSink> OpenPrinter(const Options& options) {
     return Opened::Failure("the printer file " + pc::QuoteName(path) +
                            " cannot be made: there is no directory " +
                            pc::QuoteName(parent.string()));
+  }
+  if (::access(parent.empty() ? "." : parent.c_str(), W_OK | X_OK) != 0) {
+    return Opened::Failure("the printer file " + pc::QuoteName(path) +
+                           " cannot be made: " + std::strerror(errno));
   }
   return std::make_unique<pc::FilePrinter>(path);
 }
