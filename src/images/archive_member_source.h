@@ -5,9 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "base/open_result.h"
 #include "images/archive_reader.h"
 #include "images/image_source.h"
-#include "base/open_result.h"
+#include "images/read_ahead.h"
 
 namespace pc {
 
@@ -18,7 +19,12 @@ namespace pc {
 // the reads that reach its end fail, as do all reads after. A member whose
 // size the archive does not give is inflated whole when opened. The reader
 // may walk on to other members meanwhile: the member is then found again.
-// One thread reads it.
+// It inflates as far as it is asked, and the bytes inflated stay: going back
+// would mean inflating from the member's start again. One thread reads it.
+// How far ahead of a read a member is inflated (a directory's neighbours are
+// read next): in blocks of 16 KB.
+inline constexpr ReadAheadRule kMemberReadAhead = {16 * 1024, 16 * 1024, 16 * 1024};
+
 class ArchiveMemberSource : public ImageSource {
  public:
   // The member the reader stands at, none of it read yet.
@@ -32,7 +38,7 @@ class ArchiveMemberSource : public ImageSource {
  private:
   ArchiveMemberSource(std::shared_ptr<ArchiveReader> reader, std::uint64_t size, bool sized)
       : reader_(std::move(reader)), index_(reader_->Current().index), size_(size), sized_(sized) {}
-  // Inflates the member up to end at least, ahead of it by a step.
+  // Inflates the member up to end at least.
   bool Fill(std::uint64_t end) const;
   // Inflates the member up to end, or to its end before that when unsized.
   bool Inflate(std::uint64_t end) const;

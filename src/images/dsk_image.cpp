@@ -13,10 +13,11 @@
 #include <string_view>
 #include <utility>
 
+#include "base/file_stamp.h"
 #include "images/dsk_process.h"
 #include "images/dsk_protocol.h"
 #include "images/fat_boot.h"
-#include "base/file_stamp.h"
+#include "images/read_ahead.h"
 
 namespace pc {
 
@@ -103,13 +104,17 @@ std::string NameOf(const std::vector<std::uint8_t>& bytes) {
          std::to_string(bytes.size());
 }
 
-// Sectors are asked for this many at a time at least: one round trip to the
-// reading process costs as much as unpacking dozens of sectors.
-constexpr std::uint64_t kReadAheadSectors = 64;
+// Sectors read with the opening, which saves a round trip: a diskette's boot
+// sector, FATs and root directory lie within them.
+constexpr std::uint32_t kOpeningSectors = 64;
 
-// The opened image; each sector read once, when first asked for. It keeps
-// the copy libdsk reads, to open it again when another, damaged image has
-// ended the reading process.
+// Reads are asked for 32 KB at a time at least (64 sectors): one round trip
+// to the reading process costs as much as unpacking dozens of sectors.
+constexpr ReadAheadRule kDskReadAhead = {32 * 1024, 32 * 1024, 32 * 1024};
+
+// The opened image; each sector read once, when first asked for, and kept
+// (its sectors). It keeps the copy libdsk reads, to open it again when
+// another, damaged image has ended the reading process.
 class DskImage : public ImageSource {
  public:
   DskImage(std::unique_ptr<MemoryFile> file, const char* type, std::string name,
@@ -150,8 +155,7 @@ class DskImage : public ImageSource {
         ++s;
         continue;
       }
-      const std::uint64_t want =
-          std::min({std::max(to, s + kReadAheadSectors), s + most, opened_.sectors});
+      const std::uint64_t want = std::min(to, s + most);
       std::uint64_t end = s;
       while (end < want && !have_[end]) ++end;
       const auto count = static_cast<std::uint32_t>(end - s);
@@ -206,7 +210,7 @@ OpenResult<ImageSource> Open(std::unique_ptr<MemoryFile> in, const char* type,
                              const std::string& name, const std::string& format) {
   using Opened = OpenResult<ImageSource>;
   std::vector<std::uint8_t> first;
-  const DskOpened opened = OpenInDskProcess(in->fd(), type, kReadAheadSectors, first);
+  const DskOpened opened = OpenInDskProcess(in->fd(), type, kOpeningSectors, first);
   switch (opened.outcome) {
     case DskOutcome::kOpened:
       break;
@@ -226,7 +230,8 @@ OpenResult<ImageSource> Open(std::unique_ptr<MemoryFile> in, const char* type,
     CloseInDskProcess(opened.handle);
     return Opened::Failure("image larger than 64 MB");
   }
-  auto image = std::make_unique<DskImage>(std::move(in), type, name, opened, first);
+  auto image = std::make_unique<ReadAhead>(
+      std::make_unique<DskImage>(std::move(in), type, name, opened, first), kDskReadAhead);
   if (!FindGeometry(*image)) {
     if (DamagedImages::Get().Has(name)) return Damaged(format);
     return Opened::Failure(format + " image of a non-PC disk");

@@ -10,14 +10,15 @@
 #include <string_view>
 #include <thread>
 
+#include "base/file_stamp.h"
+#include "base/quote.h"
 #include "images/archive_image.h"
 #include "images/diskette_like.h"
 #include "images/dsk_image.h"
 #include "images/fat_boot.h"
 #include "images/file_source.h"
-#include "base/file_stamp.h"
 #include "images/memory_source.h"
-#include "base/quote.h"
+#include "images/read_ahead.h"
 
 namespace pc {
 
@@ -58,7 +59,8 @@ constexpr Magic kMagics[] = {
 // CFI has no magic number; its name tells it.
 constexpr Magic kCfi = {0, ""sv, "cfi", "CFI"};
 
-constexpr std::size_t kHeadBytes = 512;
+// A file is told by this many of its first bytes.
+constexpr std::size_t kMagicBytes = 512;
 
 const Magic* Recognise(const Bytes& head, const std::string& name) {
   for (const Magic& m : kMagics) {
@@ -78,7 +80,7 @@ const Magic* Recognise(const Bytes& head, const std::string& name) {
 
 Bytes Head(const Bytes& bytes) {
   return Bytes(bytes.begin(),
-               bytes.begin() + static_cast<long>(std::min(bytes.size(), kHeadBytes)));
+               bytes.begin() + static_cast<long>(std::min(bytes.size(), kMagicBytes)));
 }
 
 // The first bytes of an image of a given size, to judge it by.
@@ -131,13 +133,15 @@ Opened Whole(const ArchiveMemberSource& source, const std::string& member, const
 // A raw image named in an archive is inflated only as far as it is read.
 Opened FromNamedMember(const std::string& archive, const std::string& member,
                        const ReadWatch& watch) {
-  auto source = OpenArchiveMember(archive, member, watch);
-  if (!source) return Opened::Failure(source.Reason());
-  Bytes head(std::min<std::uint64_t>(source->Size(), kHeadBytes));
-  if (!source->ReadAt(0, head.data(), head.size())) return Opened::Failure(source->Why());
+  auto opened = OpenArchiveMember(archive, member, watch);
+  if (!opened) return Opened::Failure(opened.Reason());
+  const ArchiveMemberSource& source = *opened;
+  auto image = std::make_unique<ReadAhead>(std::move(opened).Take(), kMemberReadAhead);
+  Bytes head(std::min<std::uint64_t>(image->Size(), kMagicBytes));
+  if (!image->ReadAt(0, head.data(), head.size())) return Opened::Failure(source.Why());
   const Magic* magic = Recognise(head, member);
-  if (!magic) return source;
-  return Whole(*source, member, watch);
+  if (!magic) return std::unique_ptr<ImageSource>(std::move(image));
+  return Whole(source, member, watch);
 }
 
 // The members of an archive opened without a name are judged side by side,
@@ -194,10 +198,16 @@ Opened Unpack(const std::string& path, const std::string& member,
 
 // What the file is by its first bytes and name: nullptr for a raw image,
 // nothing when even its first bytes cannot be read.
-std::optional<const Magic*> MagicOf(const FileSource& file, const std::string& path) {
-  Bytes head(std::min<std::uint64_t>(file.Size(), kHeadBytes));
+std::optional<const Magic*> MagicOf(const ImageSource& file, const std::string& path) {
+  Bytes head(std::min<std::uint64_t>(file.Size(), kMagicBytes));
   if (!file.ReadAt(0, head.data(), head.size())) return std::nullopt;
   return Recognise(head, path);
+}
+
+// A raw image file's small reads are read ahead; a device is read as asked.
+std::unique_ptr<ImageSource> RawImage(std::unique_ptr<FileSource> file) {
+  if (file->Device()) return file;
+  return std::make_unique<ReadAhead>(std::move(file), kFileReadAhead);
 }
 
 bool IsRegularFile(const std::string& path) {
@@ -224,14 +234,16 @@ OpenResult<ImageSource> OpenImage(const std::string& path, const ReadWatch& watc
     const std::string& member = split->second;
     return Unpack(archive, member, [&] { return FromArchive(archive, member, watch); });
   }
-  auto file = FileSource::Open(path);
-  if (!file) return Opened::Failure(file.Reason());
-  const auto known = MagicOf(*file, path);
+  auto opened = FileSource::Open(path);
+  if (!opened) return Opened::Failure(opened.Reason());
+  const FileSource& file = *opened;
+  std::unique_ptr<ImageSource> image = RawImage(std::move(opened).Take());
+  const auto known = MagicOf(*image, path);
   if (!known) return Opened::Failure("cannot read the image");
   const Magic* magic = *known;
-  if (!magic) return Opened(std::move(file));
+  if (!magic) return image;
   if (!magic->dsk_type) return Unpack(path, "", [&] { return FromArchive(path, "", watch); });
-  return Unpack(path, "", [&] { return FromDskFile(*file, *magic); });
+  return Unpack(path, "", [&] { return FromDskFile(file, *magic); });
 }
 
 DisksAt DisketteNames(const std::string& path, int jobs) {

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "images/image_source.h"
+
+namespace pc {
+
+// How far ahead of a small read a ReadAhead reads. The window starts at
+// first bytes and doubles, up to largest, while the reads run on past its
+// end, as the directories of a tree made in one go follow one another on
+// the image; a read that lands elsewhere starts it at first again, so
+// scattered directories are not paid for with bytes read and never used. A
+// read larger than largest_read is read as asked.
+struct ReadAheadRule {
+  std::size_t first;
+  std::size_t largest;
+  std::size_t largest_read;
+};
+
+// A raw image file: one system call then serves many directories of a
+// survey.
+inline constexpr ReadAheadRule kFileReadAhead = {4 * 1024, 64 * 1024, 8 * 1024};
+
+// One window read ahead of the reads, stacked over any image source, whose
+// every read costs (a system call, a round trip to libdsk's reader, a call
+// into libarchive). A window that cannot be read whole (a damaged block
+// ahead, a source cut short) leaves the read to be made as asked. One
+// thread reads it.
+class ReadAhead : public ImageSource {
+ public:
+  ReadAhead(std::unique_ptr<ImageSource> under, ReadAheadRule rule)
+      : under_(std::move(under)), rule_(rule) {}
+
+  std::uint64_t Size() const override { return under_->Size(); }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override;
+
+ private:
+  bool Holds(std::uint64_t offset, std::size_t bytes) const {
+    return offset >= window_at_ && offset - window_at_ + bytes <= window_.size();
+  }
+  // Reads the window for a read of bytes at offset; false when it cannot.
+  bool Fill(std::uint64_t offset, std::size_t bytes) const;
+  // The window's size for the read at offset.
+  std::size_t WindowFor(std::uint64_t offset) const;
+
+  std::unique_ptr<ImageSource> under_;
+  ReadAheadRule rule_;
+  mutable std::vector<std::uint8_t> window_;  // the image's bytes from window_at_
+  mutable std::uint64_t window_at_ = 0;
+};
+
+}  // namespace pc
