@@ -173,9 +173,10 @@ class SharedSource : public ImageSource {
   std::shared_ptr<const ImageSource> source_;
 };
 
-// The last image unpacked. Every time the program selects a drive it opens
-// the diskette afresh; unpacking it each time would be slow. One per thread,
-// since the batch's parts run side by side.
+// The last image this thread unpacked. Every time the program selects a
+// drive it opens the diskette afresh; unpacking it each time would be slow.
+// One per thread, since the batch's parts run side by side. Forgotten for
+// another image, once its file's stamp has changed, and when the thread ends.
 struct Unpacked {
   std::string path;
   std::string member;
@@ -183,9 +184,14 @@ struct Unpacked {
   std::shared_ptr<const ImageSource> source;
 };
 
+Unpacked& LastUnpacked() {
+  thread_local Unpacked last;
+  return last;
+}
+
 Opened Unpack(const std::string& path, const std::string& member,
               const std::function<Opened()>& unpack) {
-  thread_local Unpacked last;
+  Unpacked& last = LastUnpacked();
   const auto stamp = FileStampOf(path);
   if (!stamp || !last.source || last.path != path || last.member != member ||
       last.stamp != *stamp) {
