@@ -54,13 +54,16 @@ struct Step {
 class ReadAheadTest : public ::testing::Test {
  protected:
   // Makes each read of steps through a layer with rule over a source of
-  // size bytes (bad as RecordedSource takes it), checking its bytes and what
-  // it asked beneath.
+  // size bytes (bad as RecordedSource takes it), whose first seeded bytes
+  // the opening read, checking its bytes and what it asked beneath.
   static void Check(std::uint64_t size, ReadAheadRule rule, const std::vector<Step>& steps,
-                    std::uint64_t bad = std::numeric_limits<std::uint64_t>::max()) {
+                    std::uint64_t bad = std::numeric_limits<std::uint64_t>::max(),
+                    std::size_t seeded = 0) {
     auto owned = std::make_unique<RecordedSource>(size, bad);
     const RecordedSource& beneath = *owned;
-    const ReadAhead layer(std::move(owned), rule);
+    std::vector<std::uint8_t> first(seeded);
+    for (std::size_t i = 0; i < seeded; ++i) first[i] = ByteAt(i);
+    const ReadAhead layer(std::move(owned), rule, std::move(first));
     for (const Step& step : steps) {
       beneath.calls.clear();
       std::vector<std::uint8_t> got(step.bytes);
@@ -114,6 +117,34 @@ TEST_F(ReadAheadTest, AFixedWindowNeitherGrowsNorShrinks) {
             {"a whole window", 40000, 16384, {{40000, 16384}}},
             {"more than a window", 60000, 16385, {{60000, 16385}}},
         });
+}
+
+// A source whose opening read its first bytes: they are the first window.
+TEST_F(ReadAheadTest, TheBytesTheOpeningReadAreTheFirstWindow) {
+  Check(100 * 1024, kFileReadAhead,
+        {
+            {"first sector", 0, 512, {}},
+            {"just past them", 4096, 512, {{4096, 8192}}},
+        },
+        std::numeric_limits<std::uint64_t>::max(), 4096);
+}
+
+// Kept, nothing is read twice: a read is read from its first block not held,
+// a window ahead at least, up to the next block held.
+TEST_F(ReadAheadTest, KeptBytesAreNeverReadAgain) {
+  const ReadAheadRule kept = {2048, 2048, 2048, true};
+  Check(20000, kept,
+        {
+            {"the opening's bytes", 100, 900, {}},
+            {"past them", 1000, 100, {{1024, 2048}}},
+            {"further on", 4000, 512, {{3584, 2048}}},
+            {"back between them", 3100, 512, {{3072, 512}}},
+            {"back at the start", 0, 3500, {}},
+            {"the image's last bytes", 19900, 100, {{19456, 544}}},
+            {"the whole image", 0, 20000, {{5632, 13824}}},
+            {"anywhere after", 7000, 3000, {}},
+        },
+        std::numeric_limits<std::uint64_t>::max(), 1024);
 }
 
 // A window that cannot be read whole leaves the read to the source as

@@ -16,25 +16,34 @@ namespace pc {
 // the image; a read that lands elsewhere starts it at first again, so
 // scattered directories are not paid for with bytes read and never used. A
 // read larger than largest_read is read as asked.
+//
+// With keep, every byte read stays instead, for a source whose every read is
+// a round trip to another process: a directory's second cluster lies past
+// its subdirectories, so a walk jumps back into bytes read ahead before. A
+// read not held is then read from its first byte not held, first bytes at
+// least, up to the next byte held; nothing is read twice.
 struct ReadAheadRule {
   std::size_t first;
   std::size_t largest;
   std::size_t largest_read;
+  bool keep = false;
 };
 
 // A raw image file: one system call then serves many directories of a
 // survey.
 inline constexpr ReadAheadRule kFileReadAhead = {4 * 1024, 64 * 1024, 8 * 1024};
 
-// One window read ahead of the reads, stacked over any image source, whose
+// One window read ahead of the reads, stacked over any image source whose
 // every read costs (a system call, a round trip to libdsk's reader, a call
 // into libarchive). A window that cannot be read whole (a damaged block
 // ahead, a source cut short) leaves the read to be made as asked. One
 // thread reads it.
 class ReadAhead : public ImageSource {
  public:
-  ReadAhead(std::unique_ptr<ImageSource> under, ReadAheadRule rule)
-      : under_(std::move(under)), rule_(rule) {}
+  // first: the source's first bytes where its opening read them, the first
+  // window.
+  ReadAhead(std::unique_ptr<ImageSource> under, ReadAheadRule rule,
+            std::vector<std::uint8_t> first = {});
 
   std::uint64_t Size() const override { return under_->Size(); }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override;
@@ -47,11 +56,18 @@ class ReadAhead : public ImageSource {
   bool Fill(std::uint64_t offset, std::size_t bytes) const;
   // The window's size for the read at offset.
   std::size_t WindowFor(std::uint64_t offset) const;
+  // With keep: reads what is not held of [offset, offset + bytes).
+  bool FillKept(std::uint64_t offset, std::size_t bytes) const;
+
+  // What is kept is held in blocks of this many bytes, a diskette's sector.
+  static constexpr std::uint64_t kKeptBlock = 512;
 
   std::unique_ptr<ImageSource> under_;
   ReadAheadRule rule_;
   mutable std::vector<std::uint8_t> window_;  // the image's bytes from window_at_
   mutable std::uint64_t window_at_ = 0;
+  std::unique_ptr<std::uint8_t[]> kept_;  // with keep: left unset, so what is unread costs nothing
+  mutable std::vector<bool> held_;        // with keep: of each block
 };
 
 }  // namespace pc
