@@ -12,6 +12,10 @@
 
 namespace pc {
 
+// How far ahead of a read a member is inflated (a directory's neighbours are
+// read next): in blocks of 16 KB.
+inline constexpr ReadAheadRule kMemberReadAhead = {16 * 1024, 16 * 1024, 16 * 1024};
+
 // A member of an archive, inflated only as far as it has been read: the boot
 // sector, FATs and directories of a diskette lie near its start, and its
 // files are seldom read. It never holds more than the size the archive gives
@@ -21,10 +25,6 @@ namespace pc {
 // may walk on to other members meanwhile: the member is then found again.
 // It inflates as far as it is asked, and the bytes inflated stay: going back
 // would mean inflating from the member's start again. One thread reads it.
-// How far ahead of a read a member is inflated (a directory's neighbours are
-// read next): in blocks of 16 KB.
-inline constexpr ReadAheadRule kMemberReadAhead = {16 * 1024, 16 * 1024, 16 * 1024};
-
 class ArchiveMemberSource : public ImageSource {
  public:
   // The member the reader stands at, none of it read yet.

@@ -168,6 +168,7 @@ class DskImage : public ImageSource {
     return ReadInDskProcess(opened_.handle, first, count, into,
                             std::size_t{count} * opened_.sector_bytes);
   }
+
   // The same image in a new reading process.
   bool Reopen() const {
     std::vector<std::uint8_t> none;

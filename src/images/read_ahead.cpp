@@ -7,21 +7,20 @@ namespace pc {
 
 ReadAhead::ReadAhead(std::unique_ptr<ImageSource> under, ReadAheadRule rule,
                      std::vector<std::uint8_t> first)
-    : under_(std::move(under)), rule_(rule) {
+    : under_(std::move(under)), size_(under_->Size()), rule_(rule) {
   if (!rule_.keep) {
     window_ = std::move(first);
     return;
   }
-  kept_.reset(new std::uint8_t[Size()]);
-  held_.resize((Size() + kKeptBlock - 1) / kKeptBlock);
+  kept_.reset(new std::uint8_t[size_]);
+  held_.resize((size_ + kKeptBlock - 1) / kKeptBlock);
   std::copy(first.begin(), first.end(), kept_.get());
-  const bool all = first.size() == Size();
+  const bool all = first.size() == size_;
   std::fill_n(held_.begin(), all ? held_.size() : first.size() / kKeptBlock, true);
 }
 
 bool ReadAhead::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const {
-  const std::uint64_t size = Size();
-  if (offset > size || bytes > size - offset) return false;
+  if (offset > size_ || bytes > size_ - offset) return false;
   if (bytes == 0) return true;
   if (rule_.keep) {
     if (!FillKept(offset, bytes)) return under_->ReadAt(offset, buffer, bytes);
@@ -37,7 +36,7 @@ bool ReadAhead::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) co
 
 bool ReadAhead::Fill(std::uint64_t offset, std::size_t bytes) const {
   const std::size_t wanted = std::max(WindowFor(offset), bytes);
-  window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(wanted, Size() - offset)));
+  window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(wanted, size_ - offset)));
   if (!under_->ReadAt(offset, window_.data(), window_.size())) {
     window_.clear();
     return false;
@@ -64,7 +63,7 @@ bool ReadAhead::FillKept(std::uint64_t offset, std::size_t bytes) const {
     std::uint64_t end = b;
     while (end < want && !held_[end]) ++end;
     const std::uint64_t at = b * kKeptBlock;
-    const std::uint64_t stop = std::min(end * kKeptBlock, Size());
+    const std::uint64_t stop = std::min(end * kKeptBlock, size_);
     if (!under_->ReadAt(at, kept_.get() + at, static_cast<std::size_t>(stop - at))) return false;
     std::fill(held_.begin() + static_cast<long>(b), held_.begin() + static_cast<long>(end), true);
     b = end;

@@ -45,7 +45,7 @@ class ReadAhead : public ImageSource {
   ReadAhead(std::unique_ptr<ImageSource> under, ReadAheadRule rule,
             std::vector<std::uint8_t> first = {});
 
-  std::uint64_t Size() const override { return under_->Size(); }
+  std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override;
 
  private:
@@ -63,6 +63,7 @@ class ReadAhead : public ImageSource {
   static constexpr std::uint64_t kKeptBlock = 512;
 
   std::unique_ptr<ImageSource> under_;
+  std::uint64_t size_;  // the source's, which never changes
   ReadAheadRule rule_;
   mutable std::vector<std::uint8_t> window_;  // the image's bytes from window_at_
   mutable std::uint64_t window_at_ = 0;
