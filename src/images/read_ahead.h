@@ -21,7 +21,8 @@ namespace pc {
 // a round trip to another process: a directory's second cluster lies past
 // its subdirectories, so a walk jumps back into bytes read ahead before. A
 // read not held is then read from its first byte not held, first bytes at
-// least, up to the next byte held; nothing is read twice.
+// least, up to the next byte held (largest and largest_read do not apply);
+// nothing is read twice.
 struct ReadAheadRule {
   std::size_t first;
   std::size_t largest;
