@@ -158,6 +158,21 @@ if wanted survey700; then
   compare "survey of 700 files in 50 dirs (1.44 MB)" 0.5 -- survey "$img" -- mdir -/ -a -i "$img" ::
 fi
 
+# The same diskette as libdsk and libarchive give it, read through their
+# read-ahead (images/read_ahead.h), against the raw image: needs dsktrans and
+# zip, skipped without them.
+if wanted imd700 && command -v dsktrans >/dev/null; then
+  img=$(image_700)
+  dsktrans -otype imd "$img" "$work/700.imd" >/dev/null 2>&1
+  compare "survey of the 700 files as IMD vs raw" - -- survey "$work/700.imd" -- survey "$img"
+fi
+
+if wanted zip700 && command -v zip >/dev/null; then
+  img=$(image_700)
+  (cd "$work" && zip -q 700.zip 700.img)
+  compare "survey of the 700 files zipped vs raw" - -- survey "$work/700.zip#700.img" -- survey "$img"
+fi
+
 if wanted version; then
   compare "vep --version" 3 -- "$vep" --version -- /bin/true
 fi

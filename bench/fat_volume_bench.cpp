@@ -8,15 +8,17 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
-#include "pc/clock.h"
-#include "pc/dos.h"
-#include "media/fat_volume.h"
 #include "images/file_source.h"
+#include "images/read_ahead.h"
+#include "media/fat_volume.h"
 #include "media/folder_volume.h"
 #include "media/short_name.h"
+#include "pc/clock.h"
+#include "pc/dos.h"
 
 namespace {
 
@@ -116,7 +118,8 @@ int SurveyWalk(pc::Dos& dos, const std::string& path) {
 void BM_FatVolumeWalk(benchmark::State& state) {
   const std::string image = TheSamples().image();
   for (auto _ : state) {
-    auto volume = pc::FatVolume::Open(pc::FileSource::Open(image).Take());
+    auto volume = pc::FatVolume::Open(
+        std::make_unique<pc::ReadAhead>(pc::FileSource::Open(image).Take(), pc::kFileReadAhead));
     pc::VolumePath root;
     benchmark::DoNotOptimize(WalkVolume(*volume, root));
   }

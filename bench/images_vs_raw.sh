@@ -71,7 +71,7 @@ imd=$(printf '%s\n' "${imd_runs[@]}" | median)
 zipped=$(printf '%s\n' "${zip_runs[@]}" | median)
 each_zipped=$(printf '%s\n' "${zips_runs[@]}" | median)
 
-row() { awk -v n="$1" -v a="$2" -v b="$raw" 'BEGIN { printf "%-24s %10.3f %8.2f\n", n, a / 1e6, a / b }'; }
+row() { awk -v n="$1" -v a="$2" -v b="$raw" 'BEGIN { printf "%-24s %10.4f %8.2f\n", n, a / 1e6, a / b }'; }
 printf '%-24s %10s %8s\n' "$count disks" seconds "x raw"
 row "raw images" "$raw"
 row "IMD images" "$imd"

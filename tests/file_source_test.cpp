@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "images/read_ahead.h"
 #include "support/temp_dir.h"
 
 namespace pc {
@@ -16,8 +17,9 @@ struct Span {
   std::size_t bytes;
 };
 
-// Reads in an order that moves the read-ahead window back, forth and across
-// its edges; each must give the file's own bytes there.
+// Reads, through the window read ahead of them as a raw image is read, in an
+// order that moves the window back, forth and across its edges; each must
+// give the file's own bytes there.
 TEST(FileSource, EveryReadGivesTheFilesBytesWhereverTheWindowStands) {
   vep::test::TempDir dir;
   std::string bytes(300 * 1024 + 123, '\0');
@@ -25,7 +27,7 @@ TEST(FileSource, EveryReadGivesTheFilesBytesWhereverTheWindowStands) {
   vep::test::WriteFile(dir / "disk.img", bytes);
   auto opened = FileSource::Open(dir / "disk.img");
   ASSERT_TRUE(opened);
-  const FileSource& source = *opened;
+  const ReadAhead source(std::move(opened).Take(), kFileReadAhead);
   const std::uint64_t size = bytes.size();
   const Span spans[] = {
       {"first sector", 0, 512},

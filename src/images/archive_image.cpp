@@ -3,21 +3,22 @@
 #include <atomic>
 #include <memory>
 
+#include "base/quote.h"
+#include "base/side_by_side.h"
 #include "images/archive_index.h"
 #include "images/archive_reader.h"
 #include "images/image_source.h"
-#include "base/quote.h"
-#include "base/side_by_side.h"
 
 namespace pc {
 
 namespace {
 
-constexpr std::size_t kBlockBytes = 1 << 16;
-constexpr std::size_t kHeadBytes = 4096;
+// A member unpacked whole is read this many bytes at a time, the watch asked
+// after each.
+constexpr std::size_t kUnpackBlockBytes = 1 << 16;
 const char* const kTooLarge = "image larger than 64 MB";
 
-// Reads the current member into bytes, or only its first kHeadBytes; why
+// Reads the current member into bytes, or only its first kJudgedHeadBytes; why
 // not, when it cannot be read, is larger than any diskette image we unpack,
 // whatever its header claims, or watch, asked after each block of a whole
 // member, said stop.
@@ -28,10 +29,10 @@ std::string ReadData(ArchiveReader& reader, std::vector<std::uint8_t>& bytes, bo
   // Read in place, into room made for the size the header gives: room only,
   // since a header may claim more than the member holds. libarchive fills
   // all it is asked for: a head asks for no more.
-  if (size && !head_only) bytes.reserve(static_cast<std::size_t>(*size) + kBlockBytes);
+  if (size && !head_only) bytes.reserve(static_cast<std::size_t>(*size) + kUnpackBlockBytes);
   std::size_t filled = 0;
-  while (!head_only || filled < kHeadBytes) {
-    const std::size_t ask = head_only ? kHeadBytes - filled : kBlockBytes;
+  while (!head_only || filled < kJudgedHeadBytes) {
+    const std::size_t ask = head_only ? kJudgedHeadBytes - filled : kUnpackBlockBytes;
     bytes.resize(filled + ask);
     const long n = reader.Read(bytes.data() + filled, ask);
     if (n < 0) return reader.Error();
@@ -44,23 +45,34 @@ std::string ReadData(ArchiveReader& reader, std::vector<std::uint8_t>& bytes, bo
   return "";
 }
 
-// The archive this thread read last, still open where its last member was
-// read; opened afresh for another archive or once the file has changed.
-// Nothing, with the reason in why, when it cannot be read.
+// The archive this thread read last (not a zip read at its members' places),
+// kept open where its last member was read, so that the batch, asking for
+// its members in order, reaches each from the one before. Forgotten for
+// another archive, once the file has changed, and when the thread ends.
+struct LastArchive {
+  std::string path;
+  std::shared_ptr<ArchiveReader> reader;
+};
+
+LastArchive& ThisThreadsArchive() {
+  thread_local LastArchive last;
+  return last;
+}
+
+// The reader of ThisThreadsArchive(), or of path opened afresh; nothing, with
+// the reason in why, when it cannot be read.
 std::shared_ptr<ArchiveReader> LastReader(const std::string& path, std::string& why) {
-  thread_local std::string last_path;
-  thread_local std::shared_ptr<ArchiveReader> last;
-  if (!last || last_path != path || !last->Reads(path)) {
-    last.reset();
+  LastArchive& last = ThisThreadsArchive();
+  if (!last.reader || last.path != path || !last.reader->Reads(path)) {
+    last.reader.reset();
     auto opened = ArchiveReader::Open(path);
     if (!opened) {
       why = opened.Reason();
       return nullptr;
     }
-    last = std::move(opened).Take();
-    last_path = path;
+    last = LastArchive{path, std::move(opened).Take()};
   }
-  return last;
+  return last.reader;
 }
 
 // The member the reader stands at, judged by its head, with the size where

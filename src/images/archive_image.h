@@ -1,14 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "images/archive_member_source.h"
 #include "base/open_result.h"
 #include "base/read_watch.h"
+#include "images/archive_member_source.h"
 
 namespace pc {
 
@@ -18,8 +19,12 @@ struct ArchiveMember {
   std::vector<std::uint8_t> bytes;
 };
 
+// A member is judged by this many of its first bytes (or all, when shorter):
+// enough for a diskette's boot sector and the start of its first FAT.
+inline constexpr std::size_t kJudgedHeadBytes = 4096;
+
 // Whether a member is a diskette image, from its name, its first bytes (at
-// least 4 KB of it, or all) and its size.
+// least kJudgedHeadBytes of it, or all) and its size.
 using IsDisketteImage = std::function<bool(
     const std::string& name, const std::vector<std::uint8_t>& head, std::uint64_t size)>;
 

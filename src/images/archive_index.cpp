@@ -56,6 +56,23 @@ std::shared_ptr<const ArchiveIndex> Made(const std::string& path, const ReadWatc
   return std::make_shared<const ArchiveIndex>(std::move(*local));
 }
 
+// Every archive looked at in this run, by its path: its stamp then, and its
+// index (none for an archive that has none), shared by all threads. An entry
+// is forgotten when the file's stamp has changed (it is looked at again),
+// else at the end of the run; a run looks at few archives.
+struct KnownIndexes {
+  struct Known {
+    FileStamp stamp;
+    std::shared_ptr<const ArchiveIndex> index;
+  };
+  static KnownIndexes& Get() {
+    static KnownIndexes& all = *new KnownIndexes;
+    return all;
+  }
+  std::mutex mutex;
+  std::map<std::string, Known> of;
+};
+
 }  // namespace
 
 std::optional<std::size_t> ArchiveIndex::Find(const std::string& name) const {
@@ -66,20 +83,13 @@ std::optional<std::size_t> ArchiveIndex::Find(const std::string& name) const {
 
 std::shared_ptr<const ArchiveIndex> IndexOf(const std::string& path, const ReadWatch& watch,
                                             bool* stopped) {
-  // Of each archive path: its stamp when last looked at, and the index (none
-  // for an archive that has none).
-  struct Known {
-    FileStamp stamp;
-    std::shared_ptr<const ArchiveIndex> index;
-  };
-  static std::mutex mutex;
-  static std::map<std::string, Known>& known = *new std::map<std::string, Known>;
+  KnownIndexes& known = KnownIndexes::Get();
   const std::optional<FileStamp> now = FileStampOf(path);
   if (!now) return nullptr;
   {
-    const std::lock_guard lock(mutex);
-    const auto it = known.find(path);
-    if (it != known.end() && it->second.stamp == *now) return it->second.index;
+    const std::lock_guard lock(known.mutex);
+    const auto it = known.of.find(path);
+    if (it != known.of.end() && it->second.stamp == *now) return it->second.index;
   }
   // Made outside the lock, so that other archives are indexed meanwhile.
   bool stopped_here = false;
@@ -88,9 +98,9 @@ std::shared_ptr<const ArchiveIndex> IndexOf(const std::string& path, const ReadW
     if (stopped) *stopped = true;
     return nullptr;
   }
-  const std::lock_guard lock(mutex);
+  const std::lock_guard lock(known.mutex);
   // An index is of the file as it was read: one changed meanwhile is looked at again.
-  known[path] = Known{index ? index->stamp : *now, index};
+  known.of[path] = KnownIndexes::Known{index ? index->stamp : *now, index};
   return index;
 }
 

@@ -7,10 +7,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "images/archive_reader.h"
 #include "base/file_stamp.h"
 #include "base/open_result.h"
 #include "base/read_watch.h"
+#include "images/archive_reader.h"
 
 namespace pc {
 

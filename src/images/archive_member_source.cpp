@@ -8,9 +8,8 @@ namespace pc {
 
 namespace {
 
-// How far ahead of a read the member is inflated: a directory's neighbours
-// are read next.
-constexpr std::uint64_t kStepBytes = 1 << 14;
+// libarchive is asked for this many bytes of the member at a time.
+constexpr std::uint64_t kInflateBytes = 1 << 14;
 const char* const kTooLarge = "image larger than 64 MB";
 const char* const kShorter = "damaged archive: a member is shorter than its header says";
 const char* const kLarger = "damaged archive: a member is larger than its header says";
@@ -42,13 +41,12 @@ bool ArchiveMemberSource::Fail(std::string why) const {
 
 bool ArchiveMemberSource::Fill(std::uint64_t end) const {
   if (!why_.empty()) return false;
-  if (end <= bytes_.size()) return true;
-  return Inflate(std::min(size_, (end + kStepBytes - 1) / kStepBytes * kStepBytes));
+  return end <= bytes_.size() || Inflate(end);
 }
 
 bool ArchiveMemberSource::Refind() const {
   if (!reader_->Reach(index_)) return false;
-  std::array<std::uint8_t, 1 << 14> held;
+  std::array<std::uint8_t, kInflateBytes> held;
   for (std::uint64_t passed = 0; passed < bytes_.size();) {
     const long n =
         reader_->Read(held.data(), std::min<std::uint64_t>(held.size(), bytes_.size() - passed));
@@ -64,7 +62,7 @@ bool ArchiveMemberSource::Inflate(std::uint64_t end) const {
   }
   std::uint64_t have = bytes_.size();
   while (have < end) {
-    bytes_.resize(have + std::min(end - have, kStepBytes));
+    bytes_.resize(have + std::min(end - have, kInflateBytes));
     const long n = reader_->Read(bytes_.data() + have, bytes_.size() - have);
     if (n <= 0) bytes_.resize(have);
     if (n < 0) return Fail(reader_->Error());

@@ -7,8 +7,8 @@
 #include <cerrno>
 #include <vector>
 
-#include "images/archive_library.h"
 #include "base/end_request.h"
+#include "images/archive_library.h"
 
 namespace pc {
 
@@ -16,13 +16,16 @@ namespace {
 
 // Bytes read from the file at a time. A member's reads are served a block
 // ahead at most: more costs inflating what may not be read, less costs calls.
-constexpr std::size_t kBlockBytes = 1 << 14;
+constexpr std::size_t kMemberBlockBytes = 1 << 14;
 constexpr std::size_t kHeadBlockBytes = 1 << 10;
 // A head read at its member's place is all that reader reads, so it reads
 // smaller blocks still: a diskette's first sectors are mostly zeros, and a
 // block of them inflates to many kilobytes past the head. (A walk through a
 // compressed archive reads all of it, where small blocks cost calls.)
 constexpr std::size_t kPlacedHeadBlockBytes = 1 << 7;
+// A member passed by reading it through is read this many bytes at a time,
+// the watch asked after each.
+constexpr std::size_t kPassStepBytes = 1 << 14;
 
 }  // namespace
 
@@ -124,7 +127,7 @@ bool ArchiveReader::Start() {
   // An option libarchive does not know is only not taken.
   if (heads) la_.archive_read_set_options(archive_, "zip:ignorecrc32");
   const std::size_t head_block = start_ ? kPlacedHeadBlockBytes : kHeadBlockBytes;
-  if (OpenArchive(heads ? head_block : kBlockBytes) != ARCHIVE_OK) {
+  if (OpenArchive(heads ? head_block : kMemberBlockBytes) != ARCHIVE_OK) {
     Close();
     error_ = CannotReadArchive(nullptr);
     return false;
@@ -186,7 +189,7 @@ bool ArchiveReader::Find(const std::string& name, const ReadWatch& watch) {
 bool ArchiveReader::PassOn(const ReadWatch& watch) {
   if (!watch) return true;
   if (on_member_ && Inflates()) {
-    std::vector<std::uint8_t> block(kBlockBytes);
+    std::vector<std::uint8_t> block(kPassStepBytes);
     while (Read(block.data(), block.size()) > 0) {
       if (!watch()) return false;
     }

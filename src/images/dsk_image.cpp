@@ -13,10 +13,11 @@
 #include <string_view>
 #include <utility>
 
+#include "base/file_stamp.h"
 #include "images/dsk_process.h"
 #include "images/dsk_protocol.h"
 #include "images/fat_boot.h"
-#include "base/file_stamp.h"
+#include "images/read_ahead.h"
 
 namespace pc {
 
@@ -103,26 +104,23 @@ std::string NameOf(const std::vector<std::uint8_t>& bytes) {
          std::to_string(bytes.size());
 }
 
-// Sectors are asked for this many at a time at least: one round trip to the
-// reading process costs as much as unpacking dozens of sectors.
-constexpr std::uint64_t kReadAheadSectors = 64;
+// Sectors read with the opening, which saves a round trip: a diskette's boot
+// sector, FATs and root directory lie within them.
+constexpr std::uint32_t kOpeningSectors = 64;
 
-// The opened image; each sector read once, when first asked for. It keeps
-// the copy libdsk reads, to open it again when another, damaged image has
-// ended the reading process.
+// Sectors are asked for 32 KB at a time at least (64 sectors): one round trip
+// to the reading process costs as much as unpacking dozens of sectors. Every
+// sector read is kept: a survey jumps back to sectors read ahead before.
+constexpr ReadAheadRule kDskReadAhead = {32 * 1024, 32 * 1024, 32 * 1024, true};
+
+// The opened image, its sectors read as they are asked for (the read-ahead
+// layer over it asks for many at a time). It keeps the copy libdsk reads, to
+// open it again when another, damaged image has ended the reading process.
 class DskImage : public ImageSource {
  public:
   DskImage(std::unique_ptr<MemoryFile> file, const char* type, std::string name,
-           const DskOpened& opened, const std::vector<std::uint8_t>& first)
-      : file_(std::move(file)),
-        type_(type),
-        name_(std::move(name)),
-        opened_(opened),
-        bytes_(new std::uint8_t[opened.sectors * opened.sector_bytes]),
-        have_(opened.sectors) {
-    std::copy(first.begin(), first.end(), bytes_.get());
-    std::fill_n(have_.begin(), opened.first_sectors, true);
-  }
+           const DskOpened& opened)
+      : file_(std::move(file)), type_(type), name_(std::move(name)), opened_(opened) {}
   ~DskImage() override {
     if (!CloseInDskProcess(opened_.handle)) DamagedImages::Get().Add(name_);
     KeepDskFile(file_->Release());
@@ -136,42 +134,38 @@ class DskImage : public ImageSource {
     if (offset > Size() || bytes > Size() - offset) return false;
     if (bytes == 0) return true;
     const std::uint64_t size = opened_.sector_bytes;
-    if (!Fetch(offset / size, (offset + bytes - 1) / size + 1)) return false;
-    std::memcpy(buffer, bytes_.get() + offset, bytes);
+    const std::uint64_t from = offset / size;
+    const std::uint64_t to = (offset + bytes - 1) / size + 1;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    if (offset % size == 0 && bytes % size == 0) return Fetch(from, to, out);
+    std::vector<std::uint8_t> sectors((to - from) * size);
+    if (!Fetch(from, to, sectors.data())) return false;
+    std::memcpy(out, sectors.data() + (offset - from * size), bytes);
     return true;
   }
 
  private:
-  // Reads the sectors of [from, to) not yet read.
-  bool Fetch(std::uint64_t from, std::uint64_t to) const {
+  // Reads the sectors [from, to) into out.
+  bool Fetch(std::uint64_t from, std::uint64_t to, std::uint8_t* out) const {
     const std::uint64_t most = std::max<std::uint64_t>(1, kMaxDskReadBytes / opened_.sector_bytes);
     for (std::uint64_t s = from; s < to;) {
-      if (have_[s]) {
-        ++s;
-        continue;
-      }
-      const std::uint64_t want =
-          std::min({std::max(to, s + kReadAheadSectors), s + most, opened_.sectors});
-      std::uint64_t end = s;
-      while (end < want && !have_[end]) ++end;
-      const auto count = static_cast<std::uint32_t>(end - s);
-      DskRead read = broken_ ? DskRead::kFailed : Read(s, count);
-      if (read == DskRead::kGone && Reopen()) read = Read(s, count);
+      const auto count = static_cast<std::uint32_t>(std::min(to - s, most));
+      std::uint8_t* into = out + (s - from) * opened_.sector_bytes;
+      DskRead read = broken_ ? DskRead::kFailed : Read(s, count, into);
+      if (read == DskRead::kGone && Reopen()) read = Read(s, count, into);
       if (read != DskRead::kDone) {
         // A read that crashed or hung libdsk would do so again.
         broken_ = read != DskRead::kEnding;
         if (read == DskRead::kFailed) DamagedImages::Get().Add(name_);
         return false;
       }
-      std::fill(have_.begin() + static_cast<long>(s), have_.begin() + static_cast<long>(end), true);
-      s = end;
+      s += count;
     }
     return true;
   }
 
-  DskRead Read(std::uint64_t first, std::uint32_t count) const {
-    return ReadInDskProcess(opened_.handle, first, count,
-                            bytes_.get() + first * opened_.sector_bytes,
+  DskRead Read(std::uint64_t first, std::uint32_t count, std::uint8_t* into) const {
+    return ReadInDskProcess(opened_.handle, first, count, into,
                             std::size_t{count} * opened_.sector_bytes);
   }
 
@@ -193,8 +187,6 @@ class DskImage : public ImageSource {
   const char* type_;
   std::string name_;
   mutable DskOpened opened_;
-  std::unique_ptr<std::uint8_t[]> bytes_;  // left unset, so unread sectors cost no memory
-  mutable std::vector<bool> have_;
   mutable bool broken_ = false;
 };
 
@@ -206,7 +198,7 @@ OpenResult<ImageSource> Open(std::unique_ptr<MemoryFile> in, const char* type,
                              const std::string& name, const std::string& format) {
   using Opened = OpenResult<ImageSource>;
   std::vector<std::uint8_t> first;
-  const DskOpened opened = OpenInDskProcess(in->fd(), type, kReadAheadSectors, first);
+  const DskOpened opened = OpenInDskProcess(in->fd(), type, kOpeningSectors, first);
   switch (opened.outcome) {
     case DskOutcome::kOpened:
       break;
@@ -226,7 +218,10 @@ OpenResult<ImageSource> Open(std::unique_ptr<MemoryFile> in, const char* type,
     CloseInDskProcess(opened.handle);
     return Opened::Failure("image larger than 64 MB");
   }
-  auto image = std::make_unique<DskImage>(std::move(in), type, name, opened, first);
+  // The sectors read with the opening are the first window.
+  auto image =
+      std::make_unique<ReadAhead>(std::make_unique<DskImage>(std::move(in), type, name, opened),
+                                  kDskReadAhead, std::move(first));
   if (!FindGeometry(*image)) {
     if (DamagedImages::Get().Has(name)) return Damaged(format);
     return Opened::Failure(format + " image of a non-PC disk");

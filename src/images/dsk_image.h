@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "images/image_source.h"
 #include "base/open_result.h"
+#include "images/image_source.h"
 
 namespace pc {
 

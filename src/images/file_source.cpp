@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstring>
@@ -46,29 +45,6 @@ FileSource::~FileSource() { ::close(fd_); }
 
 bool FileSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const {
   if (offset > size_ || bytes > size_ - offset) return false;
-  if (bytes == 0) return true;
-  if (!file_ || bytes > kLargestWindowed) return ReadThrough(offset, buffer, bytes);
-  const bool inside = offset >= window_at_ && offset - window_at_ + bytes <= window_.size();
-  if (!inside) {
-    const std::size_t wanted = std::max(WindowFor(offset), bytes);
-    window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(wanted, size_ - offset)));
-    if (!ReadThrough(offset, window_.data(), window_.size())) {
-      window_.clear();
-      return false;
-    }
-    window_at_ = offset;
-  }
-  std::memcpy(buffer, window_.data() + (offset - window_at_), bytes);
-  return true;
-}
-
-std::size_t FileSource::WindowFor(std::uint64_t offset) const {
-  const std::uint64_t end = window_at_ + window_.size();
-  const bool runs_on = !window_.empty() && offset >= end && offset - end <= window_.size();
-  return runs_on ? std::min(window_.size() * 2, kLargestWindow) : kFirstWindow;
-}
-
-bool FileSource::ReadThrough(std::uint64_t offset, void* buffer, std::size_t bytes) const {
   auto* out = static_cast<std::uint8_t*>(buffer);
   while (bytes > 0) {
     const ssize_t n = ::pread(fd_, out, bytes, static_cast<off_t>(offset));

@@ -11,14 +11,15 @@
 #include <thread>
 
 #include "base/file_stamp.h"
+#include "base/quote.h"
 #include "images/archive_image.h"
 #include "images/diskette_like.h"
 #include "images/dsk_image.h"
 #include "images/fat_boot.h"
 #include "images/file_source.h"
 #include "images/memory_source.h"
-#include "base/quote.h"
 #include "images/partitions.h"
+#include "images/read_ahead.h"
 
 namespace pc {
 
@@ -59,7 +60,8 @@ constexpr Magic kMagics[] = {
 // CFI has no magic number; its name tells it.
 constexpr Magic kCfi = {0, ""sv, "cfi", "CFI"};
 
-constexpr std::size_t kHeadBytes = 512;
+// A file is told by this many of its first bytes.
+constexpr std::size_t kMagicBytes = 512;
 
 const Magic* Recognise(const Bytes& head, const std::string& name) {
   for (const Magic& m : kMagics) {
@@ -79,7 +81,7 @@ const Magic* Recognise(const Bytes& head, const std::string& name) {
 
 Bytes Head(const Bytes& bytes) {
   return Bytes(bytes.begin(),
-               bytes.begin() + static_cast<long>(std::min(bytes.size(), kHeadBytes)));
+               bytes.begin() + static_cast<long>(std::min(bytes.size(), kMagicBytes)));
 }
 
 // The first bytes of an image of a given size, to judge it by.
@@ -132,13 +134,15 @@ Opened Whole(const ArchiveMemberSource& source, const std::string& member, const
 // A raw image named in an archive is inflated only as far as it is read.
 Opened FromNamedMember(const std::string& archive, const std::string& member,
                        const ReadWatch& watch) {
-  auto source = OpenArchiveMember(archive, member, watch);
-  if (!source) return Opened::Failure(source.Reason());
-  Bytes head(std::min<std::uint64_t>(source->Size(), kHeadBytes));
-  if (!source->ReadAt(0, head.data(), head.size())) return Opened::Failure(source->Why());
+  auto opened = OpenArchiveMember(archive, member, watch);
+  if (!opened) return Opened::Failure(opened.Reason());
+  const ArchiveMemberSource& source = *opened;
+  auto image = std::make_unique<ReadAhead>(std::move(opened).Take(), kMemberReadAhead);
+  Bytes head(std::min<std::uint64_t>(image->Size(), kMagicBytes));
+  if (!image->ReadAt(0, head.data(), head.size())) return Opened::Failure(source.Why());
   const Magic* magic = Recognise(head, member);
-  if (!magic) return source;
-  return Whole(*source, member, watch);
+  if (!magic) return std::unique_ptr<ImageSource>(std::move(image));
+  return Whole(source, member, watch);
 }
 
 // The members of an archive opened without a name are judged side by side,
@@ -170,9 +174,10 @@ class SharedSource : public ImageSource {
   std::shared_ptr<const ImageSource> source_;
 };
 
-// The last image unpacked. Every time the program selects a drive it opens
-// the diskette afresh; unpacking it each time would be slow. One per thread,
-// since the batch's parts run side by side.
+// The last image this thread unpacked. Every time the program selects a
+// drive it opens the diskette afresh; unpacking it each time would be slow.
+// One per thread, since the batch's parts run side by side. Forgotten for
+// another image, once its file's stamp has changed, and when the thread ends.
 struct Unpacked {
   std::string path;
   std::string member;
@@ -180,9 +185,14 @@ struct Unpacked {
   std::shared_ptr<const ImageSource> source;
 };
 
+Unpacked& LastUnpacked() {
+  thread_local Unpacked last;
+  return last;
+}
+
 Opened Unpack(const std::string& path, const std::string& member,
               const std::function<Opened()>& unpack) {
-  thread_local Unpacked last;
+  Unpacked& last = LastUnpacked();
   const auto stamp = FileStampOf(path);
   if (!stamp || !last.source || last.path != path || last.member != member ||
       last.stamp != *stamp) {
@@ -195,18 +205,24 @@ Opened Unpack(const std::string& path, const std::string& member,
 
 // What the file is by its first bytes and name: nullptr for a raw image,
 // nothing when even its first bytes cannot be read.
-std::optional<const Magic*> MagicOf(const FileSource& file, const std::string& path) {
-  Bytes head(std::min<std::uint64_t>(file.Size(), kHeadBytes));
+std::optional<const Magic*> MagicOf(const ImageSource& file, const std::string& path) {
+  Bytes head(std::min<std::uint64_t>(file.Size(), kMagicBytes));
   if (!file.ReadAt(0, head.data(), head.size())) return std::nullopt;
   return Recognise(head, path);
 }
 
+// A raw image file's small reads are read ahead; a device is read as asked.
+std::unique_ptr<ImageSource> RawImage(std::unique_ptr<FileSource> file) {
+  if (file->Device()) return file;
+  return std::make_unique<ReadAhead>(std::move(file), kFileReadAhead);
+}
+
 // A raw image is its first FAT partition when it has a partition table.
-Opened FirstPartitionOr(std::unique_ptr<FileSource> file) {
-  const std::vector<FatPartition> partitions = FatPartitions(*file);
-  if (partitions.empty()) return Opened(std::move(file));
+Opened FirstPartitionOr(std::unique_ptr<ImageSource> image) {
+  const std::vector<FatPartition> partitions = FatPartitions(*image);
+  if (partitions.empty()) return Opened(std::move(image));
   return std::unique_ptr<ImageSource>(
-      std::make_unique<PartitionSource>(std::move(file), partitions.front()));
+      std::make_unique<PartitionSource>(std::move(image), partitions.front()));
 }
 
 // IMAGE#p2: partition 2 of a raw image with a partition table; nothing when
@@ -218,7 +234,7 @@ std::optional<Opened> OpenPartition(const std::string& image, int number) {
   if (!known || *known) return std::nullopt;
   for (const FatPartition& p : FatPartitions(*file)) {
     if (p.number == number) {
-      return Opened(std::make_unique<PartitionSource>(std::move(file).Take(), p));
+      return Opened(std::make_unique<PartitionSource>(RawImage(std::move(file).Take()), p));
     }
   }
   return Opened::Failure("no FAT partition " + std::to_string(number));
@@ -262,14 +278,16 @@ OpenResult<ImageSource> OpenImage(const std::string& path, const ReadWatch& watc
     }
     return Unpack(archive, member, [&] { return FromArchive(archive, member, watch); });
   }
-  auto file = FileSource::Open(path);
-  if (!file) return Opened::Failure(file.Reason());
-  const auto known = MagicOf(*file, path);
+  auto opened = FileSource::Open(path);
+  if (!opened) return Opened::Failure(opened.Reason());
+  const FileSource& file = *opened;
+  std::unique_ptr<ImageSource> image = RawImage(std::move(opened).Take());
+  const auto known = MagicOf(*image, path);
   if (!known) return Opened::Failure("cannot read the image");
   const Magic* magic = *known;
-  if (!magic) return FirstPartitionOr(std::move(file).Take());
+  if (!magic) return FirstPartitionOr(std::move(image));
   if (!magic->dsk_type) return Unpack(path, "", [&] { return FromArchive(path, "", watch); });
-  return Unpack(path, "", [&] { return FromDskFile(*file, *magic); });
+  return Unpack(path, "", [&] { return FromDskFile(file, *magic); });
 }
 
 DisksAt DisketteNames(const std::string& path, int jobs) {

@@ -5,9 +5,9 @@
 #include <utility>
 #include <vector>
 
-#include "images/image_source.h"
 #include "base/open_result.h"
 #include "base/read_watch.h"
+#include "images/image_source.h"
 
 namespace pc {
 
