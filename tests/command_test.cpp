@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -235,6 +236,17 @@ TEST_F(Command, APrinterFileThatCannotBeWrittenIsRefusedAtStart) {
     EXPECT_EQ(test::FileBytes(dir_ / "err"), c.error);
   }
   EXPECT_EQ(test::FileBytes(dir_ / "read-only.prn"), "");
+}
+
+// A FIFO that nobody reads takes none of the label: nothing was printed.
+TEST_F(Command, ALabelThatNeverReachedAFifoIsNotCountedAsPrinted) {
+  std::filesystem::create_directory(dir_ / "disk");
+  test::WriteFile(dir_ / "disk/README.TXT", "");
+  ASSERT_EQ(::mkfifo((dir_ / "f").c_str(), 0600), 0);
+  const Outcome run = Vep("--batch --printer=f --printer-timeout=0 disk");
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.err.find("\nvep: 0 labels printed to f; 1 label ("), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(" bytes) did not reach it\n"), std::string::npos) << run.err;
 }
 
 TEST_F(Command, HostileDriveNamesAreQuoted) {

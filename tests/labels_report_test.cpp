@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "host/file_printer.h"
 #include "support/temp_dir.h"
 
@@ -36,6 +38,39 @@ TEST(LabelsReport, SaysHowManyLabelsWentWhere) {
   EXPECT_EQ(ReportAfter(2, "out\x1B[2J.prn"), "2 labels printed to 'out'$'\\033''[2J.prn'");
 }
 
+// Takes the first limit bytes, then refuses every byte.
+class FillingPrinter : public NamedPrinter {
+ public:
+  explicit FillingPrinter(std::size_t limit) : NamedPrinter("f"), left_(limit) {}
+  pc::PrinterWrite Write(std::string_view bytes) override {
+    const std::size_t taken = std::min(left_, bytes.size());
+    left_ -= taken;
+    return {taken, taken < bytes.size() ? pc::PrinterStatus::kTimeOut
+                                        : pc::PrinterStatus::kAccepted};
+  }
+
+ private:
+  std::size_t left_;
+};
+
+// A label counts as printed only when every byte of it was taken.
+TEST(LabelsReport, ALabelWhoseBytesDidNotAllArriveIsNotCountedAsPrinted) {
+  NoBoundary boundary;
+  pc::PrinterPort port(boundary, std::make_unique<FillingPrinter>(10));
+  port.Write("set-up");  // taken
+  port.Write("LABEL");   // 4 of 5 bytes taken
+  port.LabelPrinted();
+  port.Write("AGAIN");
+  port.LabelPrinted();
+  EXPECT_EQ(app::LabelsReport(port, std::nullopt),
+            "0 labels printed to f; 2 labels (6 bytes) did not reach it");
+
+  pc::PrinterPort fine(boundary, std::make_unique<FillingPrinter>(100));
+  fine.Write("LABEL");
+  fine.LabelPrinted();
+  EXPECT_EQ(app::LabelsReport(fine, std::nullopt), "1 label printed to f");
+}
+
 // A printer file is the printer: every run appends to it, so the report says
 // what it holds now, counted as the printer reads it (a label is a page that
 // carries print; the set-up and feeds are none).
@@ -47,7 +82,7 @@ TEST(LabelsReport, APrinterFileSaysHowManyLabelsItNowHolds) {
   test::WriteFile(path, "\x1B@\x1B" "C\x10" "ONE\r\n\f" "TWO\r\n\f" "\x1B@\n\n\f");
   const std::optional<std::uint64_t> before = app::LabelsAlreadyThere(file);
   EXPECT_EQ(before, 2u);
-  EXPECT_EQ(app::LabelsReport(1, file, before), "1 label appended to " + path + " (now 3 labels)");
+  EXPECT_EQ(app::LabelsReport(1, {}, file, before), "1 label appended to " + path + " (now 3 labels)");
   EXPECT_EQ(app::LabelsAlreadyThere(NamedPrinter("lp:Epson")), std::nullopt);
   EXPECT_EQ(app::LabelsAlreadyThere(pc::FilePrinter("/dev/stdout")), std::nullopt);
 }

@@ -169,11 +169,12 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   std::vector<PartOutcome> outcomes(parts.size());
   std::uint64_t dropped = 0;
   std::uint64_t labels = 0;
+  pc::LabelsLost not_printed;
   pc::PrinterStatus last_failure = pc::PrinterStatus::kAccepted;
   // What a fault, which ends the program on the spot, reports: kept ready as
   // the parts' counts come in.
   auto prepare = [&] {
-    pc::PrepareClosingReport(ClosingReport(labels, dropped, last_failure, *printer, before));
+    pc::PrepareClosingReport(ClosingReport(labels, not_printed, dropped, last_failure, *printer, before));
   };
   // Runs in the order of the parts, once each part's bytes have gone out.
   auto done = [&](int p, const std::vector<std::uint64_t>& refused) {
@@ -184,7 +185,13 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
       if (static_cast<std::size_t>(d) < refused.size())
         disk.dropped += refused[static_cast<std::size_t>(d)];
       dropped += disk.dropped;
-      labels += static_cast<std::uint64_t>(disk.labels);
+      // A disk's labels count as printed only when all its bytes were taken.
+      if (disk.dropped == 0) {
+        labels += static_cast<std::uint64_t>(disk.labels);
+      } else if (disk.labels > 0) {
+        not_printed.labels += static_cast<std::uint64_t>(disk.labels);
+        not_printed.bytes += disk.dropped;
+      }
       ReportMissing(found.missing_before[static_cast<std::size_t>(d)], progress);
       progress << DiskLine(disks[static_cast<std::size_t>(d)], disk);
       if (!disk.reached || !disk.why.empty() || disk.found_nothing || disk.labels == 0 ||
@@ -209,7 +216,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
 
   ReportMissing(found.missing_before.back(), progress);
   printer->Close();
-  std::string closing = ClosingReport(labels, dropped, last_failure, *printer, before);
+  std::string closing = ClosingReport(labels, not_printed, dropped, last_failure, *printer, before);
   if (found.passed_over > 0) {
     closing.insert(closing.find('\n'),
                    ", " + Counted(static_cast<std::uint64_t>(found.passed_over), "archive member") +

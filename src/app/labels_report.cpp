@@ -28,17 +28,21 @@ std::optional<std::uint64_t> LabelsAlreadyThere(const pc::PrinterSink& printer) 
   return escp::CountLabels(in, lq ? escp::PrinterModel::kLq : escp::PrinterModel::kFx);
 }
 
-std::string LabelsReport(std::uint64_t labels, const pc::PrinterSink& printer,
+std::string LabelsReport(std::uint64_t labels, pc::LabelsLost lost, const pc::PrinterSink& printer,
                          std::optional<std::uint64_t> before) {
-  if (before) {
-    return Count(labels) + " appended to " + pc::QuoteName(printer.Name()) + " (now " +
-           Count(*before + labels) + ")";
+  std::string report =
+      before ? Count(labels) + " appended to " + pc::QuoteName(printer.Name()) + " (now " +
+                   Count(*before + labels) + ")"
+             : Count(labels) + " printed to " + pc::QuoteName(printer.Name());
+  if (lost.labels > 0) {
+    report += "; " + Count(lost.labels) + " (" + std::to_string(lost.bytes) +
+              (lost.bytes == 1 ? " byte" : " bytes") + ") did not reach it";
   }
-  return Count(labels) + " printed to " + pc::QuoteName(printer.Name());
+  return report;
 }
 
 std::string LabelsReport(const pc::PrinterPort& port, std::optional<std::uint64_t> before) {
-  return LabelsReport(port.LabelsPrinted(), port.sink(), before);
+  return LabelsReport(port.LabelsPrinted(), port.LabelsNotPrinted(), port.sink(), before);
 }
 
 }  // namespace vep::app

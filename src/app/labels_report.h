@@ -17,9 +17,11 @@ std::optional<std::uint64_t> LabelsAlreadyThere(const pc::PrinterSink& printer);
 // in "3 labels printed to lp:Epson", and for a printer file, given the
 // labels it held before, how many it holds now: "3 labels appended to
 // lpt1.prn (now 14 labels)".
+// A label counts as printed only when all its bytes were taken; the others
+// follow: "0 labels printed to f; 1 label (823 bytes) did not reach it".
 std::string LabelsReport(const pc::PrinterPort& port, std::optional<std::uint64_t> before);
 // The same for labels counted elsewhere (the batch's parts).
-std::string LabelsReport(std::uint64_t labels, const pc::PrinterSink& printer,
+std::string LabelsReport(std::uint64_t labels, pc::LabelsLost lost, const pc::PrinterSink& printer,
                          std::optional<std::uint64_t> before);
 
 }  // namespace vep::app

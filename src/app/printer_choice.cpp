@@ -178,10 +178,10 @@ std::string ClosingReport(const pc::PrinterPort& port, std::optional<std::uint64
   return ClosingLines(LabelsReport(port, before), PrinterRemark(port.sink()), PrinterReport(port));
 }
 
-std::string ClosingReport(std::uint64_t labels, std::uint64_t dropped,
+std::string ClosingReport(std::uint64_t labels, pc::LabelsLost not_printed, std::uint64_t dropped,
                           pc::PrinterStatus last_failure, const pc::PrinterSink& sink,
                           std::optional<std::uint64_t> before) {
-  return ClosingLines(LabelsReport(labels, sink, before), PrinterRemark(sink),
+  return ClosingLines(LabelsReport(labels, not_printed, sink, before), PrinterRemark(sink),
                       PrinterReport(dropped, last_failure, sink));
 }
 

@@ -28,7 +28,7 @@ std::string PrinterReport(std::uint64_t dropped, pc::PrinterStatus last_failure,
 // report of what never reached the printer, if anything.
 std::string ClosingReport(const pc::PrinterPort& port, std::optional<std::uint64_t> before);
 // The same for labels and refused bytes counted by ports of their own.
-std::string ClosingReport(std::uint64_t labels, std::uint64_t dropped,
+std::string ClosingReport(std::uint64_t labels, pc::LabelsLost not_printed, std::uint64_t dropped,
                           pc::PrinterStatus last_failure, const pc::PrinterSink& sink,
                           std::optional<std::uint64_t> before);
 

@@ -38,7 +38,14 @@ void PrinterPort::EndJob() {
 }
 
 void PrinterPort::LabelPrinted() {
-  ++labels_;
+  const std::uint64_t lost = dropped_ - dropped_at_label_;
+  dropped_at_label_ = dropped_;
+  if (lost == 0) {
+    ++labels_;
+  } else {
+    ++not_printed_.labels;
+    not_printed_.bytes += lost;
+  }
   ReportChanged();
 }
 

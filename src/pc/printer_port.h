@@ -53,6 +53,12 @@ class NullPrinter : public PrinterSink {
   std::string Name() const override { return "nothing"; }
 };
 
+// Labels whose bytes did not all reach the printer, and those bytes.
+struct LabelsLost {
+  std::uint64_t labels = 0;
+  std::uint64_t bytes = 0;
+};
+
 // The first parallel port. A write is one control sequence or one text line:
 // a byte the port does not accept ends it, and the rest of it is dropped.
 class PrinterPort {
@@ -70,9 +76,12 @@ class PrinterPort {
   // Bytes that never reached the printer, and why the last one did not.
   std::uint64_t DroppedBytes() const { return dropped_; }
   PrinterStatus LastFailure() const { return last_failure_; }
-  // Labels printed in full, for the report at the end of the run.
+  // A label is over: printed in full when every byte since the last one was
+  // taken, else one that did not reach the printer, for the report at the
+  // end of the run.
   void LabelPrinted();
   std::uint64_t LabelsPrinted() const { return labels_; }
+  LabelsLost LabelsNotPrinted() const { return not_printed_; }
 
   // Runs changed after every change of what the report at the end says (a
   // label printed, bytes refused or lost), so that it can be kept ready.
@@ -84,6 +93,8 @@ class PrinterPort {
   std::uint64_t dropped_ = 0;
   PrinterStatus last_failure_ = PrinterStatus::kAccepted;
   std::uint64_t labels_ = 0;
+  LabelsLost not_printed_;
+  std::uint64_t dropped_at_label_ = 0;  // dropped_ when the last label was over
   std::uint64_t lost_seen_ = 0;  // refused and lost, as last told
   std::function<void()> report_changed_;
 
