@@ -2,6 +2,14 @@
 
 namespace vep::app {
 
+namespace {
+
+// Writes joined for one call at most: a part's bytes wait no longer than this
+// for the end of its print job.
+constexpr std::size_t kJoinedBytes = 64 * 1024;
+
+}  // namespace
+
 class OrderedPrinter::Sink : public pc::PrinterSink {
  public:
   Sink(OrderedPrinter& printer, int part) : printer_(printer), part_(part) {}
@@ -15,7 +23,10 @@ class OrderedPrinter::Sink : public pc::PrinterSink {
 };
 
 OrderedPrinter::OrderedPrinter(pc::PrinterSink& sink, int parts, Done done)
-    : sink_(sink), done_(std::move(done)), parts_(static_cast<std::size_t>(parts)) {}
+    : sink_(sink),
+      joins_(sink.TakesJoinedWrites()),
+      done_(std::move(done)),
+      parts_(static_cast<std::size_t>(parts)) {}
 
 std::unique_ptr<pc::PrinterSink> OrderedPrinter::PartSink(int part) {
   return std::make_unique<Sink>(*this, part);
@@ -25,19 +36,24 @@ pc::PrinterWrite OrderedPrinter::Write(int part, std::string_view bytes) {
   Part& p = PartOf(part);
   std::lock_guard lock(p.mutex);
   if (!Direct(part)) {
-    Hold(p, Event{Event::Kind::kWrite, std::string(bytes)});
+    Hold(p, bytes);
     return pc::PrinterWrite{bytes.size()};
   }
   if (!p.started && !keep_setup_) return pc::PrinterWrite{bytes.size()};
-  return sink_.Write(bytes);
+  if (!joins_) return sink_.Write(bytes);
+  p.pending.bytes.append(bytes);
+  p.pending.ends.push_back(p.pending.bytes.size());
+  if (p.pending.bytes.size() >= kJoinedBytes) SendPending(p);
+  return pc::PrinterWrite{bytes.size()};
 }
 
 void OrderedPrinter::EndJob(int part) {
   Part& p = PartOf(part);
   std::lock_guard lock(p.mutex);
   if (!Direct(part)) {
-    Hold(p, Event{Event::Kind::kEndJob, ""});
+    Hold(p, Event{Event::Kind::kEndJob, "", {}});
   } else if (p.started || keep_setup_) {
+    SendPending(p);
     sink_.EndJob();
   }
 }
@@ -55,7 +71,12 @@ void OrderedPrinter::DiskStarts(int part, int disk) {
   }
   Part& p = PartOf(part);
   std::lock_guard part_lock(p.mutex);
-  if (!Direct(part)) Hold(p, Event{Event::Kind::kDisk, "", disk});
+  if (Direct(part)) {
+    SendPending(p);
+  } else {
+    Hold(p, Event{Event::Kind::kDisk, "", {}, disk});
+  }
+  p.disk = disk;
 }
 
 void OrderedPrinter::PartEnds(int part, bool restarts) {
@@ -63,14 +84,34 @@ void OrderedPrinter::PartEnds(int part, bool restarts) {
   Part& p = PartOf(part);
   {
     std::lock_guard part_lock(p.mutex);
+    if (Direct(part)) SendPending(p);
     p.ended = true;
     p.restarts = restarts;
   }
   if (Direct(part)) Advance();
 }
 
+void OrderedPrinter::Hold(Part& part, std::string_view bytes) {
+  std::vector<Event>& events = part.started ? part.held : part.setup;
+  if (!joins_ || events.empty() || events.back().kind != Event::Kind::kWrite ||
+      events.back().bytes.size() >= kJoinedBytes) {
+    events.push_back(Event{Event::Kind::kWrite, "", {}});
+  }
+  Event& writes = events.back();
+  writes.bytes.append(bytes);
+  writes.ends.push_back(writes.bytes.size());
+}
+
 void OrderedPrinter::Hold(Part& part, Event event) {
-  (part.started ? part.held : part.setup).push_back(event);
+  (part.started ? part.held : part.setup).push_back(std::move(event));
+}
+
+void OrderedPrinter::SendPending(Part& part) {
+  if (part.pending.bytes.empty()) return;
+  if (const std::uint64_t refused = Send(part.pending))
+    part.refused.emplace_back(part.disk, refused);
+  part.pending.bytes.clear();
+  part.pending.ends.clear();
 }
 
 void OrderedPrinter::SendHeld(const std::vector<Event>& events) {
@@ -83,10 +124,31 @@ void OrderedPrinter::SendHeld(const std::vector<Event>& events) {
         sink_.EndJob();
         break;
       case Event::Kind::kWrite:
-        refused_[static_cast<std::size_t>(disk_)] += e.bytes.size() - sink_.Write(e.bytes).taken;
+        refused_[static_cast<std::size_t>(disk_)] += Send(e);
         break;
     }
   }
+}
+
+// The writes go in one call. Where the sink stops short, the write it stopped
+// in loses the rest, and the writes after it go one by one, each ended by a
+// refused byte, as they would have gone from the port.
+std::uint64_t OrderedPrinter::Send(const Event& writes) {
+  const std::string_view bytes = writes.bytes;
+  const std::size_t taken = sink_.Write(bytes).taken;
+  if (taken >= bytes.size()) return 0;
+  std::uint64_t refused = 0;
+  std::size_t start = 0;
+  for (const std::size_t end : writes.ends) {
+    if (taken < start) {
+      const std::string_view one = bytes.substr(start, end - start);
+      refused += one.size() - sink_.Write(one).taken;
+    } else if (taken < end) {
+      refused += end - taken;
+    }
+    start = end;
+  }
+  return refused;
 }
 
 // The part whose turn it was has ended; the next takes the printer once what
@@ -95,6 +157,9 @@ void OrderedPrinter::Advance() {
   const int parts = static_cast<int>(parts_.size());
   for (int turn = turn_.load(); turn < parts && PartOf(turn).ended; turn = turn_.load()) {
     Part& ended = PartOf(turn);
+    for (const auto& [disk, count] : ended.refused)
+      refused_[static_cast<std::size_t>(disk)] += count;
+    ended.refused.clear();
     done_(turn, refused_);
     keep_setup_ = ended.restarts;
     ended.ended = false;
