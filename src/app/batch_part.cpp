@@ -142,6 +142,8 @@ PartOutcome RunPart(const BatchPart& part, OrderedPrinter& printer) {
   pc::Pc pc(pc::Devices{clock, keys, display, silence, printer.PartSink(part.index), false, first,
                         "", part.machine.own_drive});
   pc.set_logo_files(part.machine.logo_files);
+  // The program's own folder does not change between the part's disks.
+  pc.dos().HoldMedium(pc::Dos::kDriveC);
   run.Attach(pc);
 
   std::string why;

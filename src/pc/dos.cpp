@@ -68,6 +68,7 @@ Dos::Dos(Clock& clock, const std::array<std::string, kDrives>& paths) : clock_(c
 
 void Dos::Mount(int drive) {
   Drive& d = drives_[drive];
+  if (d.held && d.volume) return;
   auto stamp = StampOf(d.path);
   if (d.volume && stamp && stamp == d.stamp) return;
   d.stamp = std::move(stamp);
@@ -95,7 +96,12 @@ void Dos::InsertDiskette(int drive, std::string path) {
   if (drive < 0 || drive >= kDrives) return;
   drives_[drive].path = std::move(path);
   drives_[drive].stamp.reset();
+  drives_[drive].volume.reset();
   Mount(drive);
+}
+
+void Dos::HoldMedium(int drive) {
+  if (drive >= 0 && drive < kDrives) drives_[drive].held = true;
 }
 
 std::optional<Dos::Location> Dos::Locate(std::string_view text) const {

@@ -21,7 +21,7 @@ Pc::Pc(Devices devices)
     : clock_(devices.clock),
       keys_(devices.keys),
       display_(devices.display),
-      screen_(this, devices.monochrome),
+      screen_(this, devices.monochrome, devices.display.Shows()),
       keyboard_(*this),
       speaker_(*this, devices.clock, devices.sound),
       printer_(*this, std::move(devices.printer)),
