@@ -55,6 +55,7 @@ class FatVolume : public Volume {
   // Every read of the image goes through here.
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const;
   bool LoadFat();
+  std::uint32_t FreeClusters() const;
   std::uint32_t Next(std::uint32_t cluster) const;
   std::vector<std::uint32_t> Chain(std::uint32_t first);
   // The entries of the directory at cluster (0 for the root), long-name and
