@@ -92,6 +92,10 @@ TEST(TextScreen, AScreenThatKeepsNoCellsStillMovesTheCursor) {
   TextScreen seen;
   TextScreen unseen(nullptr, false, false);
   for (TextScreen* s : {&seen, &unseen}) {
+    s->Locate(23, 79);
+    s->Print(std::string(245, 'x'));
+    EXPECT_EQ(s->Row(), 25);
+    EXPECT_EQ(s->Column(), 4);
     s->Locate(25, 79);
     s->Print("abc");
     s->ShiftBlock(1, 2, 3, 80, -1);

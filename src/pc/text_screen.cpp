@@ -50,8 +50,20 @@ void TextScreen::PutChar(std::uint8_t ch) {
 
 void TextScreen::Print(std::string_view cp437) {
   Step();
-  for (char c : cp437) PutChar(static_cast<std::uint8_t>(c));
+  if (keeps_cells_) {
+    for (char c : cp437) PutChar(static_cast<std::uint8_t>(c));
+  } else {
+    MoveOn(cp437.size());
+  }
   ++generation_;
+}
+
+// Where the cursor ends after count characters, on a screen without cells.
+void TextScreen::MoveOn(std::size_t count) {
+  const std::size_t cells = static_cast<std::size_t>(col_ - 1) + count;
+  const std::size_t rows = cells / kCols;
+  col_ = static_cast<int>(cells % kCols) + 1;
+  row_ = static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(row_) + rows, kRows));
 }
 
 void TextScreen::PrintLine(std::string_view cp437) {

@@ -92,6 +92,7 @@ class TextScreen {
   void Step();
   void Scroll(int top, int left, int bottom, int right, int lines, int attribute);
   void PutChar(std::uint8_t ch);
+  void MoveOn(std::size_t count);
   void LineBreak();
   // Whether the block has cells; throws where one is off the screen.
   static bool CheckBlock(int top, int left, int bottom, int right);
