@@ -12,17 +12,18 @@ set -euo pipefail
 # mtools and dosfstools make the sample diskette of make run; bash-completion
 # says where make install puts the completion of the options.
 packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev libasound2-dev
-          libpng-dev zlib1g-dev console-data libdsk4-dev libarchive-dev
+          zlib1g-dev console-data libdsk4-dev libarchive-dev
           libcairo2-dev libpugixml-dev fonts-dejavu-core libinih-dev
           mtools dosfstools bash-completion)
 
 # The tests only. cups-daemon: the tests run a CUPS scheduler of their own.
 # libdsk-utils, libarchive-tools, zip, gzip, bzip2, xz-utils: the tests make
-# such images. libjsoncpp-dev reads the JSON catalogue back, poppler-utils the
-# PDFs. glabels-data adds its templates as stocks (optional when running).
+# such images. libjsoncpp-dev reads the JSON catalogue back, libpng-dev the
+# pictures, poppler-utils the PDFs. glabels-data adds its templates as stocks
+# (optional when running).
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev tmux cups-daemon
                libdsk-utils libarchive-tools zip gzip bzip2 xz-utils
-               libjsoncpp-dev glabels-data poppler-utils)
+               libjsoncpp-dev libpng-dev glabels-data poppler-utils)
 
 case "${1:-}" in
   --tests) packages+=("${test_packages[@]}") ;;
