@@ -58,9 +58,9 @@ class OrderedPrinter {
     std::mutex mutex;
     std::vector<Event> setup;
     std::vector<Event> held;
-    Event pending{
-        Event::Kind::kWrite, "", {}};  // joined writes not yet sent, while it is the printer's
-    int disk = 0;                      // the disk it is on
+    // Writes joined and not sent yet, while it is the printer's part.
+    Event pending{Event::Kind::kWrite, "", {}};
+    int disk = 0;  // the disk it is on
     // Bytes the printer refused of the part's disks while it was the
     // printer's: (disk, count).
     std::vector<std::pair<int, std::uint64_t>> refused;
