@@ -135,7 +135,7 @@ PartOutcome RunPart(const BatchPart& part, OrderedPrinter& printer) {
   // waits at a screen.
   pc::VirtualClock clock(part.machine.today, std::numeric_limits<double>::infinity());
   PartRun run(part, printer);
-  BatchKeys keys;
+  BatchKeys keys(clock);
   BatchAnswers answers(part.options.choices, run);
   pc::NullDisplay display;
   pc::SilentSpeaker silence;
