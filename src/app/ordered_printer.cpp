@@ -64,11 +64,9 @@ void OrderedPrinter::FirstDiskStarts(int part) {
   p.started = true;
 }
 
+// Under the part's lock alone: the parts move on to their disks side by side
+// while held bytes go out.
 void OrderedPrinter::DiskStarts(int part, int disk) {
-  std::lock_guard lock(mutex_);
-  if (static_cast<std::size_t>(disk) >= refused_.size()) {
-    refused_.resize(static_cast<std::size_t>(disk) + 1);
-  }
   Part& p = PartOf(part);
   std::lock_guard part_lock(p.mutex);
   if (Direct(part)) {
@@ -79,16 +77,22 @@ void OrderedPrinter::DiskStarts(int part, int disk) {
   p.disk = disk;
 }
 
+// Only the part whose turn it is takes the printer's lock, to hand the turn
+// on; a part that ends before its turn goes on to its next part at once.
 void OrderedPrinter::PartEnds(int part, bool restarts) {
-  std::lock_guard lock(mutex_);
   Part& p = PartOf(part);
   {
     std::lock_guard part_lock(p.mutex);
     if (Direct(part)) SendPending(p);
     p.ended = true;
     p.restarts = restarts;
+    if (!Direct(part)) return;
   }
-  if (Direct(part)) Advance();
+  std::vector<std::vector<Event>> sent;
+  {
+    std::lock_guard lock(mutex_);
+    Advance(sent);
+  }
 }
 
 void OrderedPrinter::Hold(Part& part, std::string_view bytes) {
@@ -124,7 +128,7 @@ void OrderedPrinter::SendHeld(const std::vector<Event>& events) {
         sink_.EndJob();
         break;
       case Event::Kind::kWrite:
-        refused_[static_cast<std::size_t>(disk_)] += Send(e);
+        Refuse(disk_, Send(e));
         break;
     }
   }
@@ -151,18 +155,28 @@ std::uint64_t OrderedPrinter::Send(const Event& writes) {
   return refused;
 }
 
+void OrderedPrinter::Refuse(int disk, std::uint64_t bytes) {
+  const auto d = static_cast<std::size_t>(disk);
+  if (d >= refused_.size()) refused_.resize(d + 1);
+  refused_[d] += bytes;
+}
+
 // The part whose turn it was has ended; the next takes the printer once what
 // it holds has gone out.
-void OrderedPrinter::Advance() {
+void OrderedPrinter::Advance(std::vector<std::vector<Event>>& sent) {
   const int parts = static_cast<int>(parts_.size());
-  for (int turn = turn_.load(); turn < parts && PartOf(turn).ended; turn = turn_.load()) {
+  for (int turn = turn_.load(); turn < parts; turn = turn_.load()) {
     Part& ended = PartOf(turn);
-    for (const auto& [disk, count] : ended.refused)
-      refused_[static_cast<std::size_t>(disk)] += count;
-    ended.refused.clear();
+    {
+      std::lock_guard part_lock(ended.mutex);
+      if (!ended.ended) return;
+      Refuse(ended.disk, 0);  // every disk of the part has its count
+      for (const auto& [disk, count] : ended.refused) Refuse(disk, count);
+      ended.refused.clear();
+      keep_setup_ = ended.restarts;
+      ended.ended = false;
+    }
     done_(turn, refused_);
-    keep_setup_ = ended.restarts;
-    ended.ended = false;
     if (turn + 1 == parts) {
       turn_ = parts;
       return;
@@ -177,8 +191,8 @@ void OrderedPrinter::Advance() {
       }
     }
     SendHeld(next.held);
-    std::vector<Event>().swap(next.setup);
-    std::vector<Event>().swap(next.held);
+    sent.push_back(std::exchange(next.setup, {}));
+    sent.push_back(std::exchange(next.held, {}));
     turn_ = turn + 1;
     if (!next.ended) return;
   }

@@ -81,8 +81,10 @@ class OrderedPrinter {
   void SendHeld(const std::vector<Event>& events);
   // Hands the writes to the sink; returns the bytes refused.
   std::uint64_t Send(const Event& writes);
-  // With the printer's lock held.
-  void Advance();
+  // With the printer's lock held; the bytes sent are handed back to be freed
+  // once it is let go.
+  void Advance(std::vector<std::vector<Event>>& sent);
+  void Refuse(int disk, std::uint64_t bytes);
 
   pc::PrinterSink& sink_;
   const bool joins_;  // the sink takes writes joined
