@@ -142,7 +142,9 @@ PartOutcome RunPart(const BatchPart& part, OrderedPrinter& printer) {
   pc::Pc pc(pc::Devices{clock, keys, display, silence, printer.PartSink(part.index), false, first,
                         "", part.machine.own_drive});
   pc.set_logo_files(part.machine.logo_files);
-  // The program's own folder does not change between the part's disks.
+  // Nothing changes the program's own folder, nor A:'s diskette but the
+  // batch putting in the next.
+  pc.dos().HoldMedium(pc::Dos::kDriveA);
   pc.dos().HoldMedium(pc::Dos::kDriveC);
   run.Attach(pc);
 

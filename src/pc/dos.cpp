@@ -69,7 +69,8 @@ Dos::Dos(Clock& clock, const std::array<std::string, kDrives>& paths) : clock_(c
 void Dos::Mount(int drive) {
   Drive& d = drives_[drive];
   if (d.held && d.volume) return;
-  auto stamp = StampOf(d.path);
+  // A held medium's stamp is never compared.
+  auto stamp = d.held ? std::nullopt : StampOf(d.path);
   if (d.volume && stamp && stamp == d.stamp) return;
   d.stamp = std::move(stamp);
   d.volume = d.path.empty() ? nullptr : OpenVolume(d.path).Take();

@@ -70,8 +70,8 @@ class Dos {
   // The user changes the diskette: the drive holds path from now on, mounted
   // at once as SelectDrive mounts it.
   void InsertDiskette(int drive, std::string path);
-  // Nothing changes the drive's medium while this PC runs (the batch's own
-  // folder): selecting the drive no longer looks at it again.
+  // Nothing changes the drive's medium while this PC runs but InsertDiskette
+  // (the batch's drives): selecting the drive no longer looks at it again.
   void HoldMedium(int drive);
   // 47h: the path without drive and leading "\" ("" in the root).
   std::optional<std::string> CurrentDirectory(int drive) const;
