@@ -205,7 +205,7 @@ EOF2
   mkdir -p "$work/screenhome"
   from() { (cd "$1" && shift && "$@"); }
   timer=reported
-  compare "first full screen in a pty vs minimal ncurses" 1.3 -- \
+  compare "first full screen in a pty vs minimal ncurses" 1.1 -- \
     from "$work/screenhome" first_screen "Labels for 3.5 in. disks" "$vep" --sound=off \
     "--printer=$work/screen.prn" -- first_screen "first screen shown" "$work/screen"
   timer=seconds
