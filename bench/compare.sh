@@ -220,7 +220,7 @@ EOF2
   mkdir -p "$work/screenhome"
   from() { (cd "$1" && shift && "$@"); }
   timer=reported
-  compare "first full screen in a pty vs minimal ncurses" 1.3 -- \
+  compare "first full screen in a pty vs minimal ncurses" 1.1 -- \
     from "$work/screenhome" first_screen "Labels for 3.5 in. disks" "$vep" --sound=off \
     "--printer=$work/screen.prn" -- first_screen "first screen shown" "$work/screen"
   timer=seconds
@@ -286,6 +286,39 @@ if wanted batch; then
   met="NOT met"
   [ "$rate" -ge 1000 ] && met=met
   figure "batch labels per second" "$rate" "/s" ">= 1,000" "$met"
+fi
+
+# 1,000 copies of a 1.44 MB image of 20 files in two directories, with a
+# volume label and a notes file; the floor is bench/metadata_floor.cpp, which
+# reads the same metadata of each and nothing else.
+if wanted floor; then
+  mkdir -p "$work/fl/stage/SRC" "$work/fl/stage/DOC" "$work/fl/home"
+  for i in $(seq -w 1 8); do head -c $((i * 700)) /dev/zero >"$work/fl/stage/PART$i.DAT"; done
+  for i in $(seq -w 1 6); do head -c $((i * 300)) /dev/zero >"$work/fl/stage/SRC/MOD$i.C"; done
+  for i in $(seq -w 1 5); do head -c $((i * 90)) /dev/zero >"$work/fl/stage/DOC/CH$i.TXT"; done
+  printf 'Batch speed disk\r\nsecond line\r\n' >"$work/fl/stage/THISDISK.TXT"
+  mkfs.fat -C -F 12 -n BENCH "$work/fl/d0001.img" 1440 >/dev/null
+  mcopy -s -i "$work/fl/d0001.img" "$work/fl/stage/"* ::/
+  floppies=("$work/fl/d0001.img")
+  for n in $(seq 2 1000); do
+    floppies+=("$work/fl/$(printf 'd%04d.img' "$n")")
+    cp "$work/fl/d0001.img" "${floppies[-1]}"
+  done
+  c++ -O2 -o "$work/floor" "$here/metadata_floor.cpp"
+  from() { (cd "$1" && shift && "$@"); }
+  labels_per_s() { echo $((1000 * 1000000 / (last_vep_us > 0 ? last_vep_us : 1))); }
+  compare "batch of 1,000 images, 1 job, vs floor" 3 -- from "$work/fl/home" "$vep" --batch \
+    --jobs=1 "--printer=$work/fl/batch.prn" "${floppies[@]}" -- "$work/floor" "${floppies[@]}"
+  rate=$(labels_per_s)
+  met="NOT met"
+  [ "$rate" -ge 35000 ] && met=met
+  figure "  labels per second, 1 job" "$rate" "/s" ">= 35,000" "$met"
+  compare "batch of 1,000 images, default jobs, vs floor" - -- from "$work/fl/home" "$vep" \
+    --batch "--printer=$work/fl/batch.prn" "${floppies[@]}" -- "$work/floor" "${floppies[@]}"
+  rate=$(labels_per_s)
+  met="NOT met"
+  [ "$rate" -ge 80000 ] && met=met
+  figure "  labels per second, default jobs ($(nproc))" "$rate" "/s" ">= 80,000" "$met"
 fi
 
 printf '%-44s %13s %13s %7s %8s  %s\n' case vep reference ratio target met

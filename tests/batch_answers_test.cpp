@@ -21,7 +21,7 @@ namespace {
 TEST(BatchKeys, AQuestionTheBatchDoesNotAnswerIsAnErrorNotAWait) {
   test::TempDir home;
   pc::VirtualClock clock({1988, 3, 15}, std::numeric_limits<double>::infinity());
-  app::BatchKeys keys;
+  app::BatchKeys keys(clock);
   pc::NullDisplay display;
   pc::SilentSpeaker silence;
   std::string printed;
@@ -30,6 +30,17 @@ TEST(BatchKeys, AQuestionTheBatchDoesNotAnswerIsAnErrorNotAWait) {
                         home.path()});
   EXPECT_THROW(program::RunProgram(pc, ""), std::logic_error);
   EXPECT_FALSE(printed.empty()) << "start-up ran up to the question";
+}
+
+// No key ever comes, so a pause passes on the part's clock in one wait, and a
+// wait without end is left to the caller, which finds the question unanswered.
+TEST(BatchKeys, APausePassesInOneWait) {
+  pc::VirtualClock clock({1988, 3, 15}, std::numeric_limits<double>::infinity());
+  app::BatchKeys keys(clock);
+  EXPECT_TRUE(keys.Await(2.5));
+  EXPECT_DOUBLE_EQ(clock.Now(), 2.5);
+  EXPECT_FALSE(keys.Await(std::numeric_limits<double>::infinity()));
+  EXPECT_DOUBLE_EQ(clock.Now(), 2.5);
 }
 
 }  // namespace

@@ -229,5 +229,21 @@ TEST_F(DosTest, AnInsertedDisketteTakesThePlaceOfTheOldOne) {
   EXPECT_EQ(Found(dos, "GAMES\\*.*", 0), (std::vector<std::string>{"CHESS.EXE"}));
 }
 
+TEST_F(DosTest, AHeldFolderIsNotLookedAtAgainButAnInsertedDiskIs) {
+  pc::Dos dos = MakeDos();
+  dos.HoldMedium(pc::Dos::kDriveC);
+  EXPECT_EQ(Found(dos, "C:\\*.*", 0), (std::vector<std::string>{"MYLOGO.TXT"}));
+  test::WriteFile(dir_ / "home/new.txt", "");
+  dos.SelectDrive(pc::Dos::kDriveA);
+  dos.SelectDrive(pc::Dos::kDriveC);
+  EXPECT_EQ(Found(dos, "*.*", 0), (std::vector<std::string>{"MYLOGO.TXT"}));
+
+  const std::string second = unchanged_.Watch(test::BuildImage(
+      test::FixtureImage({File("OTHER.TXT")}).Label("SECOND"), dir_.path(), "second.img"));
+  dos.HoldMedium(pc::Dos::kDriveA);
+  dos.InsertDiskette(pc::Dos::kDriveA, second);
+  EXPECT_EQ(Found(dos, "A:\\*.*", 0), (std::vector<std::string>{"OTHER.TXT"}));
+}
+
 }  // namespace
 }  // namespace vep

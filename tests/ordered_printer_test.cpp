@@ -10,10 +10,12 @@ namespace vep {
 namespace {
 
 // Keeps what it takes, marks the end of each job with "|", and refuses the
-// bytes of refuse.
+// bytes of refuse; counts the calls; takes writes joined when joins.
 class Paper : public pc::PrinterSink {
  public:
+  explicit Paper(bool joined = false) : joins(joined) {}
   pc::PrinterWrite Write(std::string_view text) override {
+    ++calls;
     const std::size_t taken = std::min(text.find_first_of(refuse), text.size());
     bytes.append(text.substr(0, taken));
     if (taken < text.size()) return {taken, pc::PrinterStatus::kTimeOut};
@@ -21,9 +23,12 @@ class Paper : public pc::PrinterSink {
   }
   void EndJob() override { bytes += '|'; }
   std::string Name() const override { return "paper"; }
+  bool TakesJoinedWrites() const override { return joins; }
 
+  bool joins;
   std::string bytes;
   std::string refuse;
+  int calls = 0;
 };
 
 void Write(pc::PrinterSink& sink, const std::vector<std::string>& writes) {
@@ -36,11 +41,13 @@ struct Done {
 };
 
 // Three parts of one disk each; each part's program sends its set-up "s", then
-// its disk's bytes and the end of a job.
-class OrderedPrinterTest : public ::testing::Test {
+// its disk's bytes and the end of a job. The parameter: the paper takes
+// writes joined.
+class OrderedPrinterTest : public ::testing::TestWithParam<bool> {
  protected:
   OrderedPrinterTest()
-      : printer_(paper_, 3, [this](int part, const std::vector<std::uint64_t>& refused) {
+      : paper_(GetParam()),
+        printer_(paper_, 3, [this](int part, const std::vector<std::uint64_t>& refused) {
           done_.parts.push_back(part);
           done_.refused = refused;
         }) {
@@ -61,7 +68,7 @@ class OrderedPrinterTest : public ::testing::Test {
   std::vector<std::unique_ptr<pc::PrinterSink>> sinks_;
 };
 
-TEST_F(OrderedPrinterTest, PartsThatEndOutOfOrderPrintInOrder) {
+TEST_P(OrderedPrinterTest, PartsThatEndOutOfOrderPrintInOrder) {
   RunPart(2, {"ccc"});
   RunPart(1, {"bb"});
   EXPECT_EQ(paper_.bytes, "") << "held until the first part is done";
@@ -70,14 +77,14 @@ TEST_F(OrderedPrinterTest, PartsThatEndOutOfOrderPrintInOrder) {
   EXPECT_EQ(done_.parts, (std::vector<int>{0, 1, 2}));
 }
 
-TEST_F(OrderedPrinterTest, TheSetUpGoesOutOnlyWhereTheProgramWouldStartAfresh) {
+TEST_P(OrderedPrinterTest, TheSetUpGoesOutOnlyWhereTheProgramWouldStartAfresh) {
   RunPart(0, {"a"}, true);  // a disk that held nothing: the program starts again
   RunPart(2, {"ccc"});
   RunPart(1, {"bb"});
   EXPECT_EQ(paper_.bytes, "sa|sbb|ccc|");
 }
 
-TEST_F(OrderedPrinterTest, ARefusedHeldByteEndsItsWriteAndIsCounted) {
+TEST_P(OrderedPrinterTest, ARefusedHeldByteEndsItsWriteAndIsCounted) {
   paper_.refuse = "x";
   RunPart(1, {"b", "yxy", "bb"});
   RunPart(2, {"cc"});
@@ -86,6 +93,31 @@ TEST_F(OrderedPrinterTest, ARefusedHeldByteEndsItsWriteAndIsCounted) {
   ASSERT_EQ(done_.refused.size(), 3u);
   EXPECT_EQ(done_.refused, (std::vector<std::uint64_t>{0, 2, 0}));
 }
+
+TEST_P(OrderedPrinterTest, ARefusedByteOfThePrintersPartEndsItsWriteAndIsCountedForItsDisk) {
+  paper_.refuse = "x";
+  RunPart(0, {"a", "axa", "xa", "aa"});
+  RunPart(1, {"b"});
+  RunPart(2, {"c"});
+  EXPECT_EQ(paper_.bytes, "saaaa|b|c|");
+  ASSERT_EQ(done_.refused.size(), 3u);
+  // Where the paper takes writes one by one, the port counts the refused
+  // bytes of the printer's part itself.
+  EXPECT_EQ(done_.refused, (std::vector<std::uint64_t>{GetParam() ? 4u : 0u, 0, 0}));
+}
+
+TEST_P(OrderedPrinterTest, APaperThatTakesWritesJoinedGetsAJobInOneCall) {
+  RunPart(0, {"a", "aa", "aaa"});
+  RunPart(2, {"c", "cc"});
+  RunPart(1, {"b", "bb"});
+  EXPECT_EQ(paper_.bytes, "saaaaaa|bbb|ccc|");
+  EXPECT_EQ(paper_.calls, GetParam() ? 3 : 8);
+}
+
+INSTANTIATE_TEST_SUITE_P(Joined, OrderedPrinterTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& param) {
+                           return param.param ? "Joined" : "OneByOne";
+                         });
 
 }  // namespace
 }  // namespace vep

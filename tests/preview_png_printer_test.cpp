@@ -61,6 +61,26 @@ TEST_F(PreviewFiles, PngHoldsThePixels) {
   EXPECT_EQ(back.pixels, image.pixels);
 }
 
+// Pictures larger than a piece of deflating, in a palette and in RGB, with
+// rows unlike each other: the pieces join into one stream of the same pixels.
+TEST_F(PreviewFiles, LargePicturesDecodeToTheSamePixels) {
+  for (const int colours : {200, 100000}) {
+    SCOPED_TRACE(colours);
+    Image image(500, 300, {255, 255, 255});
+    for (int y = 0; y < image.height; ++y) {
+      for (int x = 0; x < image.width; x += 1 + y % 7) {
+        const int c = (x * 31 + y * 17) % colours;
+        image.Set(x, y,
+                  {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                   static_cast<std::uint8_t>(y)});
+      }
+    }
+    const Image back = DecodePng(EncodePng(image, 144));
+    ASSERT_EQ(back.width, image.width);
+    EXPECT_EQ(back.pixels, image.pixels);
+  }
+}
+
 // The colour type and resolution a PNG says it has.
 struct PngHeader {
   int colour_type = -1;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
 namespace vep {
 namespace {
 
@@ -48,7 +51,8 @@ class ScrollTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (int r = 1; r <= 25; ++r) {
-      for (int c = 1; c <= 80; ++c) s.At(r, c) = pc::Cell{static_cast<std::uint8_t>('A' + r - 1), 0x07};
+      for (int c = 1; c <= 80; ++c)
+        s.At(r, c) = pc::Cell{static_cast<std::uint8_t>('A' + r - 1), 0x07};
     }
   }
   TextScreen s;
@@ -79,6 +83,41 @@ TEST_F(ScrollTest, ZeroOrTallCountBlanksTheWindow) {
     EXPECT_EQ(s.At(19, 71).ch, ' ') << lines;
     EXPECT_EQ(s.At(11, 40).attr, 0x12) << lines;
     EXPECT_EQ(s.At(20, 40).ch, 'T') << lines;
+  }
+}
+
+// The screen of a PC whose display shows nothing keeps no cells, but its
+// cursor follows every write as on a screen that is seen.
+TEST(TextScreen, AScreenThatKeepsNoCellsStillMovesTheCursor) {
+  TextScreen seen;
+  TextScreen unseen(nullptr, false, false);
+  for (TextScreen* s : {&seen, &unseen}) {
+    s->Locate(23, 79);
+    s->Print(std::string(245, 'x'));
+    EXPECT_EQ(s->Row(), 25);
+    EXPECT_EQ(s->Column(), 4);
+    s->Locate(25, 79);
+    s->Print("abc");
+    s->ShiftBlock(1, 2, 3, 80, -1);
+    s->PutBlock(1, 1, 1, 2, std::vector<std::uint16_t>{0x1741, 0x1742});
+  }
+  EXPECT_EQ(unseen.Row(), seen.Row());
+  EXPECT_EQ(unseen.Column(), seen.Column());
+  EXPECT_EQ(RowText(seen, 1, 1, 2), "AB");
+  EXPECT_EQ(RowText(seen, 24, 79, 2), "ab");
+  EXPECT_EQ(RowText(unseen, 1, 1, 2), "  ");
+  EXPECT_EQ(RowText(unseen, 24, 79, 2), "  ");
+}
+
+TEST(TextScreen, ABlockOffTheScreenThrowsBeforeAnyCellChanges) {
+  for (bool keeps : {true, false}) {
+    TextScreen s(nullptr, false, keeps);
+    s.Print("x");
+    EXPECT_THROW(s.PaintBlock(1, 1, 26, 80, 0x70), std::out_of_range);
+    EXPECT_THROW(s.ShiftBlock(1, 1, 1, 80, -1), std::out_of_range);
+    EXPECT_THROW(s.ShiftBlock(1, 2, 1, 80, 1), std::out_of_range);
+    EXPECT_EQ(s.At(1, 1).attr, 0x07);
+    EXPECT_EQ(s.At(1, 1).ch, keeps ? 'x' : ' ');
   }
 }
 

@@ -1,5 +1,6 @@
 #include "app/batch_answers.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "program/menus.h"
@@ -58,6 +59,12 @@ void BatchKeys::Pump(std::vector<pc::Key>&) {
 
 void BatchKeys::Idle() {
   throw std::logic_error("the program waits for a key at a question the batch does not answer");
+}
+
+bool BatchKeys::Await(double seconds) {
+  if (!std::isfinite(seconds)) return false;
+  clock_.Sleep(seconds);
+  return true;
 }
 
 }  // namespace vep::app

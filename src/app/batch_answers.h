@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/options.h"
+#include "pc/clock.h"
 #include "pc/keyboard.h"
 #include "run/answers.h"
 
@@ -56,11 +57,18 @@ class BatchAnswers : public Answers {
 
 // The keyboard of a batch, where no key ever comes: every question goes to
 // BatchAnswers, so a wait for a key is a fault of the program, thrown as
-// std::logic_error. Throws BatchEnd once an end signal has come.
+// std::logic_error. Throws BatchEnd once an end signal has come. A pause
+// passes on the part's clock at once, as it would with a keyboard that
+// blocks, instead of slice by slice.
 class BatchKeys : public pc::KeySource {
  public:
+  explicit BatchKeys(pc::Clock& clock) : clock_(clock) {}
   void Pump(std::vector<pc::Key>& keys) override;
   void Idle() override;
+  bool Await(double seconds) override;
+
+ private:
+  pc::Clock& clock_;
 };
 
 }  // namespace vep::app

@@ -141,13 +141,17 @@ PartOutcome RunPart(const BatchPart& part, OrderedPrinter& printer) {
   // waits at a screen.
   pc::VirtualClock clock(part.machine.today, std::numeric_limits<double>::infinity());
   PartRun run(part, printer);
-  BatchKeys keys;
+  BatchKeys keys(clock);
   BatchAnswers answers(part.options.choices, run);
   pc::NullDisplay display;
   pc::SilentSpeaker silence;
   pc::Pc pc(pc::Devices{clock, keys, display, silence, printer.PartSink(part.index), false, first,
                         "", part.machine.own_drive});
   pc.set_logo_files(LogoFilesFor(part.options));
+  // Nothing changes the program's own folder, nor A:'s diskette but the
+  // batch putting in the next.
+  pc.dos().HoldMedium(pc::Dos::kDriveA);
+  pc.dos().HoldMedium(pc::Dos::kDriveC);
   run.Attach(pc);
 
   std::string why;

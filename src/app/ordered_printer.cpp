@@ -2,6 +2,14 @@
 
 namespace vep::app {
 
+namespace {
+
+// Writes joined for one call at most: a part's bytes wait no longer than this
+// for the end of its print job.
+constexpr std::size_t kJoinedBytes = 64 * 1024;
+
+}  // namespace
+
 class OrderedPrinter::Sink : public pc::PrinterSink {
  public:
   Sink(OrderedPrinter& printer, int part) : printer_(printer), part_(part) {}
@@ -15,7 +23,10 @@ class OrderedPrinter::Sink : public pc::PrinterSink {
 };
 
 OrderedPrinter::OrderedPrinter(pc::PrinterSink& sink, int parts, Done done)
-    : sink_(sink), done_(std::move(done)), parts_(static_cast<std::size_t>(parts)) {}
+    : sink_(sink),
+      joins_(sink.TakesJoinedWrites()),
+      done_(std::move(done)),
+      parts_(static_cast<std::size_t>(parts)) {}
 
 std::unique_ptr<pc::PrinterSink> OrderedPrinter::PartSink(int part) {
   return std::make_unique<Sink>(*this, part);
@@ -25,19 +36,24 @@ pc::PrinterWrite OrderedPrinter::Write(int part, std::string_view bytes) {
   Part& p = PartOf(part);
   std::lock_guard lock(p.mutex);
   if (!Direct(part)) {
-    Hold(p, Event{Event::Kind::kWrite, std::string(bytes)});
+    Hold(p, bytes);
     return pc::PrinterWrite{bytes.size()};
   }
   if (!p.started && !keep_setup_) return pc::PrinterWrite{bytes.size()};
-  return sink_.Write(bytes);
+  if (!joins_) return sink_.Write(bytes);
+  p.pending.bytes.append(bytes);
+  p.pending.ends.push_back(p.pending.bytes.size());
+  if (p.pending.bytes.size() >= kJoinedBytes) SendPending(p);
+  return pc::PrinterWrite{bytes.size()};
 }
 
 void OrderedPrinter::EndJob(int part) {
   Part& p = PartOf(part);
   std::lock_guard lock(p.mutex);
   if (!Direct(part)) {
-    Hold(p, Event{Event::Kind::kEndJob, ""});
+    Hold(p, Event{Event::Kind::kEndJob, "", {}});
   } else if (p.started || keep_setup_) {
+    SendPending(p);
     sink_.EndJob();
   }
 }
@@ -48,29 +64,58 @@ void OrderedPrinter::FirstDiskStarts(int part) {
   p.started = true;
 }
 
+// Under the part's lock alone: the parts move on to their disks side by side
+// while held bytes go out.
 void OrderedPrinter::DiskStarts(int part, int disk) {
-  std::lock_guard lock(mutex_);
-  if (static_cast<std::size_t>(disk) >= refused_.size()) {
-    refused_.resize(static_cast<std::size_t>(disk) + 1);
-  }
   Part& p = PartOf(part);
   std::lock_guard part_lock(p.mutex);
-  if (!Direct(part)) Hold(p, Event{Event::Kind::kDisk, "", disk});
+  if (Direct(part)) {
+    SendPending(p);
+  } else {
+    Hold(p, Event{Event::Kind::kDisk, "", {}, disk});
+  }
+  p.disk = disk;
 }
 
+// Only the part whose turn it is takes the printer's lock, to hand the turn
+// on; a part that ends before its turn goes on to its next part at once.
 void OrderedPrinter::PartEnds(int part, bool restarts) {
-  std::lock_guard lock(mutex_);
   Part& p = PartOf(part);
   {
     std::lock_guard part_lock(p.mutex);
+    if (Direct(part)) SendPending(p);
     p.ended = true;
     p.restarts = restarts;
+    if (!Direct(part)) return;
   }
-  if (Direct(part)) Advance();
+  std::vector<std::vector<Event>> sent;
+  {
+    std::lock_guard lock(mutex_);
+    Advance(sent);
+  }
+}
+
+void OrderedPrinter::Hold(Part& part, std::string_view bytes) {
+  std::vector<Event>& events = part.started ? part.held : part.setup;
+  if (!joins_ || events.empty() || events.back().kind != Event::Kind::kWrite ||
+      events.back().bytes.size() >= kJoinedBytes) {
+    events.push_back(Event{Event::Kind::kWrite, "", {}});
+  }
+  Event& writes = events.back();
+  writes.bytes.append(bytes);
+  writes.ends.push_back(writes.bytes.size());
 }
 
 void OrderedPrinter::Hold(Part& part, Event event) {
-  (part.started ? part.held : part.setup).push_back(event);
+  (part.started ? part.held : part.setup).push_back(std::move(event));
+}
+
+void OrderedPrinter::SendPending(Part& part) {
+  if (part.pending.bytes.empty()) return;
+  if (const std::uint64_t refused = Send(part.pending))
+    part.refused.emplace_back(part.disk, refused);
+  part.pending.bytes.clear();
+  part.pending.ends.clear();
 }
 
 void OrderedPrinter::SendHeld(const std::vector<Event>& events) {
@@ -83,21 +128,55 @@ void OrderedPrinter::SendHeld(const std::vector<Event>& events) {
         sink_.EndJob();
         break;
       case Event::Kind::kWrite:
-        refused_[static_cast<std::size_t>(disk_)] += e.bytes.size() - sink_.Write(e.bytes).taken;
+        Refuse(disk_, Send(e));
         break;
     }
   }
 }
 
+// The writes go in one call. Where the sink stops short, the write it stopped
+// in loses the rest, and the writes after it go one by one, each ended by a
+// refused byte, as they would have gone from the port.
+std::uint64_t OrderedPrinter::Send(const Event& writes) {
+  const std::string_view bytes = writes.bytes;
+  const std::size_t taken = sink_.Write(bytes).taken;
+  if (taken >= bytes.size()) return 0;
+  std::uint64_t refused = 0;
+  std::size_t start = 0;
+  for (const std::size_t end : writes.ends) {
+    if (taken < start) {
+      const std::string_view one = bytes.substr(start, end - start);
+      refused += one.size() - sink_.Write(one).taken;
+    } else if (taken < end) {
+      refused += end - taken;
+    }
+    start = end;
+  }
+  return refused;
+}
+
+void OrderedPrinter::Refuse(int disk, std::uint64_t bytes) {
+  const auto d = static_cast<std::size_t>(disk);
+  if (d >= refused_.size()) refused_.resize(d + 1);
+  refused_[d] += bytes;
+}
+
 // The part whose turn it was has ended; the next takes the printer once what
 // it holds has gone out.
-void OrderedPrinter::Advance() {
+void OrderedPrinter::Advance(std::vector<std::vector<Event>>& sent) {
   const int parts = static_cast<int>(parts_.size());
-  for (int turn = turn_.load(); turn < parts && PartOf(turn).ended; turn = turn_.load()) {
+  for (int turn = turn_.load(); turn < parts; turn = turn_.load()) {
     Part& ended = PartOf(turn);
+    {
+      std::lock_guard part_lock(ended.mutex);
+      if (!ended.ended) return;
+      Refuse(ended.disk, 0);  // every disk of the part has its count
+      for (const auto& [disk, count] : ended.refused) Refuse(disk, count);
+      ended.refused.clear();
+      keep_setup_ = ended.restarts;
+      ended.ended = false;
+    }
     done_(turn, refused_);
-    keep_setup_ = ended.restarts;
-    ended.ended = false;
     if (turn + 1 == parts) {
       turn_ = parts;
       return;
@@ -112,8 +191,8 @@ void OrderedPrinter::Advance() {
       }
     }
     SendHeld(next.held);
-    std::vector<Event>().swap(next.setup);
-    std::vector<Event>().swap(next.held);
+    sent.push_back(std::exchange(next.setup, {}));
+    sent.push_back(std::exchange(next.held, {}));
     turn_ = turn + 1;
     if (!next.ended) return;
   }

@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pc/printer_port.h"
@@ -18,7 +20,8 @@ namespace vep::app {
 // others are held until their turn. Each part's program starts with its own
 // printer set-up, which reaches the printer only where one program would have
 // sent it too: in the first part, and after a disk that holds nothing (the
-// program starts afresh then).
+// program starts afresh then). A sink that takes writes joined (a file) gets
+// each print job's writes in one call, or 64 KB at a time.
 class OrderedPrinter {
  public:
   // done(part, refused) runs, in order, when a part's bytes have all gone
@@ -41,10 +44,12 @@ class OrderedPrinter {
 
  private:
   class Sink;
-  // A write, the end of a print job, or the start of a disk.
+  // Writes (one, or several joined), the end of a print job, or the start of
+  // a disk.
   struct Event {
     enum class Kind { kWrite, kEndJob, kDisk } kind;
     std::string bytes;
+    std::vector<std::size_t> ends;  // where each write joined in bytes ends
     int disk = 0;
   };
   // A part's bytes are held or written under its own lock, so that parts
@@ -53,6 +58,12 @@ class OrderedPrinter {
     std::mutex mutex;
     std::vector<Event> setup;
     std::vector<Event> held;
+    // Writes joined and not sent yet, while it is the printer's part.
+    Event pending{Event::Kind::kWrite, "", {}};
+    int disk = 0;  // the disk it is on
+    // Bytes the printer refused of the part's disks while it was the
+    // printer's: (disk, count).
+    std::vector<std::pair<int, std::uint64_t>> refused;
     bool started = false;
     bool ended = false;
     bool restarts = false;
@@ -63,13 +74,20 @@ class OrderedPrinter {
   Part& PartOf(int part) { return parts_[static_cast<std::size_t>(part)]; }
   bool Direct(int part) const { return part == turn_.load(); }
   // With the part's lock held.
+  void Hold(Part& part, std::string_view bytes);
   void Hold(Part& part, Event event);
+  void SendPending(Part& part);
   // With both locks held.
   void SendHeld(const std::vector<Event>& events);
-  // With the printer's lock held.
-  void Advance();
+  // Hands the writes to the sink; returns the bytes refused.
+  std::uint64_t Send(const Event& writes);
+  // With the printer's lock held; the bytes sent are handed back to be freed
+  // once it is let go.
+  void Advance(std::vector<std::vector<Event>>& sent);
+  void Refuse(int disk, std::uint64_t bytes);
 
   pc::PrinterSink& sink_;
+  const bool joins_;  // the sink takes writes joined
   Done done_;
   std::mutex mutex_;  // of the order, the counts, and the sink while held bytes go
   std::vector<Part> parts_;

@@ -3,12 +3,12 @@
 #include "app/catalogue.h"
 #include "program/command_line.h"
 #include "app/disk_messages.h"
+#include "base/cp437.h"
 #include "common/standard_output.h"
 #include "disk/disk_walk.h"
 #include "disk/dos_services.h"
 #include "disk/survey.h"
 #include "disk/survey_data.h"
-#include "base/cp437.h"
 
 namespace vep::app {
 
@@ -37,7 +37,10 @@ bool HoldsName(const std::string& row, std::uint8_t separator) {
 HeadlessPc::HeadlessPc(const std::string& drive_a, const std::string& drive_b)
     : pc_(std::make_unique<pc::Pc>(pc::Devices{clock_, keys_, display_, sound_,
                                                std::make_unique<NoPrinter>(), false, drive_a,
-                                               drive_b, ""})) {}
+                                               drive_b, ""})) {
+  // The survey comes back to its own folder, which nothing changes meanwhile.
+  pc_->dos().HoldMedium(pc::Dos::kDriveC);
+}
 
 bool HeadlessPc::Survey(Run& run, char drive, bool keep_files) {
   run.settings.DriveSpec = std::string(1, drive) + ":*.*";

@@ -19,6 +19,7 @@ class FilePrinter : public PrinterSink {
 
   PrinterWrite Write(std::string_view bytes) override;
   std::string Name() const override { return path_; }
+  bool TakesJoinedWrites() const override { return true; }
   // What the system said about the last write that failed.
   std::string LastError() const override { return last_error_; }
 

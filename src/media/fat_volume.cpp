@@ -234,11 +234,24 @@ std::optional<ShortName> FatVolume::Label() {
   return std::nullopt;
 }
 
-std::optional<VolumeSpace> FatVolume::Space() {
+// A FAT12 pair of entries in three bytes is read at once, and a FAT16 entry
+// as two bytes: the counting is most of what a diskette's space costs.
+std::uint32_t FatVolume::FreeClusters() const {
+  const std::uint32_t last = geometry_.MaxCluster();
   std::uint32_t free = 0;
-  for (std::uint32_t c = 2; c <= geometry_.MaxCluster(); ++c) {
-    if (Next(c) == 0) ++free;
+  std::uint32_t c = 2;
+  if (geometry_.fat_bits == 12) {
+    for (; c + 1 <= last; c += 2) {
+      const std::uint8_t* pair = &fat_[c * 3 / 2];
+      free += (pair[0] == 0 && (pair[1] & 0x0F) == 0) + ((pair[1] & 0xF0) == 0 && pair[2] == 0);
+    }
   }
+  for (; c <= last; ++c) free += Next(c) == 0;
+  return free;
+}
+
+std::optional<VolumeSpace> FatVolume::Space() {
+  const std::uint32_t free = FreeClusters();
   return VolumeSpace{static_cast<std::uint16_t>(geometry_.bytes_per_sector),
                      static_cast<std::uint16_t>(geometry_.sectors_per_cluster),
                      static_cast<std::uint16_t>(free),

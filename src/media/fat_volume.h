@@ -58,6 +58,7 @@ class FatVolume : public Volume {
   // Every read of the image goes through here.
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const;
   bool LoadFat();
+  std::uint32_t FreeClusters() const;
   std::uint32_t Next(std::uint32_t cluster) const;
   // Starts a new chain for the loop marks in seen_.
   void NewChain();

@@ -68,7 +68,9 @@ Dos::Dos(Clock& clock, const std::array<std::string, kDrives>& paths) : clock_(c
 
 void Dos::Mount(int drive, const ReadWatch& watch) {
   Drive& d = drives_[drive];
-  auto stamp = StampOf(d.path);
+  if (d.held && d.volume) return;
+  // A held medium's stamp is never compared.
+  auto stamp = d.held ? std::nullopt : StampOf(d.path);
   if (d.volume && stamp && stamp == d.stamp) return;
   // The stamp is taken once the volume is: a read that a trap handler leaves
   // by an exception (F10, a restart) is made again at the next mount.
@@ -97,7 +99,12 @@ void Dos::InsertDiskette(int drive, std::string path) {
   if (drive < 0 || drive >= kDrives) return;
   drives_[drive].path = std::move(path);
   drives_[drive].stamp.reset();
+  drives_[drive].volume.reset();
   Mount(drive);
+}
+
+void Dos::HoldMedium(int drive) {
+  if (drive >= 0 && drive < kDrives) drives_[drive].held = true;
 }
 
 std::optional<Dos::Location> Dos::Locate(std::string_view text) const {

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "pc/clock.h"
 #include "media/open_volume.h"
 #include "base/read_watch.h"
 #include "media/short_name.h"
 #include "media/volume.h"
+#include "pc/clock.h"
 
 namespace pc {
 
@@ -73,6 +73,9 @@ class Dos {
   // The user changes the diskette: the drive holds path from now on, mounted
   // at once as SelectDrive mounts it.
   void InsertDiskette(int drive, std::string path);
+  // Nothing changes the drive's medium while this PC runs but InsertDiskette
+  // (the batch's drives): selecting the drive no longer looks at it again.
+  void HoldMedium(int drive);
   // 47h: the path without drive and leading "\" ("" in the root).
   std::optional<std::string> CurrentDirectory(int drive) const;
   // 3Bh: "\"-absolute or relative, with an optional drive. Unlike DOS it
@@ -96,6 +99,7 @@ class Dos {
     std::optional<FileStamp> stamp;  // of the image mounted
     std::unique_ptr<Volume> volume;
     VolumePath current;
+    bool held = false;  // mounted once for good
   };
   // A name with its drive and directory, as a DOS call gives it.
   struct Location {

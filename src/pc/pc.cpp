@@ -21,12 +21,11 @@ Pc::Pc(Devices devices)
     : clock_(devices.clock),
       keys_(devices.keys),
       display_(devices.display),
-      screen_(this, devices.monochrome),
+      screen_(this, devices.monochrome, devices.display.Shows()),
       keyboard_(*this),
       speaker_(*this, devices.clock, devices.sound),
       printer_(*this, std::move(devices.printer)),
-      dos_(devices.clock, {devices.drive_a, devices.drive_b, OwnDirectory(devices.drive_c)}),
-      random_(std::random_device{}()) {}
+      dos_(devices.clock, {devices.drive_a, devices.drive_b, OwnDirectory(devices.drive_c)}) {}
 
 bool Pc::Step() {
   arrived_.clear();
@@ -79,6 +78,11 @@ void Pc::Pause(double seconds) {
   }
 }
 
-int Pc::Random(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random_); }
+// Seeded at the first number drawn: most runs draw none, and the system's
+// random device is slow to set up.
+int Pc::Random(int low, int high) {
+  if (!random_) random_.emplace(std::random_device{}());
+  return std::uniform_int_distribution<int>(low, high)(*random_);
+}
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -70,7 +71,7 @@ class Pc : public Boundary {
   void Pause(double seconds);
   // A random whole number from low to high.
   int Random(int low, int high);
-  void SeedRandom(unsigned seed) { random_.seed(seed); }
+  void SeedRandom(unsigned seed) { random_.emplace(seed); }
 
  private:
   void Wait(double seconds);
@@ -86,7 +87,7 @@ class Pc : public Boundary {
   Dos dos_;
   LogoFiles logo_files_;
   std::vector<Key> arrived_;
-  std::mt19937 random_;
+  std::optional<std::mt19937> random_;  // seeded when first used
   std::uint64_t presented_ = ~std::uint64_t{0};
 };
 

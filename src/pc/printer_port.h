@@ -38,6 +38,9 @@ class PrinterSink {
   // Why the last byte was lost, naming the printer; empty while none was, or
   // when the status of the refused write says it all.
   virtual std::string LastError() const { return ""; }
+  // Whether several writes may reach it joined in one, as a file takes them:
+  // a write stopped short there refuses the bytes it did not take and no more.
+  virtual bool TakesJoinedWrites() const { return false; }
   // A print job is over; a sink that gathers a job's bytes sends them now.
   virtual void EndJob() {}
   // The program is ending: whatever the sink still holds goes out now, or is

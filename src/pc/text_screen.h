@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "pc/boundary.h"
@@ -18,7 +19,9 @@ struct Cell {
 
 // The 80 x 25 text screen of the PC: video memory, the cursor, the colour the
 // next write uses, the 16 palette registers and the kind of adapter.
-// Rows and columns count from 1. Writes pass the step boundary first.
+// Rows and columns count from 1. Writes pass the step boundary first. A
+// screen that no display presents keeps no cells: it draws nothing, and only
+// the cursor, colour and palette follow the program.
 class TextScreen {
  public:
   static constexpr int kRows = 25;
@@ -28,7 +31,8 @@ class TextScreen {
   static constexpr Palette kDefaultPalette = {0,  1,  2,  3,  4,  5,  20, 7,
                                               56, 57, 58, 59, 60, 61, 62, 63};
 
-  explicit TextScreen(Boundary* boundary = nullptr, bool monochrome = false);
+  explicit TextScreen(Boundary* boundary = nullptr, bool monochrome = false,
+                      bool keeps_cells = true);
 
   // BIOS equipment byte at 0000:0410; bits 4-5 both set on a monochrome adapter.
   std::uint8_t EquipmentByte() const { return monochrome_ ? 0x30 : 0x20; }
@@ -62,11 +66,22 @@ class TextScreen {
   void ResetPalette();
   const Palette& palette() const { return palette_; }
 
-  // Direct video memory, for the block operations. No step boundary.
+  // Direct video memory. No step boundary.
   Cell& At(int row, int col);
   const Cell& At(int row, int col) const;
   // Call after changing cells through At().
   void Touch() { ++generation_; }
+
+  // The block operations on the cells from (top, left) to (bottom, right),
+  // every cell on the screen (else std::out_of_range). No step boundary.
+  // The cells row after row as words (attribute << 8 | character), as many
+  // as words holds.
+  void CopyBlock(int top, int left, int bottom, int right, std::span<std::uint16_t> words) const;
+  void PutBlock(int top, int left, int bottom, int right, std::span<const std::uint16_t> words);
+  void PaintBlock(int top, int left, int bottom, int right, std::uint8_t attribute);
+  // Moves the cells of each row by columns (to the left where negative) and
+  // blanks the characters left behind.
+  void ShiftBlock(int top, int left, int bottom, int right, int columns);
   // Every cell, row after row, as a display copies them.
   const std::array<Cell, kRows * kCols>& Cells() const { return cells_; }
 
@@ -77,10 +92,14 @@ class TextScreen {
   void Step();
   void Scroll(int top, int left, int bottom, int right, int lines, int attribute);
   void PutChar(std::uint8_t ch);
+  void MoveOn(std::size_t count);
   void LineBreak();
+  // Whether the block has cells; throws where one is off the screen.
+  static bool CheckBlock(int top, int left, int bottom, int right);
 
   Boundary* boundary_;
   bool monochrome_;
+  bool keeps_cells_;
   std::array<Cell, kRows * kCols> cells_{};
   int row_ = 1;
   int col_ = 1;

@@ -1,119 +1,184 @@
 #include "preview/png_writer.h"
 
+#include <algorithm>
 #include <cmath>
-#include <csetjmp>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <thread>
 
+#include "base/work_crew.h"
 #include "preview/palette.h"
-#include "preview/png_library.h"
 #include "preview/preview_error.h"
+#include "preview/zlib_library.h"
 
 namespace vep::preview {
 
 namespace {
 
-// What one encoding needs, kept out of the frame that calls setjmp.
-struct Encoding {
-  const PngLibrary* png = nullptr;
-  int width = 0;
-  int height = 0;
-  const std::vector<png_color>* palette = nullptr;  // nothing for RGB rows
-  const std::uint8_t* rows = nullptr;
-  int dpi = 0;
-  std::vector<std::uint8_t> bytes;
-  std::string error;
+// Speed before size: the pictures are previews. Unfiltered rows at a low
+// level measured fastest on labels, and smaller than run-length matching.
+constexpr int kLevel = 2;
+// The rows are deflated in pieces of about this many bytes side by side, each
+// piece ended on a byte (a sync flush) so the pieces join into one stream, as
+// pigz joins them; deflating was most of a picture's time.
+constexpr std::size_t kPieceBytes = 64 * 1024;
+
+const ZlibLibrary& Zlib() {
+  const pc::OpenResult<const ZlibLibrary&> zlib = LoadZlibLibrary();
+  if (!zlib) throw PreviewError("writing pictures needs " + zlib.Reason());
+  return *zlib;
+}
+
+void PutBig32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// A chunk: its length, type, data and the CRC of type and data.
+void PutChunk(const ZlibLibrary& zlib, std::vector<std::uint8_t>& out, std::string_view type,
+              const std::uint8_t* data, std::size_t size) {
+  PutBig32(out, static_cast<std::uint32_t>(size));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type.begin(), type.end());
+  out.insert(out.end(), data, data + size);
+  const auto crc = zlib.crc32(0, out.data() + start, static_cast<uInt>(out.size() - start));
+  PutBig32(out, static_cast<std::uint32_t>(crc));
+}
+
+void PutChunk(const ZlibLibrary& zlib, std::vector<std::uint8_t>& out, std::string_view type,
+              const std::vector<std::uint8_t>& data) {
+  PutChunk(zlib, out, type, data.data(), data.size());
+}
+
+// A thread's deflate stream, made once and reset for each piece: making
+// one allocates and clears some 270 KB, more than deflating a piece costs.
+class Deflater {
+ public:
+  explicit Deflater(const ZlibLibrary& zlib) : zlib_(zlib) {
+    ready_ = zlib_.deflateInit2_(&stream_, kLevel, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY,
+                                 ZLIB_VERSION, static_cast<int>(sizeof(z_stream))) == Z_OK;
+  }
+  ~Deflater() {
+    if (ready_) zlib_.deflateEnd(&stream_);
+  }
+  Deflater(const Deflater&) = delete;
+  Deflater& operator=(const Deflater&) = delete;
+
+  // The piece as raw deflate, ended by a sync flush, or by the stream's end
+  // for the last; empty when zlib fails.
+  std::vector<std::uint8_t> Piece(const std::uint8_t* data, std::size_t size, bool last) {
+    if (!ready_ || zlib_.deflateReset(&stream_) != Z_OK) return {};
+    std::vector<std::uint8_t> out(zlib_.deflateBound(&stream_, static_cast<uLong>(size)) + 16);
+    stream_.next_in = const_cast<Bytef*>(data);
+    stream_.avail_in = static_cast<uInt>(size);
+    stream_.next_out = out.data();
+    stream_.avail_out = static_cast<uInt>(out.size());
+    const int result = zlib_.deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool done = last ? result == Z_STREAM_END : result == Z_OK && stream_.avail_in == 0;
+    out.resize(done ? stream_.total_out : 0);
+    return out;
+  }
+
+ private:
+  const ZlibLibrary& zlib_;
+  z_stream stream_{};
+  bool ready_ = false;
 };
 
-// libpng, loaded by the time it calls back.
-const PngLibrary& Loaded() { return *LoadPngLibrary(); }
-
-void AppendBytes(png_structp png, png_bytep data, png_size_t length) {
-  auto* e = static_cast<Encoding*>(Loaded().png_get_io_ptr(png));
-  e->bytes.insert(e->bytes.end(), data, data + length);
+std::vector<std::uint8_t> DeflatePiece(const ZlibLibrary& zlib, const std::uint8_t* data,
+                                       std::size_t size, bool last) {
+  thread_local Deflater deflater(zlib);
+  return deflater.Piece(data, size, last);
 }
 
-void NoFlush(png_structp) {}
-
-void RaiseError(png_structp png, png_const_charp message) {
-  static_cast<Encoding*>(Loaded().png_get_error_ptr(png))->error = message;
-  Loaded().png_longjmp(png, 1);
+// The threads that deflate a picture's pieces, started with the first: at
+// most a piece a core, the thread that draws being one of them.
+pc::WorkCrew& Crew() {
+  static pc::WorkCrew crew(
+      static_cast<int>(std::min(std::max(1u, std::thread::hardware_concurrency()), 4u)) - 1);
+  return crew;
 }
 
-void IgnoreWarning(png_structp, png_const_charp) {}
-
-// False, with the error set, when libpng gives up.
-bool Write(Encoding& e, png_structp png, png_infop info) {
-  const PngLibrary& lib = *e.png;
-  if (setjmp(*lib.png_set_longjmp_fn(png, std::longjmp, sizeof(std::jmp_buf)))) return false;
-  lib.png_set_write_fn(png, &e, AppendBytes, NoFlush);
-  // Speed before size: the pictures are previews. Unfiltered rows at a low
-  // level measured fastest on labels, and smaller than run-length matching.
-  lib.png_set_compression_level(png, 2);
-  lib.png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
-  const auto width = static_cast<png_uint_32>(e.width);
-  const auto height = static_cast<png_uint_32>(e.height);
-  if (e.palette) {
-    lib.png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-    lib.png_set_PLTE(png, info, e.palette->data(), static_cast<int>(e.palette->size()));
-    // Every index was made from the palette; libpng need not scan the rows for strays.
-    lib.png_set_check_for_invalid_index(png, 0);
-  } else {
-    lib.png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+// The zlib stream of the filtered rows.
+std::vector<std::uint8_t> Compress(const ZlibLibrary& zlib, const std::vector<std::uint8_t>& rows) {
+  const std::size_t pieces =
+      std::max<std::size_t>(1, (rows.size() + kPieceBytes - 1) / kPieceBytes);
+  const std::size_t per_piece = (rows.size() + pieces - 1) / pieces;
+  std::vector<std::vector<std::uint8_t>> deflated(pieces);
+  std::vector<uLong> sums(pieces);
+  Crew().Run(pieces, [&](std::size_t i) {
+    const std::size_t start = std::min(rows.size(), i * per_piece);
+    const std::size_t size = std::min(rows.size() - start, per_piece);
+    deflated[i] = DeflatePiece(zlib, rows.data() + start, size, i + 1 == pieces);
+    sums[i] = zlib.adler32(1, rows.data() + start, static_cast<uInt>(size));
+  });
+  std::vector<std::uint8_t> stream = {0x78, 0x5E};  // deflate, 32 KB window, a fast level
+  uLong sum = 1;
+  for (std::size_t i = 0; i < pieces; ++i) {
+    if (deflated[i].empty()) throw PreviewError("cannot encode the picture: out of memory");
+    stream.insert(stream.end(), deflated[i].begin(), deflated[i].end());
+    const std::size_t start = std::min(rows.size(), i * per_piece);
+    sum = zlib.adler32_combine(sum, sums[i],
+                               static_cast<z_off_t>(std::min(rows.size() - start, per_piece)));
   }
-  if (e.dpi > 0) {
-    const auto per_metre = static_cast<png_uint_32>(std::lround(e.dpi / 0.0254));
-    lib.png_set_pHYs(png, info, per_metre, per_metre, PNG_RESOLUTION_METER);
-  }
-  lib.png_write_info(png, info);
-  const std::size_t stride = static_cast<std::size_t>(e.width) * (e.palette ? 1 : 3);
-  for (png_uint_32 y = 0; y < height; ++y) {
-    lib.png_write_row(png, e.rows + y * stride);
-  }
-  lib.png_write_end(png, nullptr);
-  return true;
+  PutBig32(stream, static_cast<std::uint32_t>(sum));
+  return stream;
 }
 
-std::vector<std::uint8_t> Encode(Encoding& e) {
-  const pc::OpenResult<const PngLibrary&> loaded = LoadPngLibrary();
-  if (!loaded) throw PreviewError("writing pictures needs " + loaded.Reason());
-  e.png = loaded.get();
-  const PngLibrary& lib = *e.png;
-  e.bytes.reserve(static_cast<std::size_t>(e.width) * e.height / 8);
-  png_structp png =
-      lib.png_create_write_struct(PNG_LIBPNG_VER_STRING, &e, RaiseError, IgnoreWarning);
-  if (!png) throw PreviewError("cannot encode the picture: out of memory");
-  png_infop info = lib.png_create_info_struct(png);
-  const bool written = info && Write(e, png, info);
-  lib.png_destroy_write_struct(&png, &info);
-  if (!written) throw PreviewError("cannot encode the picture: " + e.error);
-  return std::move(e.bytes);
+// The picture's rows, each after its filter byte (none), in a buffer kept for
+// the next picture.
+const std::vector<std::uint8_t>& FilteredRows(const std::uint8_t* pixels, int width, int height,
+                                              int channels) {
+  const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
+  thread_local std::vector<std::uint8_t> rows;
+  rows.resize((stride + 1) * static_cast<std::size_t>(height));
+  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
+    rows[y * (stride + 1)] = 0;
+    std::copy_n(pixels + y * stride, stride,
+                rows.begin() + static_cast<std::ptrdiff_t>(y * (stride + 1) + 1));
+  }
+  return rows;
+}
+
+std::vector<std::uint8_t> Encode(const std::uint8_t* pixels, int width, int height,
+                                 const std::vector<Rgb>* palette, int dpi) {
+  if (width <= 0 || height <= 0) throw PreviewError("cannot encode the picture: it has no pixels");
+  const ZlibLibrary& zlib = Zlib();
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  std::vector<std::uint8_t> header;
+  PutBig32(header, static_cast<std::uint32_t>(width));
+  PutBig32(header, static_cast<std::uint32_t>(height));
+  // 8 bits, palette (3) or RGB (2), deflate, no filter method but the base, no interlace
+  header.insert(header.end(), {8, static_cast<std::uint8_t>(palette ? 3 : 2), 0, 0, 0});
+  PutChunk(zlib, png, "IHDR", header);
+  if (palette) {
+    std::vector<std::uint8_t> entries;
+    for (Rgb c : *palette) entries.insert(entries.end(), {c.r, c.g, c.b});
+    PutChunk(zlib, png, "PLTE", entries);
+  }
+  if (dpi > 0) {
+    const auto per_metre = static_cast<std::uint32_t>(std::lround(dpi / 0.0254));
+    std::vector<std::uint8_t> physical;
+    PutBig32(physical, per_metre);
+    PutBig32(physical, per_metre);
+    physical.push_back(1);  // the unit is the metre
+    PutChunk(zlib, png, "pHYs", physical);
+  }
+  PutChunk(zlib, png, "IDAT", Compress(zlib, FilteredRows(pixels, width, height, palette ? 1 : 3)));
+  PutChunk(zlib, png, "IEND", nullptr, 0);
+  return png;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const IndexedImage& image, int dpi) {
-  std::vector<png_color> palette;
-  for (Rgb c : image.palette) palette.push_back({c.r, c.g, c.b});
-  Encoding e;
-  e.width = image.width;
-  e.height = image.height;
-  e.palette = &palette;
-  e.rows = image.indices.data();
-  e.dpi = dpi;
-  return Encode(e);
+  return Encode(image.indices.data(), image.width, image.height, &image.palette, dpi);
 }
 
 std::vector<std::uint8_t> EncodePng(const Image& image, int dpi) {
   if (const std::optional<IndexedImage> indexed = ToPalette(image)) return EncodePng(*indexed, dpi);
-  Encoding e;
-  e.width = image.width;
-  e.height = image.height;
-  e.rows = image.pixels.data();
-  e.dpi = dpi;
-  return Encode(e);
+  return Encode(image.pixels.data(), image.width, image.height, nullptr, dpi);
 }
 
 }  // namespace vep::preview

@@ -6,10 +6,15 @@
 
 namespace vep::preview {
 
-// The functions of zlib that read compressed console fonts.
-#define VEP_ZLIB_FUNCTIONS(X) X(gzclose) X(gzopen) X(gzread)
+// The functions of zlib that read compressed console fonts and deflate the
+// rows of pictures.
+// clang-format off
+#define VEP_ZLIB_FUNCTIONS(X) \
+  X(gzclose) X(gzopen) X(gzread) X(adler32) X(adler32_combine) X(crc32) X(deflate) \
+  X(deflateBound) X(deflateEnd) X(deflateInit2_) X(deflateReset)
+// clang-format on
 
-// zlib, loaded when the first console font is read.
+// zlib, loaded when the first console font is read or picture written.
 struct ZlibLibrary {
 #define VEP_ZLIB_POINTER(name) decltype(&::name) name = nullptr;
   VEP_ZLIB_FUNCTIONS(VEP_ZLIB_POINTER)

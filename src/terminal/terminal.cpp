@@ -103,6 +103,10 @@ std::optional<std::string> TypeProblem(const char* type, int fd) {
   return std::nullopt;
 }
 
+// $TERM has passed TypeProblem for standard output: the terminal of the
+// program need not read its terminfo entry for it again.
+bool stdio_type_checked = false;
+
 }  // namespace
 
 std::optional<std::string> Terminal::CheckStdio() {
@@ -110,7 +114,9 @@ std::optional<std::string> Terminal::CheckStdio() {
   if (!::isatty(STDOUT_FILENO)) return "standard output is not a terminal";
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') return "TERM is not set, so the terminal type is unknown";
-  return TypeProblem(nullptr, STDOUT_FILENO);
+  std::optional<std::string> problem = TypeProblem(nullptr, STDOUT_FILENO);
+  stdio_type_checked = !problem;
+  return problem;
 }
 
 Terminal::Terminal() : Terminal(STDIN_FILENO, STDOUT_FILENO, nullptr) {}
@@ -120,7 +126,8 @@ Terminal::Terminal(int in_fd, int out_fd, const char* type) {
   modes_.in_fd = in_fd;
   modes_.out_fd = out_fd;
   tcgetattr(in_fd, &modes_.shell);
-  if (std::optional<std::string> problem = TypeProblem(type, out_fd)) {
+  const bool checked = type == nullptr && out_fd == STDOUT_FILENO && stdio_type_checked;
+  if (std::optional<std::string> problem = checked ? std::nullopt : TypeProblem(type, out_fd)) {
     throw std::runtime_error(*problem);
   }
   in_ = OpenStream(in_fd, "r");
@@ -162,6 +169,11 @@ Terminal::Terminal(int in_fd, int out_fd, const char* type) {
   alternate_screen_ = !Cap("smcup").empty() && !Cap("rmcup").empty();
   Put(meta_on_);
   ArmRestore();
+  // The program's first frames (a cleared screen, then one being drawn) are
+  // held back like any other, so the first the terminal shows is full; and a
+  // read of keys before it must not refresh the empty screen.
+  untouchwin(stdscr);
+  last_draw_ = std::chrono::steady_clock::now();
 }
 
 Terminal::~Terminal() {
@@ -223,7 +235,8 @@ Terminal::Frame Terminal::Capture(const TextScreen& screen) {
 void Terminal::Present(const TextScreen& screen, bool waiting) {
   CheckResumed();
   if (!force_ && screen.Generation() == shown_.generation) return;
-  if (!waiting && !force_ && std::chrono::steady_clock::now() - last_draw_ < kFrameInterval) {
+  if (!waiting && (!force_ || !drawn_) &&
+      std::chrono::steady_clock::now() - last_draw_ < kFrameInterval) {
     held_ = Capture(screen);
     return;
   }
@@ -243,7 +256,7 @@ void Terminal::Pump(std::vector<Key>& keys) {
     last_read_ = now;
     input_ready_ = false;
   }
-  if (force_) {
+  if (force_ && drawn_) {
     Draw(held_ ? *held_ : shown_);
   } else if (held_ && now - last_draw_ >= kFrameInterval) {
     Draw(*held_);
@@ -378,6 +391,7 @@ void Terminal::Draw(const Frame& frame) {
   shown_ = frame;
   held_.reset();
   force_ = false;
+  drawn_ = true;
   last_draw_ = std::chrono::steady_clock::now();
 }
 

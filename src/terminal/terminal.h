@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "pc/display.h"
-#include "terminal/key_decoder.h"
 #include "pc/keyboard.h"
+#include "pc/text_screen.h"
+#include "terminal/key_decoder.h"
 #include "terminal/terminal_look.h"
 #include "terminal/terminal_restore.h"
-#include "pc/text_screen.h"
 
 struct screen;
 
@@ -115,7 +115,8 @@ class Terminal : public Display, public KeySource {
 
   Frame shown_;
   std::optional<Frame> held_;
-  bool force_ = true;  // the terminal shows nothing of shown_
+  bool force_ = true;   // the terminal shows nothing of shown_
+  bool drawn_ = false;  // a frame has been drawn: the first waits to be full
   std::array<Style, 256> styles_{};
   std::optional<CursorStyle> cursor_style_;  // as last set; nothing after a stop
   bool style_changed_ = false;
