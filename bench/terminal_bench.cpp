@@ -12,12 +12,12 @@
 #include <cstdlib>
 #include <thread>
 
+#include "pc/pc.h"
+#include "pc/text_screen.h"
 #include "program/quit_program.h"
 #include "program/startup.h"
-#include "pc/pc.h"
-#include "terminal/terminal.h"
-#include "pc/text_screen.h"
 #include "run/run.h"
+#include "terminal/terminal.h"
 
 namespace {
 
@@ -222,7 +222,8 @@ void BM_QuitSequence(benchmark::State& state) {
     pc::VirtualClock clock;
     KeyWhenAsked keys;
     pc::SilentSpeaker sound;
-    pc::Pc pc(pc::Devices{clock, keys, display, sound, std::make_unique<pc::NullPrinter>(), false, "", "", ""});
+    pc::Pc pc(pc::Devices{clock, keys, display, sound, std::make_unique<pc::NullPrinter>(), false,
+                          "", "", ""});
     vep::Run run(pc, "");
     vep::program::LoadTables(run);
     run.settings.SoundPrompts = state.range(0) != 0;
@@ -236,9 +237,10 @@ void BM_QuitSequence(benchmark::State& state) {
     cells += display.cells;
   }
   const double bytes = static_cast<double>(pty.TakeBytes());
-  state.counters["frames"] = benchmark::Counter(static_cast<double>(frames),
-                                                benchmark::Counter::kAvgIterations);
-  state.counters["bytes_per_frame"] = bytes / static_cast<double>(std::max<std::uint64_t>(frames, 1));
+  state.counters["frames"] =
+      benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
+  state.counters["bytes_per_frame"] =
+      bytes / static_cast<double>(std::max<std::uint64_t>(frames, 1));
   state.counters["cells_per_frame"] =
       static_cast<double>(cells) / static_cast<double>(std::max<std::uint64_t>(frames, 1));
 }

@@ -20,7 +20,8 @@ struct Bench {
   NoKeys keys;
   pc::NullDisplay display;
   pc::SilentSpeaker sound;
-  pc::Pc pc{pc::Devices{clock, keys, display, sound, std::make_unique<pc::NullPrinter>(), false, "", "", ""}};
+  pc::Pc pc{pc::Devices{clock, keys, display, sound, std::make_unique<pc::NullPrinter>(), false, "",
+                        "", ""}};
   vep::Run run{pc, ""};
 };
 

@@ -6,8 +6,8 @@
 #include <memory>
 #include <vector>
 
-#include "media/fat_volume.h"
 #include "images/memory_source.h"
+#include "media/fat_volume.h"
 
 namespace {
 

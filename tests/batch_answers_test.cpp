@@ -7,8 +7,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "program/program.h"
 #include "pc/pc.h"
+#include "program/program.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
 

@@ -18,8 +18,8 @@
 #include <vector>
 
 #include "app/options.h"
-#include "program/program.h"
 #include "host/device_printer.h"
+#include "program/program.h"
 #include "run/printer_tables.h"
 #include "support/fixture_image.h"
 #include "support/prints_as.h"

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "program/startup.h"
-#include "ui/toolkit.h"
 #include "support/test_run.h"
+#include "ui/toolkit.h"
 
 namespace vep {
 namespace {
@@ -64,10 +64,10 @@ TEST_F(SpecialSetupsTest, LqAsksThreeColoursUntilConfirmed) {
         EXPECT_EQ(r.t.Text(16, 16, 35), "Are the colors shown what you want?");
       })
       .Type("n");
-  Pick(1);            // the menus start on Black again
-  r.keys().Esc();     // Esc keeps the colour chosen before
+  Pick(1);         // the menus start on Black again
+  r.keys().Esc();  // Esc keeps the colour chosen before
   Pick(5);
-  r.keys().Enter();   // the default Y
+  r.keys().Enter();  // the default Y
   label::SpecialSetups(r.run);
   EXPECT_EQ(r.run.settings.LogoColour, 0);
   EXPECT_EQ(r.run.settings.TitleColour, 2);

@@ -45,22 +45,21 @@ constexpr char kV = '\xB3';
 
 INSTANTIATE_TEST_SUITE_P(
     Tails, CommandLine,
-    ::testing::Values(
-        Expect{"", 1, kH, kV, true, true, true, 0, "", 0},
-        Expect{"/Q", 2, kH, kV, true, true, true, 0, "", 0},
-        Expect{"/q", 2, kH, kV, true, true, true, 0, "", 0},
-        Expect{"/r", 1, '-', '|', true, true, true, 0, "", 0},
-        Expect{"/R", 1, '-', '|', true, true, true, 0, "", 0},
-        Expect{"/F2AU3", 1, kH, kV, true, false, false, 2, "A", 3},
-        Expect{"/F7", 1, kH, kV, false, true, true, 2, "", 0},
-        Expect{"/F0B", 1, kH, kV, true, true, true, 0, "B", 0},
-        Expect{"/F1AX9", 1, kH, kV, true, false, true, 1, "A", 7},
-        Expect{"Q5", 2, kH, kV, true, true, true, 0, "", 0},
-        Expect{"/Q5A", 2, kH, kV, false, true, true, 0, "A", 0},
-        Expect{"   /Q2bZ4", 2, kH, kV, true, true, false, 2, "b", 4},
-        Expect{"x /Q3", 2, kH, kV, true, true, true, 3, "", 0},
-        Expect{"Q52", 2, kH, kV, false, true, true, 0, "", 0},
-        Expect{"/F2", 1, kH, kV, true, true, true, 2, "", 0}),
+    ::testing::Values(Expect{"", 1, kH, kV, true, true, true, 0, "", 0},
+                      Expect{"/Q", 2, kH, kV, true, true, true, 0, "", 0},
+                      Expect{"/q", 2, kH, kV, true, true, true, 0, "", 0},
+                      Expect{"/r", 1, '-', '|', true, true, true, 0, "", 0},
+                      Expect{"/R", 1, '-', '|', true, true, true, 0, "", 0},
+                      Expect{"/F2AU3", 1, kH, kV, true, false, false, 2, "A", 3},
+                      Expect{"/F7", 1, kH, kV, false, true, true, 2, "", 0},
+                      Expect{"/F0B", 1, kH, kV, true, true, true, 0, "B", 0},
+                      Expect{"/F1AX9", 1, kH, kV, true, false, true, 1, "A", 7},
+                      Expect{"Q5", 2, kH, kV, true, true, true, 0, "", 0},
+                      Expect{"/Q5A", 2, kH, kV, false, true, true, 0, "A", 0},
+                      Expect{"   /Q2bZ4", 2, kH, kV, true, true, false, 2, "b", 4},
+                      Expect{"x /Q3", 2, kH, kV, true, true, true, 3, "", 0},
+                      Expect{"Q52", 2, kH, kV, false, true, true, 0, "", 0},
+                      Expect{"/F2", 1, kH, kV, true, true, true, 2, "", 0}),
     [](const ::testing::TestParamInfo<Expect>& param_info) {
       std::string name;
       for (const char* c = param_info.param.tail; *c; ++c) {

@@ -224,8 +224,10 @@ TEST_F(Command, APrinterFileThatCannotBeWrittenIsRefusedAtStart) {
     const char* printer;
     const char* error;
   } cases[] = {
-      {"read-only.prn", "vep: the printer file read-only.prn cannot be written: Permission denied\n"},
-      {"locked/new.prn", "vep: the printer file locked/new.prn cannot be made: Permission denied\n"},
+      {"read-only.prn",
+       "vep: the printer file read-only.prn cannot be written: Permission denied\n"},
+      {"locked/new.prn",
+       "vep: the printer file locked/new.prn cannot be made: Permission denied\n"},
   };
   for (const Case& c : cases) {
     const std::string command = "cd " + test::Quote(dir_.path()) + " && " + as_user +

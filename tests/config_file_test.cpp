@@ -1,6 +1,5 @@
-#include <sys/stat.h>
-
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/options.h"
 #include "support/temp_dir.h"
@@ -91,8 +90,9 @@ TEST(ConfigFile, ConfigNamesTheFileAndNoConfigReadsNone) {
 TEST(ConfigFile, XdgConfigHomeComesFirstThenTheSystemFile) {
   Home home("mono = yes\n");
   test::TempDir xdg;
-  EXPECT_EQ(app::DefaultConfigPath({.config_home = xdg.path().c_str(), .home = home.dir.path().c_str()}),
-            "/etc/vep.conf");
+  EXPECT_EQ(
+      app::DefaultConfigPath({.config_home = xdg.path().c_str(), .home = home.dir.path().c_str()}),
+      "/etc/vep.conf");
   ::mkdir((xdg / "vep").c_str(), 0700);
   test::WriteFile(xdg / "vep/vep.conf", "");
   EXPECT_EQ(app::DefaultConfigPath({.config_home = xdg.path().c_str()}), xdg / "vep/vep.conf");

@@ -108,7 +108,8 @@ class NotesDialogTest : public ::testing::Test {
     r.run.label.title = "TITLE";
     r.run.label.library_code = "      ";
     r.run.layout.note_lines = 4;
-    for (int i = 1; i <= 4; ++i) r.run.notes[static_cast<std::size_t>(i)] = "line" + std::to_string(i);
+    for (int i = 1; i <= 4; ++i)
+      r.run.notes[static_cast<std::size_t>(i)] = "line" + std::to_string(i);
   }
   test::TestRun r;
 };
@@ -122,15 +123,15 @@ TEST_F(NotesDialogTest, LinesWalkForwardAndBack) {
         EXPECT_EQ(r.t.Text(9, 21, 5), "line1");
         EXPECT_EQ(r.t.Text(13, 19, 1), "\xC8");  // the box holds four lines
       })
-      .Ext(kUp)      // in line 1: line 1 again
-      .Type("A")     // overwrites the first cell: "Aine1"
+      .Ext(kUp)   // in line 1: line 1 again
+      .Type("A")  // overwrites the first cell: "Aine1"
       .Enter()
-      .Enter()       // line 2
-      .Ext(kUp)      // line 3: back to line 2
+      .Enter()   // line 2
+      .Ext(kUp)  // line 3: back to line 2
       .Type("B")
       .Enter()
       .Enter()
-      .Enter();      // line 4 ends the dialog
+      .Enter();  // line 4 ends the dialog
   ui::NotesDialog(r.run);
   EXPECT_EQ(r.run.entry.EntryExit, Exit::Accept);
   EXPECT_EQ(r.run.notes[1], "Aine1");

@@ -154,8 +154,9 @@ TEST_F(DskReaderTest, VepFindsTheReaderBesideItOrInLibexecAndSaysWhenItIsMissing
       std::filesystem::create_symlink(kReader, prefix / c.reader);
     }
     const std::string printer = std::string(c.name) + ".prn";
-    const std::string progress = Run(Quote(prefix / "bin" / "vep") + " --batch --printer=" +
-                                     printer + " disk.imd disk.img 2>&1 || true");
+    const std::string progress =
+        Run(Quote(prefix / "bin" / "vep") + " --batch --printer=" + printer +
+            " disk.imd disk.img 2>&1 || true");
     const std::string labels = c.reader ? "2 labels" : "1 label";
     EXPECT_EQ(progress, c.line + "disk.img: 2 files, 1 label\nvep: " + labels + " appended to " +
                             printer + " (now " + labels + ")\n")

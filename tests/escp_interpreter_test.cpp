@@ -1,10 +1,11 @@
+#include "escp/escp_interpreter.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "escp/escp_interpreter.h"
 #include "support/bytes.h"
 
 namespace vep::escp {

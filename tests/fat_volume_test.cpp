@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <filesystem>
 #include <random>
-#include <cctype>
 #include <set>
 #include <stdexcept>
 
@@ -147,17 +147,18 @@ class FatVolumeTest : public ::testing::Test {
 
 TEST_F(FatVolumeTest, ListsEntriesInStoredOrderWithAttributesSizesAndDates) {
   const std::string chess(1000, 'c');
-  const auto image = Build(
-      test::FixtureImage({File("README.TXT", "hello"), File("HIDDEN.SYS", "", "+h +s"),
-                          Dir("GAMES"), File("GAMES/CHESS.EXE", chess, "", test::LocalTime(2003, 1, 1)),
-                          Dir("ARCHIVED", "+a"), File("Long File Name.txt")})
-          .Label("WORK"));
+  const auto image =
+      Build(test::FixtureImage({File("README.TXT", "hello"), File("HIDDEN.SYS", "", "+h +s"),
+                                Dir("GAMES"),
+                                File("GAMES/CHESS.EXE", chess, "", test::LocalTime(2003, 1, 1)),
+                                Dir("ARCHIVED", "+a"), File("Long File Name.txt")})
+                .Label("WORK"));
   auto volume = Open(image);
   ASSERT_TRUE(volume);
   const auto root = volume->List({});
   ASSERT_TRUE(root);
-  EXPECT_EQ(Names(*root), (std::vector<std::string>{"README.TXT", "HIDDEN.SYS", "GAMES",
-                                                    "ARCHIVED", "LONGFI~1.TXT", "WORK"}));
+  EXPECT_EQ(Names(*root), (std::vector<std::string>{"README.TXT", "HIDDEN.SYS", "GAMES", "ARCHIVED",
+                                                    "LONGFI~1.TXT", "WORK"}));
   std::vector<int> attributes;
   for (const auto& e : *root) attributes.push_back(e.attributes);
   EXPECT_EQ(attributes, (std::vector<int>{0x20, 0x26, 0x10, 0x30, 0x20, 0x08}));
@@ -190,8 +191,8 @@ TEST_F(FatVolumeTest, DiskettesOfEverySizeCountAsMtoolsCountsThem) {
     int files;  // in one directory
     std::uint32_t clusters;
   };
-  for (const Case c : {Case{1440, 12, 800, 2847}, Case{720, 12, 400, 713},
-                       Case{16384, 16, 800, 0}}) {
+  for (const Case c :
+       {Case{1440, 12, 800, 2847}, Case{720, 12, 400, 713}, Case{16384, 16, 800, 0}}) {
     std::vector<test::FixtureItem> items = {Dir("EMPTY"), Dir("MANY"), File("ROOT.TXT"),
                                             File("SECRET.DAT", "s", "+h")};
     std::string deep;
@@ -298,7 +299,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<DisketteFormat>& param) { return param.param.name; });
 
 TEST_F(FatVolumeTest, DeletedAndLongNameEntriesAreNotListedAndNoLabel) {
-  const auto image = Build(test::FixtureImage({File("GONE.TXT"), File("A Long Name.txt"), File("KEEP.TXT")}));
+  const auto image =
+      Build(test::FixtureImage({File("GONE.TXT"), File("A Long Name.txt"), File("KEEP.TXT")}));
   test::RunTool("mdel -i " + test::Quote(image) + " ::/GONE.TXT");
   auto volume = Open(image);
   ASSERT_TRUE(volume);
@@ -366,15 +368,15 @@ TEST_F(FatVolumeTest, AChainThatLoopsEnds) {
 
 TEST_F(FatVolumeTest, DirectoriesThatLeadBackOrAsideAreNotEntered) {
   const auto image = Build(test::FixtureImage({Dir("SUB"), Dir("SUB/SELF"), Dir("SUB/DEEP"),
-                                      Dir("SUB/DEEP/UP"), Dir("SUB/ROOTY"), Dir("TWIN"),
-                                      Dir("OFFDISK"), File("SUB/DEEP/FILE.TXT")}));
+                                               Dir("SUB/DEEP/UP"), Dir("SUB/ROOTY"), Dir("TWIN"),
+                                               Dir("OFFDISK"), File("SUB/DEEP/FILE.TXT")}));
   {
     RawImage raw(image);
     const std::uint16_t sub = raw.Cluster("SUB");
-    raw.SetCluster("SELF", sub);   // the directory holding it
-    raw.SetCluster("UP", sub);     // the directory above its own
-    raw.SetCluster("ROOTY", 0);    // the root
-    raw.SetCluster("TWIN", sub);   // a second way to SUB
+    raw.SetCluster("SELF", sub);  // the directory holding it
+    raw.SetCluster("UP", sub);    // the directory above its own
+    raw.SetCluster("ROOTY", 0);   // the root
+    raw.SetCluster("TWIN", sub);  // a second way to SUB
     raw.SetCluster("OFFDISK", 9999);
   }
   auto volume = Open(image);
@@ -383,9 +385,9 @@ TEST_F(FatVolumeTest, DirectoriesThatLeadBackOrAsideAreNotEntered) {
   EXPECT_EQ(Names(*volume->List(PathOf({"SUB"}))), (std::vector<std::string>{".", "..", "DEEP"}));
   EXPECT_EQ(Names(*volume->List(PathOf({"SUB", "DEEP"}))),
             (std::vector<std::string>{".", "..", "FILE.TXT"}));
-  for (const auto& path : {PathOf({"SUB", "SELF"}), PathOf({"SUB", "DEEP", "UP"}),
-                           PathOf({"SUB", "ROOTY"}), PathOf({"TWIN"}), PathOf({"OFFDISK"}),
-                           PathOf({"SUB", "."}), PathOf({"SUB", ".."})}) {
+  for (const auto& path :
+       {PathOf({"SUB", "SELF"}), PathOf({"SUB", "DEEP", "UP"}), PathOf({"SUB", "ROOTY"}),
+        PathOf({"TWIN"}), PathOf({"OFFDISK"}), PathOf({"SUB", "."}), PathOf({"SUB", ".."})}) {
     EXPECT_FALSE(volume->List(path));
   }
   EXPECT_EQ(CountAll(*volume), 1 + 3 + 3);
@@ -477,8 +479,9 @@ TEST_F(FatVolumeTest, DirectoriesSharingAChainReadEachClusterOnce) {
 // A read-only loop device over an image, where the machine allows one.
 struct LoopDevice {
   explicit LoopDevice(const std::string& image, const std::string& scratch) {
-    if (std::system(("losetup -r -f --show " + test::Quote(image) + " > " +
-                     test::Quote(scratch) + " 2>/dev/null").c_str()) != 0) {
+    if (std::system(("losetup -r -f --show " + test::Quote(image) + " > " + test::Quote(scratch) +
+                     " 2>/dev/null")
+                        .c_str()) != 0) {
       return;
     }
     path = test::FileBytes(scratch);
@@ -491,7 +494,8 @@ struct LoopDevice {
 };
 
 TEST_F(FatVolumeTest, ABlockDeviceIsReadLikeAnImage) {
-  const auto image = unchanged_.Watch(Build(test::FixtureImage({File("ON.DEV", "dev")}).Label("USB")));
+  const auto image =
+      unchanged_.Watch(Build(test::FixtureImage({File("ON.DEV", "dev")}).Label("USB")));
   LoopDevice device(image, dir_ / "loop");
   if (device.path.empty()) GTEST_SKIP() << "no loop device on this machine";
   auto volume = pc::FatVolume::Open(pc::FileSource::Open(device.path).Take());

@@ -45,8 +45,8 @@ class FillingPrinter : public NamedPrinter {
   pc::PrinterWrite Write(std::string_view bytes) override {
     const std::size_t taken = std::min(left_, bytes.size());
     left_ -= taken;
-    return {taken, taken < bytes.size() ? pc::PrinterStatus::kTimeOut
-                                        : pc::PrinterStatus::kAccepted};
+    return {taken,
+            taken < bytes.size() ? pc::PrinterStatus::kTimeOut : pc::PrinterStatus::kAccepted};
   }
 
  private:
@@ -79,10 +79,16 @@ TEST(LabelsReport, APrinterFileSaysHowManyLabelsItNowHolds) {
   const std::string path = dir / "lpt1.prn";
   pc::FilePrinter file(path);
   EXPECT_EQ(app::LabelsAlreadyThere(file), 0u) << "not there yet";
-  test::WriteFile(path, "\x1B@\x1B" "C\x10" "ONE\r\n\f" "TWO\r\n\f" "\x1B@\n\n\f");
+  test::WriteFile(path,
+                  "\x1B@\x1B"
+                  "C\x10"
+                  "ONE\r\n\f"
+                  "TWO\r\n\f"
+                  "\x1B@\n\n\f");
   const std::optional<std::uint64_t> before = app::LabelsAlreadyThere(file);
   EXPECT_EQ(before, 2u);
-  EXPECT_EQ(app::LabelsReport(1, {}, file, before), "1 label appended to " + path + " (now 3 labels)");
+  EXPECT_EQ(app::LabelsReport(1, {}, file, before),
+            "1 label appended to " + path + " (now 3 labels)");
   EXPECT_EQ(app::LabelsAlreadyThere(NamedPrinter("lp:Epson")), std::nullopt);
   EXPECT_EQ(app::LabelsAlreadyThere(pc::FilePrinter("/dev/stdout")), std::nullopt);
 }

@@ -26,10 +26,10 @@ class LogoFiles : public ::testing::Test {
   std::string Label(const std::string& vep, const std::string& options, int* status = nullptr) {
     const std::string out = dir_ / "out.prn";
     std::filesystem::remove(out);
-    const std::string command = "cd " + test::Quote(cwd_) + " && HOME=" + test::Quote(cwd_) +
-                                " " + test::Quote(vep) + " --batch " + options + " --printer=" +
-                                test::Quote(out) + " " + test::Quote(disk_) + " 2>" +
-                                test::Quote(dir_ / "err");
+    const std::string command = "cd " + test::Quote(cwd_) + " && HOME=" + test::Quote(cwd_) + " " +
+                                test::Quote(vep) + " --batch " + options +
+                                " --printer=" + test::Quote(out) + " " + test::Quote(disk_) +
+                                " 2>" + test::Quote(dir_ / "err");
     const int raw = std::system(command.c_str());
     if (status != nullptr) *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     return test::FileBytes(out);
@@ -74,7 +74,8 @@ TEST_F(LogoFiles, ALogoFileThatIsNotThereIsRefusedAtStart) {
   int status = 0;
   EXPECT_EQ(Label(VEP_BINARY, "--logo=nothing.txt", &status), "");
   EXPECT_EQ(status, 2);
-  EXPECT_EQ(test::FileBytes(dir_ / "err"), "vep: logo file nothing.txt: No such file or directory\n");
+  EXPECT_EQ(test::FileBytes(dir_ / "err"),
+            "vep: logo file nothing.txt: No such file or directory\n");
 }
 
 }  // namespace

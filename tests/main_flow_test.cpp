@@ -92,8 +92,8 @@ TEST_F(MainFlowTest, SizeDriveInformationBackAndQuit) {
 TEST(MainFlowPresets, SizeAndDriveFromTheTailSkipTheirMenus) {
   test::TempDir dir;
   test::UnchangedImages unchanged;
-  const std::string image = unchanged.Watch(test::BuildImage(
-      test::FixtureImage({test::File("A.TXT"), test::File("B.TXT")}), dir.path()));
+  const std::string image = unchanged.Watch(
+      test::BuildImage(test::FixtureImage({test::File("A.TXT"), test::File("B.TXT")}), dir.path()));
   test::TestPc t(test::TestDrives{image, "", dir.path()});
   t.keys
       .Then([&t] {  // size 3 in an empty frame, drive A, the survey: no key was asked for
@@ -138,8 +138,9 @@ TEST_F(MainFlowTest, F8AtTheFirstMenuChimesEvenWithSoundOff) {
 }
 
 TEST_F(MainFlowTest, F10QuitsFromAnyMenuAndF9Restarts) {
-  t.keys.F(5)  // sound on ...
-      .F(9)    // ... and a restart brings the default back
+  t.keys
+      .F(5)  // sound on ...
+      .F(9)  // ... and a restart brings the default back
       .Then([this] { t.tones.tones.clear(); })
       .Enter()
       .F(10);

@@ -26,8 +26,10 @@ TEST_F(MoreLabelsTest, AnswersLeadWhereTheySay) {
   struct Case {
     const char* keys;
     MoreLabels result;
-  } cases[] = {{"\r\r", MoreLabels::kQuit}, {"y", MoreLabels::kSameDisk},
-               {"ny", MoreLabels::kDifferentDisk}, {"nn", MoreLabels::kQuit}};
+  } cases[] = {{"\r\r", MoreLabels::kQuit},
+               {"y", MoreLabels::kSameDisk},
+               {"ny", MoreLabels::kDifferentDisk},
+               {"nn", MoreLabels::kQuit}};
   for (const Case& c : cases) {
     r.keys().Type(c.keys);
     EXPECT_EQ(program::AskMoreLabels(r.run), c.result) << c.keys;

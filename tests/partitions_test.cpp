@@ -95,7 +95,8 @@ TEST_F(PartitionsTest, APartitionPastTheImagesEndOrWithoutAVolumeIsNone) {
   PutLe32(disk, 446 + 8, 1u << 30);  // the first starts far past the end
   test::WriteFile(dir_ / "bad.hdd", disk);
   EXPECT_EQ(Label(dir_ / "bad.hdd"), "(not a FAT diskette)");
-  EXPECT_EQ(pc::DisketteNames(dir_ / "bad.hdd", 1).names, std::vector<std::string>{dir_ / "bad.hdd"});
+  EXPECT_EQ(pc::DisketteNames(dir_ / "bad.hdd", 1).names,
+            std::vector<std::string>{dir_ / "bad.hdd"});
 }
 
 }  // namespace

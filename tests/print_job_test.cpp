@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "program/startup.h"
 #include "label/composition.h"
+#include "program/startup.h"
 #include "run/function_key_numbers.h"
 #include "support/printer_codes.h"
 #include "support/test_run.h"
@@ -93,8 +93,8 @@ TEST_F(PrintJobTest, ThePromptSendsPaperOutOffThenTextModeBeforeTheLabels) {
 TEST_F(PrintJobTest, EachLineFeedKeyPressFeedsBeforeTheFirstLabel) {
   r.keys().Type("1").Enter().Type("n").F(8).F(8).F(8).Type("x");
   label::RunPrintJob(r.run);
-  const std::string feed = Code(LineSpacing2) + "\r\n" + test::PrinterSetUp(16, 2) +
-                           Code(LineSpacing8) + "\r\n";
+  const std::string feed =
+      Code(LineSpacing2) + "\r\n" + test::PrinterSetUp(16, 2) + Code(LineSpacing8) + "\r\n";
   EXPECT_EQ(r.t.printed.substr(2, 3 * feed.size()), feed + feed + feed);
   EXPECT_FALSE(r.run.pc.traps().IsEnabled(kLineFeedKey));
 }

@@ -10,8 +10,10 @@ namespace vep::label {
 namespace {
 
 struct PrinterOutputTest : ::testing::Test {
-  PrinterOutputTest() { LoadPrinterCode(run.tables);
-    LoadLayoutTables(run.tables); }
+  PrinterOutputTest() {
+    LoadPrinterCode(run.tables);
+    LoadLayoutTables(run.tables);
+  }
 
   // The printer refuses the byte offered at this count, and only that one.
   void RefuseByte(std::uint64_t index) {

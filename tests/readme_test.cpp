@@ -35,8 +35,7 @@ std::vector<Example> Examples() {
       examples.back().command += "\n" + text;
     } else if (text.rfind("$ ", 0) == 0) {
       examples.push_back({text.substr(2), ""});
-    } else if (in_block && !examples.empty() && !examples.back().command.empty() &&
-               !text.empty()) {
+    } else if (in_block && !examples.empty() && !examples.back().command.empty() && !text.empty()) {
       examples.back().shown += text + "\n";
     } else if (!in_block && !examples.empty()) {
       examples.push_back({"", ""});  // a block ended: what follows shows nothing

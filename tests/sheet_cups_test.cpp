@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "base/quote.h"
 #include "escp/page_printer.h"
 #include "pc/printer_port.h"
-#include "base/quote.h"
 #include "preview/cups_pdf_job.h"
 #include "preview/pdf_pages.h"
 #include "stock/sheet_options.h"

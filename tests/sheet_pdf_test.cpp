@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "base/quote.h"
 #include "escp/escp_interpreter.h"
 #include "escp/page_printer.h"
 #include "pc/printer_port.h"
-#include "base/quote.h"
 #include "preview/mono_font.h"
 #include "preview/pdf_file.h"
 #include "preview/pdf_pages.h"

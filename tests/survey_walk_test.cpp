@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "disk/survey.h"
 #include "program/function_keys.h"
 #include "program/startup.h"
-#include "disk/survey.h"
 #include "run/run.h"
 #include "support/fixture_image.h"
 #include "support/printer_codes.h"

@@ -20,8 +20,8 @@
 
 #include "base/cp437.h"
 #include "pc/pc.h"
-#include "terminal/terminal_restore.h"
 #include "support/key_print.h"
+#include "terminal/terminal_restore.h"
 
 namespace vep {
 namespace {

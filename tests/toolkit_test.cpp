@@ -41,10 +41,7 @@ TEST_F(PickFromMenuTest, ShowsItemsUpToTheLastNonEmptyOneAndNavigatesAround) {
     int expected;
   } cases[] = {
       {{}, 1},  // starts on item 1 whatever choice held
-      {{kUp}, 2},
-      {{kDown, kDown}, 1},
-      {{kEnd}, 2},
-      {{kEnd, kHome}, 1},
+      {{kUp}, 2}, {{kDown, kDown}, 1}, {{kEnd}, 2}, {{kEnd, kHome}, 1},
   };
   for (const Case& c : cases) {
     for (auto s : c.scans) r.keys().Ext(s);
@@ -73,7 +70,9 @@ TEST_F(PickFromMenuTest, LongItemIsCutAndTheBorderStays) {
   const std::array<std::string, 2> items = {"", "ABCDEFG"};
   r.keys().Enter();
   Pick(items);
-  EXPECT_EQ(r.t.Text(4, 10, 6), "\xBA" "ABCD\xBA");
+  EXPECT_EQ(r.t.Text(4, 10, 6),
+            "\xBA"
+            "ABCD\xBA");
 }
 
 TEST_F(PickFromMenuTest, NoColoursMeansWhiteOnBlack) {
@@ -152,7 +151,8 @@ class BlockTest : public ::testing::Test {
  protected:
   BlockTest() {
     for (int c = 1; c <= 80; ++c) {
-      r.run.screen().At(3, c) = pc::Cell{static_cast<std::uint8_t>('0' + c % 10), static_cast<std::uint8_t>(c)};
+      r.run.screen().At(3, c) =
+          pc::Cell{static_cast<std::uint8_t>('0' + c % 10), static_cast<std::uint8_t>(c)};
     }
   }
   test::TestRun r;
@@ -161,7 +161,7 @@ class BlockTest : public ::testing::Test {
 TEST_F(BlockTest, RScrollShiftsRightBlanksKeepAttributesAndOverwritesPastTheBlock) {
   ui::RScroll(r.run, 3, 11, 3, 70, 1);
   EXPECT_EQ(r.t.Text(3, 10, 3), "0 1");
-  EXPECT_EQ(r.t.Attr(3, 11), 11);  // the blank keeps its attribute
+  EXPECT_EQ(r.t.Attr(3, 11), 11);       // the blank keeps its attribute
   EXPECT_EQ(r.t.Text(3, 71, 2), "02");  // column 71 overwritten by old 70
   EXPECT_EQ(r.t.Attr(3, 71), 70);
 }

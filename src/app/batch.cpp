@@ -174,7 +174,8 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   // What a fault, which ends the program on the spot, reports: kept ready as
   // the parts' counts come in.
   auto prepare = [&] {
-    pc::PrepareClosingReport(ClosingReport(labels, not_printed, dropped, last_failure, *printer, before));
+    pc::PrepareClosingReport(
+        ClosingReport(labels, not_printed, dropped, last_failure, *printer, before));
   };
   // Runs in the order of the parts, once each part's bytes have gone out.
   auto done = [&](int p, const std::vector<std::uint64_t>& refused) {

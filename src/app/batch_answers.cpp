@@ -3,9 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "label/label_blocks.h"
 #include "program/menus.h"
 #include "program/quit_program.h"
-#include "label/label_blocks.h"
 #include "terminal/terminal_restore.h"
 
 namespace vep::app {

@@ -7,9 +7,9 @@
 #include "app/batch_answers.h"
 #include "app/catalogue.h"
 #include "app/logo_files.h"
-#include "program/program.h"
 #include "base/end_request.h"
 #include "pc/pc.h"
+#include "program/program.h"
 
 namespace vep::app {
 

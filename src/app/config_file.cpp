@@ -34,8 +34,7 @@ int TakeLine(void* user, const char* section, const char* key, const char* value
 }  // namespace
 
 std::string ReadConfigFile(const std::string& path, bool must_exist, const ConfigLine& take) {
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "re"),
-                                                       std::fclose);
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "re"), std::fclose);
   if (!file) {
     if (errno == ENOENT && !must_exist) return "";
     return pc::QuoteName(path) + ": " + std::strerror(errno);

@@ -1,7 +1,7 @@
 #include "app/disk_messages.h"
 
-#include "media/open_volume.h"
 #include "base/quote.h"
+#include "media/open_volume.h"
 
 namespace vep::app {
 

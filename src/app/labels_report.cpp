@@ -30,10 +30,9 @@ std::optional<std::uint64_t> LabelsAlreadyThere(const pc::PrinterSink& printer) 
 
 std::string LabelsReport(std::uint64_t labels, pc::LabelsLost lost, const pc::PrinterSink& printer,
                          std::optional<std::uint64_t> before) {
-  std::string report =
-      before ? Count(labels) + " appended to " + pc::QuoteName(printer.Name()) + " (now " +
-                   Count(*before + labels) + ")"
-             : Count(labels) + " printed to " + pc::QuoteName(printer.Name());
+  std::string report = before ? Count(labels) + " appended to " + pc::QuoteName(printer.Name()) +
+                                    " (now " + Count(*before + labels) + ")"
+                              : Count(labels) + " printed to " + pc::QuoteName(printer.Name());
   if (lost.labels > 0) {
     report += "; " + Count(lost.labels) + " (" + std::to_string(lost.bytes) +
               (lost.bytes == 1 ? " byte" : " bytes") + ") did not reach it";

@@ -1,7 +1,6 @@
 #include "app/survey_only.h"
 
 #include "app/catalogue.h"
-#include "program/command_line.h"
 #include "app/disk_messages.h"
 #include "base/cp437.h"
 #include "common/standard_output.h"
@@ -9,6 +8,7 @@
 #include "disk/dos_services.h"
 #include "disk/survey.h"
 #include "disk/survey_data.h"
+#include "program/command_line.h"
 
 namespace vep::app {
 

@@ -3,11 +3,11 @@
 #include "app/labels_report.h"
 #include "app/logo_files.h"
 #include "app/printer_choice.h"
-#include "program/program.h"
 #include "common/standard_output.h"
 #include "host/audible_speaker.h"
 #include "images/dsk_process.h"
 #include "pc/pc.h"
+#include "program/program.h"
 #include "terminal/terminal.h"
 #include "terminal/terminal_restore.h"
 

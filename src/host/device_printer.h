@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "pc/printer_port.h"
 #include "base/signal_safe_write.h"
+#include "pc/printer_port.h"
 
 namespace pc {
 

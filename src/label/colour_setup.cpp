@@ -30,7 +30,7 @@ std::string AskAt(Run& run, int row, int col, const char* default_answer) {
 // The name shown after a colour is chosen, for colour numbers 0 to 6.
 const std::string& ShownName(int colour) {
   static const std::array<std::string, 7> kNames = {" Black  ", " Red    ", " Blue   ", " Violet ",
-                                                   " Yellow ", " Orange ", " Green  "};
+                                                    " Yellow ", " Orange ", " Green  "};
   return kNames[static_cast<std::size_t>(colour)];
 }
 

@@ -1,7 +1,6 @@
-#include "label/composition.h"
-
 #include <string>
 
+#include "label/composition.h"
 #include "run/printer_tables.h"
 
 namespace vep::label {

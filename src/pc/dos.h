@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
-#include "media/open_volume.h"
 #include "base/read_watch.h"
+#include "media/open_volume.h"
 #include "media/short_name.h"
 #include "media/volume.h"
 #include "pc/clock.h"

@@ -98,7 +98,7 @@ class PrinterPort {
   std::uint64_t labels_ = 0;
   LabelsLost not_printed_;
   std::uint64_t dropped_at_label_ = 0;  // dropped_ when the last label was over
-  std::uint64_t lost_seen_ = 0;  // refused and lost, as last told
+  std::uint64_t lost_seen_ = 0;         // refused and lost, as last told
   std::function<void()> report_changed_;
 
   void CheckLosses();

@@ -42,7 +42,8 @@ class MusicReader {
   // A number, or fallback when none follows.
   int Number(int fallback) {
     std::string digits;
-    while (!AtEnd() && std::isdigit(static_cast<unsigned char>(text_[pos_]))) digits += text_[pos_++];
+    while (!AtEnd() && std::isdigit(static_cast<unsigned char>(text_[pos_])))
+      digits += text_[pos_++];
     return digits.empty() ? fallback : std::stoi(digits.substr(0, 6));
   }
   int Dots() {
@@ -71,9 +72,7 @@ std::vector<Tone> ParseMusic(std::string_view music) {
   int tempo = 120;
   double articulation = 7.0 / 8.0;
   MusicReader in(music);
-  auto note_seconds = [&](int len, int dots) {
-    return 240.0 / tempo / len * DotFactor(dots);
-  };
+  auto note_seconds = [&](int len, int dots) { return 240.0 / tempo / len * DotFactor(dots); };
   auto play_note = [&](int note, int len, int dots) {
     double total = note_seconds(len, dots);
     if (note <= 0) {
@@ -88,8 +87,10 @@ std::vector<Tone> ParseMusic(std::string_view music) {
     char c = in.Next();
     if (c >= 'A' && c <= 'G') {
       int note = octave * 12 + kSemitone[c - 'A'] + 1;
-      if (in.Take('#') || in.Take('+')) ++note;
-      else if (in.Take('-')) --note;
+      if (in.Take('#') || in.Take('+'))
+        ++note;
+      else if (in.Take('-'))
+        --note;
       int len = in.Number(length);
       if (len < 1 || len > 64) len = length;
       play_note(note, len, in.Dots());
@@ -114,10 +115,14 @@ std::vector<Tone> ParseMusic(std::string_view music) {
     } else if (c == '<') {
       if (octave > 0) --octave;
     } else if (c == 'M') {
-      if (in.Take('N')) articulation = 7.0 / 8.0;
-      else if (in.Take('L')) articulation = 1.0;
-      else if (in.Take('S')) articulation = 3.0 / 4.0;
-      else if (in.Take('F') || in.Take('B')) {}
+      if (in.Take('N'))
+        articulation = 7.0 / 8.0;
+      else if (in.Take('L'))
+        articulation = 1.0;
+      else if (in.Take('S'))
+        articulation = 3.0 / 4.0;
+      else if (in.Take('F') || in.Take('B')) {
+      }
     }
   }
   return tones;

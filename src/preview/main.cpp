@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 
+#include "base/quote.h"
 #include "common/standard_output.h"
 #include "common/version.h"
 #include "escp/page_printer.h"
 #include "escp/stream_probe.h"
-#include "base/quote.h"
 #include "preview/pdf_file.h"
 #include "preview/pdf_pages.h"
 #include "preview/png_printer.h"

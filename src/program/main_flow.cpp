@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "program/function_keys.h"
-#include "program/menus.h"
-#include "program/more_labels.h"
-#include "program/quit_program.h"
-#include "program/title_panel.h"
 #include "disk/dos_services.h"
 #include "disk/survey.h"
 #include "label/colour_setup.h"
 #include "label/composition.h"
 #include "label/print_job.h"
 #include "label/printer_setup.h"
+#include "program/function_keys.h"
+#include "program/menus.h"
+#include "program/more_labels.h"
+#include "program/quit_program.h"
+#include "program/title_panel.h"
 #include "ui/colours.h"
 #include "ui/dialogs.h"
 #include "ui/help_screens.h"

@@ -1,8 +1,8 @@
 #include "program/quit_program.h"
 
+#include "label/printer_output.h"
 #include "program/banner.h"
 #include "program/function_keys.h"
-#include "label/printer_output.h"
 #include "ui/colours.h"
 #include "ui/screen_answers.h"
 #include "ui/sound_prompts.h"

@@ -1,11 +1,11 @@
 #include "program/startup.h"
 
+#include "label/logo.h"
+#include "label/printer_output.h"
 #include "program/command_line.h"
 #include "program/function_keys.h"
 #include "program/main_flow.h"
 #include "program/title_panel.h"
-#include "label/logo.h"
-#include "label/printer_output.h"
 #include "run/printer_tables.h"
 
 namespace vep::program {

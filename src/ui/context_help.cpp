@@ -11,34 +11,30 @@ namespace {
 using Page = std::array<const char*, 6>;
 
 const Page& PageFor(int topic) {
-  static constexpr Page kTitle = {
-      "The starting title is the Disk Volume Label from",
-      "the disk being read. You are limited to eighteen",
-      "characters. The label can be edited or accepted ",
-      "as is. Enter or the cursor down will end entry.",
-      "Alt-C will clear the entry & Alt-R restores it",
-      "     Esc takes you back to label type menu"};
-  static constexpr Page kCode = {
-      " If there is the file, THISDISK.TXT, on the disk,",
-      " the library code shown is from that file. This",
-      " will NOT alter that file, only the label print.",
-      " Enter or the cursor down will end line entry.",
-      " Alt-C will clear the line & Alt-R restores it",
-      "     Esc takes you back to label type menu"};
-  static constexpr Page kNotes = {
-      " If there is the file, THISDISK.TXT, on the disk,",
-      " the lines shown are from that file. This program",
-      " will NOT alter that file, only the label print.",
-      " Enter or the cursor down will end line entry.",
-      " Alt-C will clear the line & Alt-R restores it",
-      "      Esc takes you to Edit title entry"};
-  static constexpr Page kPrinting = {
-      "PLEASE make sure your printer is turned on and",
-      "the labels are lined up properly in the printer.",
-      "The Esc key will terminate printing between labels.",
-      "Any delay will be because of your printer buffer.",
-      "F8 forwards the labels in the printer one line.",
-      "   (Only works with flashing prompt on)"};
+  static constexpr Page kTitle = {"The starting title is the Disk Volume Label from",
+                                  "the disk being read. You are limited to eighteen",
+                                  "characters. The label can be edited or accepted ",
+                                  "as is. Enter or the cursor down will end entry.",
+                                  "Alt-C will clear the entry & Alt-R restores it",
+                                  "     Esc takes you back to label type menu"};
+  static constexpr Page kCode = {" If there is the file, THISDISK.TXT, on the disk,",
+                                 " the library code shown is from that file. This",
+                                 " will NOT alter that file, only the label print.",
+                                 " Enter or the cursor down will end line entry.",
+                                 " Alt-C will clear the line & Alt-R restores it",
+                                 "     Esc takes you back to label type menu"};
+  static constexpr Page kNotes = {" If there is the file, THISDISK.TXT, on the disk,",
+                                  " the lines shown are from that file. This program",
+                                  " will NOT alter that file, only the label print.",
+                                  " Enter or the cursor down will end line entry.",
+                                  " Alt-C will clear the line & Alt-R restores it",
+                                  "      Esc takes you to Edit title entry"};
+  static constexpr Page kPrinting = {"PLEASE make sure your printer is turned on and",
+                                     "the labels are lined up properly in the printer.",
+                                     "The Esc key will terminate printing between labels.",
+                                     "Any delay will be because of your printer buffer.",
+                                     "F8 forwards the labels in the printer one line.",
+                                     "   (Only works with flashing prompt on)"};
   switch (topic) {
     case kHelpCode:
       return kCode;

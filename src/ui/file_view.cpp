@@ -21,7 +21,8 @@ void ShowFileView(Run& run) {
   };
   const int row = LayoutRow(run.settings.PrinterType, run.settings.LabelSize);
   for (const Mark& m : kMarks) {
-    int at = run.tables.FileRowCount[static_cast<std::size_t>(row)][static_cast<std::size_t>(m.style)];
+    int at =
+        run.tables.FileRowCount[static_cast<std::size_t>(row)][static_cast<std::size_t>(m.style)];
     if (at >= 1 && at <= 25) PrintAt(run, at, m.col, m.text);
   }
   PrintAt(run, 25, 33, "PRESS any Key");

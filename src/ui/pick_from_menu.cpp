@@ -35,7 +35,8 @@ void PickFromMenu(Run& run, std::span<const std::string> items, int& choice) {
   screen.PrintLine("\xC9" + rule + "\xBB");
   for (int i = 1; i <= n; ++i) {
     screen.Locate(top + i, left);
-    screen.Print("\xBA" + items[static_cast<std::size_t>(i)].substr(0, static_cast<std::size_t>(width)));
+    screen.Print("\xBA" +
+                 items[static_cast<std::size_t>(i)].substr(0, static_cast<std::size_t>(width)));
     screen.Locate(top + i, left + width + 1);
     screen.PrintLine("\xBA");
   }

@@ -25,9 +25,7 @@ int CodeAt(std::string_view stream, std::size_t at) {
   return best;
 }
 
-bool TakesANumber(int code) {
-  return code == SelectColour || code == PageLengthLines;
-}
+bool TakesANumber(int code) { return code == SelectColour || code == PageLengthLines; }
 
 std::vector<std::string> Describe(std::string_view stream) {
   std::vector<std::string> pieces;

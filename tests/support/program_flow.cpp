@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "program/program.h"
-#include "program/startup.h"
 #include "disk/dos_services.h"
 #include "disk/survey.h"
 #include "label/composition.h"
 #include "label/logo.h"
+#include "program/program.h"
+#include "program/startup.h"
 #include "run/run.h"
 
 namespace vep::test {

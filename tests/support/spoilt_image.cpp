@@ -4,8 +4,8 @@
 #include <array>
 #include <stdexcept>
 
-#include "images/fat_boot.h"
 #include "base/little_endian.h"
+#include "images/fat_boot.h"
 #include "media/short_name.h"
 #include "support/temp_dir.h"
 

@@ -120,7 +120,9 @@ void WriteZipOfZeros(const std::string& path, int count, std::uint32_t size) {
 // A ustar header of a file of size bytes.
 std::string TarHeader(const std::string& name, std::uint32_t size) {
   std::string header(512, '\0');
-  auto field = [&](std::size_t at, const std::string& text) { header.replace(at, text.size(), text); };
+  auto field = [&](std::size_t at, const std::string& text) {
+    header.replace(at, text.size(), text);
+  };
   auto octal = [](std::uint64_t value, int digits) {
     std::string text(static_cast<std::size_t>(digits), '0');
     for (int i = digits - 1; i >= 0 && value > 0; --i, value /= 8) {
