@@ -315,10 +315,13 @@ TEST_F(BatchTest, EveryByteThePrinterRefusedIsCounted) {
 // A FIFO whose reader reads a number of bytes and then goes, while the batch
 // goes on: every other byte is counted lost, those it left in the FIFO and
 // those refused after it went. (The disks' lines count only the refused ones:
-// what the FIFO held is found when the printer is looked at again.)
+// what the FIFO held is found when the printer is looked at again.) The
+// labels are more than a pipe holds, so the batch is still writing when the
+// reader goes, however late the reader's thread runs.
 TEST_F(BatchTest, WhatAReaderOfTheFifoDidNotReadIsCountedExactly) {
   const std::vector<std::string> disks = {labelled_, unlabelled_};
-  const std::size_t all = RunBatch({}, disks, home_).printed.size();
+  const std::size_t all = RunBatch({.copies = 99}, disks, home_).printed.size();
+  ASSERT_GT(all, std::size_t{1} << 16);
   for (const std::size_t reads : {std::size_t{0}, std::size_t{100}}) {
     SCOPED_TRACE(std::to_string(reads) + " bytes of " + std::to_string(all) + " read");
     const std::string fifo = dir_ / ("printer" + std::to_string(reads) + ".fifo");
@@ -332,7 +335,7 @@ TEST_F(BatchTest, WhatAReaderOfTheFifoDidNotReadIsCountedExactly) {
       }
       if (fd >= 0) ::close(fd);
     });
-    std::vector<std::string> args = {"--batch"};
+    std::vector<std::string> args = {"--batch", "--copies=99"};
     args.insert(args.end(), disks.begin(), disks.end());
     const app::OptionsResult parsed = app::ParseOptions(args);
     ASSERT_TRUE(parsed.options);
