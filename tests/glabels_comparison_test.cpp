@@ -212,7 +212,7 @@ TEST_P(SameAsGlabels, FirstAndTheOrderOfTheLabels) {
 }
 
 // A sheet's outlines and crop marks drawn by both are the same picture, to a
-// pixel of 1/144 in.: the same rectangles, corners and circles in the same
+// pixel of 1/288 in.: the same rectangles, corners and circles in the same
 // places, on a page of the same size.
 TEST_P(SameAsGlabels, OutlinesAndCropMarksLieWhereGlabelsDrawsThem) {
   const std::string theirs = Glabels(Document(GetParam().name, ""), "--outline --cropmarks", "out");
@@ -221,7 +221,7 @@ TEST_P(SameAsGlabels, OutlinesAndCropMarksLieWhereGlabelsDrawsThem) {
   placement.crop_marks = true;
   const std::string ours = Vep(Labels(0), placement, "out");
   EXPECT_EQ(test::Info(ours, "Page size"), test::Info(theirs, "Page size"));
-  constexpr int kDpi = 144;
+  constexpr int kDpi = 288;
   const GreyPicture expected = GreyPage(theirs, kDpi, dir_.path());
   const GreyPicture got = GreyPage(ours, kDpi, dir_.path());
   ASSERT_GT(expected.width, 0) << theirs;
@@ -229,9 +229,9 @@ TEST_P(SameAsGlabels, OutlinesAndCropMarksLieWhereGlabelsDrawsThem) {
   ASSERT_EQ(got.height, expected.height);
   // Every rectangle's four sides, at least.
   EXPECT_GT(Inked(expected), static_cast<int>(stock_.labels.size()) * 4 * 20);
-  // gLabels' page is 611.99998 pt wide where the template says 612, and cairo
-  // clips its drawing to the whole points within: a crop mark that reaches
-  // the page's right or bottom edge stops a point short of it there.
+  // gLabels' Letter page is 611.99998 x 791.99998 pt where the template says
+  // 612 x 792, and cairo clips its drawing to the whole points within: a crop
+  // mark that reaches the page's right or bottom edge stops a point short.
   constexpr int kEdge = kDpi / 72;
   EXPECT_EQ(InkAstray(got, expected, 1, kEdge), 0) << "of " << Inked(got) << " pixels vep inks";
   EXPECT_EQ(InkAstray(expected, got, 1, kEdge), 0)
