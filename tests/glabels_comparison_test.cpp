@@ -56,17 +56,20 @@ std::string TemplateXml(const std::string& name) {
 }
 
 // A gLabels document on the template: with a merge file, each label shows
-// its record's first field at the label's top left; without, it is empty.
-std::string Document(const std::string& name, const std::string& merge_file) {
+// its record's first field in its middle (inside a round label too); without,
+// it is empty. Each object needs its matrix, or gLabels draws nothing.
+std::string Document(const std::string& name, const stock::Rect& label,
+                     const std::string& merge_file) {
   std::string objects;
   std::string merge;
   if (!merge_file.empty()) {
-    objects =
-        "<Object-text x=\"0pt\" y=\"0pt\" w=\"60pt\" h=\"14pt\" justify=\"Left\" valign=\"Top\" "
-        "auto_shrink=\"False\" a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\">"
-        "<Span color=\"0x000000ff\" font_family=\"DejaVu Sans Mono\" font_size=\"8\" "
-        "font_weight=\"Normal\" font_italic=\"False\" line_spacing=\"1\"><Field name=\"1\"/>"
-        "</Span></Object-text>";
+    objects = "<Object-text x=\"" + std::to_string(label.width / 2 - 15) + "pt\" y=\"" +
+              std::to_string(label.height / 2 - 7) +
+              "pt\" w=\"60pt\" h=\"14pt\" justify=\"Left\" valign=\"Top\" "
+              "auto_shrink=\"False\" a0=\"1\" a1=\"0\" a2=\"0\" a3=\"1\" a4=\"0\" a5=\"0\">"
+              "<Span color=\"0x000000ff\" font_family=\"DejaVu Sans Mono\" font_size=\"8\" "
+              "font_weight=\"Normal\" font_italic=\"False\" line_spacing=\"1\"><Field name=\"1\"/>"
+              "</Span></Object-text>";
     merge = "<Merge type=\"Text/Comma\" src=\"" + merge_file + "\"/>";
   }
   return "<?xml version=\"1.0\"?>\n<Glabels-document xmlns=\"http://glabels.org/xmlns/3.0/\">\n" +
@@ -194,8 +197,8 @@ TEST_P(SameAsGlabels, FirstAndTheOrderOfTheLabels) {
   for (int k = 1; k <= count; ++k) records += "L" + std::to_string(k) + "\n";
   const std::string merge = dir_ / "labels.csv";
   test::WriteFile(merge, records);
-  const std::string theirs =
-      Glabels(Document(GetParam().name, merge), "--first=" + std::to_string(first), "first");
+  const std::string theirs = Glabels(Document(GetParam().name, stock_.labels[0], merge),
+                                     "--first=" + std::to_string(first), "first");
   stock::Placement placement;
   placement.first = first;
   const std::string ours = Vep(Labels(count), placement, "first");
@@ -215,7 +218,8 @@ TEST_P(SameAsGlabels, FirstAndTheOrderOfTheLabels) {
 // pixel of 1/288 in.: the same rectangles, corners and circles in the same
 // places, on a page of the same size.
 TEST_P(SameAsGlabels, OutlinesAndCropMarksLieWhereGlabelsDrawsThem) {
-  const std::string theirs = Glabels(Document(GetParam().name, ""), "--outline --cropmarks", "out");
+  const std::string theirs =
+      Glabels(Document(GetParam().name, stock_.labels[0], ""), "--outline --cropmarks", "out");
   stock::Placement placement;
   placement.outlines = true;
   placement.crop_marks = true;
