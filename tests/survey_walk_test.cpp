@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "disk/survey.h"
+#include "media/open_volume.h"
+#include "media/short_name.h"
 #include "program/function_keys.h"
 #include "program/startup.h"
 #include "run/run.h"
 #include "support/fixture_image.h"
 #include "support/printer_codes.h"
+#include "support/processes.h"
 #include "support/spoilt_image.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
@@ -354,6 +360,89 @@ TEST(SurveyWalk, EscAndF10AreAnsweredWhileAnArchiveIsRead) {
   EXPECT_LT(StepsToQuit(archive, kPressedAt), StepsToQuit(image, kPressedAt) + 50)
       << "F10 waited for the reading";
 }
+
+// An IMD image whose SUB/DEEP lies far from SUB and from the sectors read
+// with the opening, so that entering it is a request of its own to the
+// libdsk reader; other.imd beside it, another image.
+std::string ImdWithDeepDirectory(const test::TempDir& dir) {
+  const std::string big(100000, 'b');
+  test::BuildImage(test::FixtureImage(
+                       {File("BIG.DAT", big), Dir("SUB"), File("FILL.DAT", big), Dir("SUB/DEEP")}),
+                   dir.path(), "deep.img");
+  test::RunTool("cd " + test::Quote(dir.path()) +
+                " && dsktrans -otype imd deep.img deep.imd >/dev/null && cp deep.imd other.imd");
+  return dir / "deep.imd";
+}
+
+struct KeyAtAWait {
+  const char* name;
+  pc::Key key;
+  bool at_opening;  // else entering SUB/DEEP
+};
+
+void PrintTo(const KeyAtAWait& key, std::ostream* out) { *out << key.name; }
+
+class KeyWhileAReaderIsSilentTest : public ::testing::TestWithParam<KeyAtAWait> {};
+
+// The reader stops answering as the survey starts, with the image changed so
+// that it is opened again, or as the walk enters SUB; the key is pressed 50
+// ms later, while the survey waits for the opening or for DEEP: it is taken
+// within 0.2 s, not after the reader's time is up. Esc ends the program
+// there; F10 starts the quit sequence, which leaves the wait by ProgramEnd.
+// Either way the silent reader is ended and the image is not damaged: it
+// reads on, also opened afresh.
+TEST_P(KeyWhileAReaderIsSilentTest, IsAnsweredWithinAFifthOfASecond) {
+  using Clock = std::chrono::steady_clock;
+  const KeyAtAWait& c = GetParam();
+  test::TempDir dir;
+  test::UnchangedImages unchanged;
+  const std::string image = unchanged.Watch(ImdWithDeepDirectory(dir));
+  Surveyed s(image);
+  program::ArmFunctionKeys(s.run);
+  if (c.at_opening) {
+    std::filesystem::last_write_time(
+        image, std::filesystem::last_write_time(image) + std::chrono::seconds(2));
+  }
+  std::vector<pid_t> silent;
+  Clock::time_point pressed{};
+  Clock::time_point taken{};
+  s.t.keys.on_step = [&] {
+    if (silent.empty() && (c.at_opening || s.t.pc->dos().CurrentDirectory(1) == "SUB")) {
+      silent = test::ChildrenOf(::getpid());
+      for (pid_t reader : silent) test::Signal(reader, SIGSTOP, "T");
+      pressed = Clock::now() + std::chrono::milliseconds(50);
+    } else if (!silent.empty() && taken == Clock::time_point{} && Clock::now() >= pressed) {
+      taken = Clock::now();
+      s.t.keys.Inject(c.key);
+    }
+  };
+  if (!c.key.Is(pc::chr::kEsc)) {
+    s.t.keys.Then([&] { EXPECT_EQ(s.t.Text(23, 28, 26), "PRESS any key to go to DOS"); }).Type("x");
+  }
+  EXPECT_THROW(disk::SurveyDisk(s.run), ProgramEnd);
+  s.t.keys.on_step = nullptr;
+  ASSERT_FALSE(silent.empty()) << "no reader fell silent";
+  ASSERT_NE(taken, Clock::time_point{}) << "the key was never taken";
+  EXPECT_LT(std::chrono::duration<double>(taken - pressed).count(), 0.2);
+  for (pid_t reader : silent) EXPECT_TRUE(test::Ended(reader)) << reader;
+
+  const auto deep = std::vector{*pc::ToShortName("SUB"), *pc::ToShortName("DEEP")};
+  auto again = pc::OpenVolume(image);
+  ASSERT_TRUE(again) << again.Reason();
+  EXPECT_TRUE(again->List(deep));
+  ASSERT_TRUE(pc::OpenVolume(dir / "other.imd"));
+  auto afresh = pc::OpenVolume(image);
+  ASSERT_TRUE(afresh) << afresh.Reason();
+  EXPECT_TRUE(afresh->List(deep));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeyWhileAReaderIsSilentTest,
+    ::testing::Values(KeyAtAWait{"EscInTheWalk", pc::Key::Char(pc::chr::kEsc), false},
+                      KeyAtAWait{"F10InTheWalk", pc::Key::Extended(pc::scan::F(10)), false},
+                      KeyAtAWait{"EscAtTheOpening", pc::Key::Char(pc::chr::kEsc), true},
+                      KeyAtAWait{"F10AtTheOpening", pc::Key::Extended(pc::scan::F(10)), true}),
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 }  // namespace
 }  // namespace vep

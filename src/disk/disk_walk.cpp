@@ -1,5 +1,6 @@
 #include "disk/disk_walk.h"
 
+#include "base/read_watch.h"
 #include "disk/dos_services.h"
 
 namespace vep::disk {
@@ -19,8 +20,10 @@ class Walk {
   WalkOutcome Go();
 
  private:
-  // False when the observer stopped the walk.
+  // False when the observer or an Esc during a read stopped the walk.
   bool Directory(int level);
+  // The watch of the walk's reads of the diskette.
+  bool ReadGoesOn();
   void BackToStart() { ReturnToStart(run_, saved_directory_, saved_drive_, letter_); }
   void MeasureSpace();
 
@@ -33,7 +36,18 @@ class Walk {
   std::string path_;   // shared by every level, as the walk reads it
   SurveyedFile file_;  // the file told of, filled afresh for each
   SurveyResult result_;
+  pc::ReadWatch esc_ = EscStopsReading(run_);
+  bool stopped_ = false;  // a read, by an Esc
 };
+
+// The diskette's reads that keep the walk waiting (a libdsk reader slow on a
+// damaged image) answer keys as the drive selection does; an Esc then ends
+// the walk where it stands.
+bool Walk::ReadGoesOn() {
+  if (esc_()) return true;
+  stopped_ = true;
+  return false;
+}
 
 bool Walk::Directory(int level) {
   // The root is level 5 and each step down adds 5, as the program has always
@@ -74,10 +88,9 @@ bool Walk::Directory(int level) {
     // A directory that cannot be entered (the diskette gone, a folder
     // removed meanwhile) is skipped: walking on where we stand would count this
     // directory's files and subdirectories a second time.
-    if (ChangeDirectory(run_, prefix + std::string(pc::FoundName(*subdirectory).View())) &&
-        !Directory(level + 5)) {
-      return false;
-    }
+    const bool entered =
+        ChangeDirectory(run_, prefix + std::string(pc::FoundName(*subdirectory).View()));
+    if (stopped_ || (entered && !Directory(level + 5))) return false;
   }
   return true;
 }
@@ -85,6 +98,7 @@ bool Walk::Directory(int level) {
 void Walk::MeasureSpace() { result_.space = DiskSpace(run_, letter_); }
 
 WalkOutcome Walk::Go() {
+  const pc::WatchedReads watched([this] { return ReadGoesOn(); });
   observer_.Starting();
   saved_directory_ = CurrentDirectory(run_, letter_);
   saved_drive_ = CurrentDrive(run_);

@@ -79,16 +79,20 @@ DirectoryEntries ReadDirectory(Run& run, const std::string& pattern) {
 
 int CurrentDrive(Run& run) { return pc::Dos::LetterOfDrive(run.pc.dos().CurrentDrive()); }
 
-void SelectDrive(Run& run, const std::string& letter) {
-  if (letter.empty()) return;
-  run.pc.dos().SelectDrive(pc::Dos::DriveOfLetter(letter.front()), [&run] {
+pc::ReadWatch EscStopsReading(Run& run) {
+  return [&run] {
     pc::Keyboard& keyboard = run.pc.keyboard();
     const std::optional<pc::Key> key = keyboard.Poll();
     if (!key || !key->Is(pc::chr::kEsc)) return true;
     keyboard.Flush();
     keyboard.Deliver(*key);
     return false;
-  });
+  };
+}
+
+void SelectDrive(Run& run, const std::string& letter) {
+  if (letter.empty()) return;
+  run.pc.dos().SelectDrive(pc::Dos::DriveOfLetter(letter.front()), EscStopsReading(run));
 }
 
 std::string CurrentDirectory(Run& run, const std::string& letter) {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/read_watch.h"
 #include "run/run.h"
 
 namespace vep::disk {
@@ -26,6 +27,11 @@ struct DirectoryEntries {
   std::vector<const pc::DirEntry*> subdirectories;
 };
 DirectoryEntries ReadDirectory(Run& run, const std::string& pattern);
+
+// The watch of a diskette's long reads: a step boundary, so the screen stays
+// drawn and trapped keys are served, and a key typed taken as the walk's Esc
+// check does: an Esc stops the reading and is left for the walk to take.
+pc::ReadWatch EscStopsReading(Run& run);
 
 // The character code of the current drive's letter (65 for A:).
 int CurrentDrive(Run& run);

@@ -152,10 +152,13 @@ class DskImage : public ImageSource {
       const auto count = static_cast<std::uint32_t>(std::min(to - s, most));
       std::uint8_t* into = out + (s - from) * opened_.sector_bytes;
       DskRead read = broken_ ? DskRead::kFailed : Read(s, count, into);
-      if (read == DskRead::kGone && Reopen()) read = Read(s, count, into);
+      if (read == DskRead::kGone) {
+        read = Reopen();
+        if (read == DskRead::kDone) read = Read(s, count, into);
+      }
       if (read != DskRead::kDone) {
         // A read that crashed or hung libdsk would do so again.
-        broken_ = read != DskRead::kEnding;
+        broken_ = read == DskRead::kFailed || read == DskRead::kGone;
         if (read == DskRead::kFailed) DamagedImages::Get().Add(name_);
         return false;
       }
@@ -166,21 +169,24 @@ class DskImage : public ImageSource {
 
   DskRead Read(std::uint64_t first, std::uint32_t count, std::uint8_t* into) const {
     return ReadInDskProcess(opened_.handle, first, count, into,
-                            std::size_t{count} * opened_.sector_bytes);
+                            std::size_t{count} * opened_.sector_bytes, WatchOfReads());
   }
 
-  // The same image in a new reading process.
-  bool Reopen() const {
+  // The same image in a new reading process: kDone; kGone when it cannot be
+  // opened so; kEnding or kStopped when the opening was given up or stopped.
+  DskRead Reopen() const {
     std::vector<std::uint8_t> none;
-    const DskOpened again = OpenInDskProcess(file_->fd(), type_, 0, none);
+    const DskOpened again = OpenInDskProcess(file_->fd(), type_, 0, none, WatchOfReads());
+    if (again.outcome == DskOutcome::kEnding) return DskRead::kEnding;
+    if (again.outcome == DskOutcome::kStopped) return DskRead::kStopped;
     if (again.outcome != DskOutcome::kOpened || again.sectors != opened_.sectors ||
         again.sector_bytes != opened_.sector_bytes) {
       CloseInDskProcess(again.handle);
-      return false;
+      return DskRead::kGone;
     }
     CloseInDskProcess(opened_.handle);
     opened_.handle = again.handle;
-    return true;
+    return DskRead::kDone;
   }
 
   std::unique_ptr<MemoryFile> file_;
@@ -195,10 +201,11 @@ OpenResult<ImageSource> Damaged(const std::string& format) {
 }
 
 OpenResult<ImageSource> Open(std::unique_ptr<MemoryFile> in, const char* type,
-                             const std::string& name, const std::string& format) {
+                             const std::string& name, const std::string& format,
+                             const ReadWatch& watch) {
   using Opened = OpenResult<ImageSource>;
   std::vector<std::uint8_t> first;
-  const DskOpened opened = OpenInDskProcess(in->fd(), type, kOpeningSectors, first);
+  const DskOpened opened = OpenInDskProcess(in->fd(), type, kOpeningSectors, first, watch);
   switch (opened.outcome) {
     case DskOutcome::kOpened:
       break;
@@ -208,6 +215,8 @@ OpenResult<ImageSource> Open(std::unique_ptr<MemoryFile> in, const char* type,
       return Opened::Failure("reading " + format + " images " + opened.why);
     case DskOutcome::kEnding:
       return Opened::Failure("reading the " + format + " image was given up");
+    case DskOutcome::kStopped:
+      return Opened::Failure(kReadStopped);
     case DskOutcome::kDamaged:
       return Damaged(format);
     case DskOutcome::kHung:
@@ -232,23 +241,23 @@ OpenResult<ImageSource> Open(std::unique_ptr<MemoryFile> in, const char* type,
 }  // namespace
 
 OpenResult<ImageSource> OpenDskImage(const std::vector<std::uint8_t>& file, const char* type,
-                                     const std::string& format) {
+                                     const std::string& format, const ReadWatch& watch) {
   const std::string name = NameOf(file);
   if (DamagedImages::Get().Has(name)) return Damaged(format);
   auto in = std::make_unique<MemoryFile>();
   if (!in->Write(file.data(), file.size())) {
     return OpenResult<ImageSource>::Failure("cannot read the " + format + " image into memory");
   }
-  return Open(std::move(in), type, name, format);
+  return Open(std::move(in), type, name, format, watch);
 }
 
 OpenResult<ImageSource> OpenDskFile(int fd, std::uint64_t size, const char* type,
-                                    const std::string& format) {
+                                    const std::string& format, const ReadWatch& watch) {
   const std::string name = NameOf(fd);
   if (DamagedImages::Get().Has(name)) return Damaged(format);
   auto in = std::make_unique<MemoryFile>();
   if (!in->CopyFrom(fd, size)) return OpenResult<ImageSource>::Failure("cannot read the image");
-  return Open(std::move(in), type, name, format);
+  return Open(std::move(in), type, name, format, watch);
 }
 
 }  // namespace pc

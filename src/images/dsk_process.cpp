@@ -34,15 +34,22 @@ bool Plausible(const DskAnswer& image, std::uint32_t asked) {
 }
 
 DskOutcome OutcomeOf(Asked asked) {
-  return asked == Asked::kEnding ? DskOutcome::kEnding : DskOutcome::kHung;
+  switch (asked) {
+    case Asked::kEnding:
+      return DskOutcome::kEnding;
+    case Asked::kStopped:
+      return DskOutcome::kStopped;
+    default:
+      return DskOutcome::kHung;
+  }
 }
 
 // One reading process, started when first needed. Its mutex keeps each
 // request and its answer together: threads may share the process.
 class DskProcess {
  public:
-  DskOpened Open(int fd, const char* type, std::uint32_t sectors,
-                 std::vector<std::uint8_t>& first) {
+  DskOpened Open(int fd, const char* type, std::uint32_t sectors, std::vector<std::uint8_t>& first,
+                 const ReadWatch& watch) {
     const std::lock_guard lock(mutex_);
     DskOpened opened;
     DskRequest request;
@@ -59,7 +66,9 @@ class DskProcess {
         opened.outcome = DskOutcome::kUnreadable;
         return opened;
       }
-      if (asked == Asked::kAnswered) asked = reader_.Ask(request, fd, answer, kSecondsToOpen);
+      if (asked == Asked::kAnswered) {
+        asked = reader_.Ask(request, fd, answer, kSecondsToOpen, watch);
+      }
     }
     if (asked != Asked::kAnswered) {
       opened.outcome = OutcomeOf(asked);
@@ -81,7 +90,7 @@ class DskProcess {
   }
 
   DskRead Read(const DskHandle& handle, std::uint64_t first, std::uint32_t count, void* buffer,
-               std::size_t bytes) {
+               std::size_t bytes, const ReadWatch& watch) {
     // The sectors come through the shared memory, which holds no more.
     if (bytes > kMaxDskReadBytes) return DskRead::kFailed;
     const std::lock_guard lock(mutex_);
@@ -92,13 +101,15 @@ class DskProcess {
     request.first = first;
     request.count = count;
     DskAnswer answer;
-    switch (reader_.Ask(request, -1, answer, kSecondsToRead)) {
+    switch (reader_.Ask(request, -1, answer, kSecondsToRead, watch)) {
       case Asked::kAnswered:
         break;
       case Asked::kGone:
         return DskRead::kGone;  // ended from outside, not by this read
       case Asked::kEnding:
         return DskRead::kEnding;
+      case Asked::kStopped:
+        return DskRead::kStopped;
       case Asked::kFailed:
         return DskRead::kFailed;
     }
@@ -161,18 +172,18 @@ class DskProcesses {
     return all;
   }
 
-  DskOpened Open(int fd, const char* type, std::uint32_t sectors,
-                 std::vector<std::uint8_t>& first) {
+  DskOpened Open(int fd, const char* type, std::uint32_t sectors, std::vector<std::uint8_t>& first,
+                 const ReadWatch& watch) {
     const std::uint32_t mine = Mine();
-    DskOpened answer = processes_[mine].Open(fd, type, sectors, first);
+    DskOpened answer = processes_[mine].Open(fd, type, sectors, first, watch);
     answer.handle.process = mine;
     return answer;
   }
 
   DskRead Read(const DskHandle& handle, std::uint64_t first, std::uint32_t count, void* buffer,
-               std::size_t bytes) {
+               std::size_t bytes, const ReadWatch& watch) {
     if (handle.process >= count_) return DskRead::kFailed;
-    return processes_[handle.process].Read(handle, first, count, buffer, bytes);
+    return processes_[handle.process].Read(handle, first, count, buffer, bytes, watch);
   }
 
   bool Close(const DskHandle& handle) {
@@ -208,13 +219,13 @@ class DskProcesses {
 }  // namespace
 
 DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
-                           std::vector<std::uint8_t>& first) {
-  return DskProcesses::Get().Open(fd, type, sectors, first);
+                           std::vector<std::uint8_t>& first, const ReadWatch& watch) {
+  return DskProcesses::Get().Open(fd, type, sectors, first, watch);
 }
 
 DskRead ReadInDskProcess(const DskHandle& handle, std::uint64_t first, std::uint32_t count,
-                         void* buffer, std::size_t bytes) {
-  return DskProcesses::Get().Read(handle, first, count, buffer, bytes);
+                         void* buffer, std::size_t bytes, const ReadWatch& watch) {
+  return DskProcesses::Get().Read(handle, first, count, buffer, bytes, watch);
 }
 
 bool CloseInDskProcess(const DskHandle& handle) { return DskProcesses::Get().Close(handle); }

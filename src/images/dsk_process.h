@@ -5,13 +5,16 @@
 #include <string>
 #include <vector>
 
+#include "base/read_watch.h"
+
 namespace pc {
 
 // What a libdsk reader made of a disk image. kDamaged: libdsk refused it;
 // kHung: it crashed, hung or was late opening it; kUnreadable: no reader can
 // read it here (why says what that needs); kEnding: the program was asked
-// to end while the reader was at it.
-enum class DskOutcome { kOpened, kDamaged, kHung, kNoGeometry, kUnreadable, kEnding };
+// to end while the reader was at it; kStopped: the watch stopped the wait
+// (the reader is ended, the image not to blame).
+enum class DskOutcome { kOpened, kDamaged, kHung, kNoGeometry, kUnreadable, kEnding, kStopped };
 
 // Names an opened image in later reads: the reading process, which start of
 // it, and the image there.
@@ -39,23 +42,24 @@ struct DskOpened {
 // next start); the program itself never loads libdsk. Images are read
 // sector by sector as the FAT reader asks, since libdsk is slow to unpack a
 // whole diskette. A reader late with an answer is ended at once: the image
-// is damaged.
+// is damaged. The waits for an answer ask the watch every 0.1 s.
 
 // Opens the disk image in the file fd with libdsk's driver type, and reads
 // up to `sectors` sectors from its start into first, which saves a read.
 DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
-                           std::vector<std::uint8_t>& first);
+                           std::vector<std::uint8_t>& first, const ReadWatch& watch);
 
 // How a read went: done; not asked, since the process that opened the image
 // has ended (on another image); ended by this very read (the image is
-// damaged); or given up as the program is asked to end.
-enum class DskRead { kDone, kGone, kFailed, kEnding };
+// damaged); given up as the program is asked to end; or stopped by the
+// watch (the process is ended, the image not to blame).
+enum class DskRead { kDone, kGone, kFailed, kEnding, kStopped };
 
 // Reads count sectors from first on of an opened image into buffer, which
 // holds count of its sectors; a sector the image lacks reads as zeros. Any
 // thread may read any image: the handle names its process.
 DskRead ReadInDskProcess(const DskHandle& handle, std::uint64_t first, std::uint32_t count,
-                         void* buffer, std::size_t bytes);
+                         void* buffer, std::size_t bytes, const ReadWatch& watch);
 
 // Forgets an opened image; false when closing it crashed or hung libdsk.
 bool CloseInDskProcess(const DskHandle& handle);

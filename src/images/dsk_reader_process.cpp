@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cerrno>
@@ -26,6 +27,21 @@ namespace {
 // Far longer than starting the reader and loading libdsk take, on a machine
 // however busy; a start cannot hang on an image.
 constexpr double kSecondsToStart = 5;
+
+// How long a wait for an answer goes without asking its watch: keys are
+// answered within 0.2 s.
+constexpr std::chrono::milliseconds kWatchEvery{100};
+
+using Clock = std::chrono::steady_clock;
+
+// Asks the watch; the time it takes (a help screen read meanwhile) is the
+// user's, not the reader's, and moves the deadline on.
+bool Watched(const ReadWatch& watch, Clock::time_point& deadline) {
+  const auto asked = Clock::now();
+  const bool goes_on = watch();
+  deadline += Clock::now() - asked;
+  return goes_on;
+}
 
 std::string FindReader() {
   std::error_code error;
@@ -152,7 +168,7 @@ Asked DskReaderProcess::Start(std::string& why) {
     return Asked::kFailed;
   }
   DskAnswer ready;
-  const Asked started = Spawn() ? Await(ready, kSecondsToStart) : Asked::kFailed;
+  const Asked started = Spawn() ? Await(ready, kSecondsToStart, {}) : Asked::kFailed;
   if (started == Asked::kEnding) return started;
   if (started != Asked::kAnswered) {
     why = std::string("failed: ") + kDskReaderName + " did not start";
@@ -165,20 +181,26 @@ Asked DskReaderProcess::Start(std::string& why) {
   return Asked::kFailed;
 }
 
-Asked DskReaderProcess::Ask(const DskRequest& request, int fd, DskAnswer& answer, double seconds) {
+Asked DskReaderProcess::Ask(const DskRequest& request, int fd, DskAnswer& answer, double seconds,
+                            const ReadWatch& watch) {
   if (!Running()) return Asked::kGone;
   if (!Send(socket_, request, fd)) {
     End();
     return Asked::kGone;
   }
-  return Await(answer, seconds);
+  try {
+    return Await(answer, seconds, watch);
+  } catch (...) {
+    End();  // its answer would be taken for the next request's
+    throw;
+  }
 }
 
-// Waits for the answer, the reader ended when none comes in time.
-Asked DskReaderProcess::Await(DskAnswer& answer, double seconds) {
-  using Clock = std::chrono::steady_clock;
-  const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                           std::chrono::duration<double>(seconds));
+// Waits for the answer, the reader ended when none comes in time or the
+// watch stops the wait.
+Asked DskReaderProcess::Await(DskAnswer& answer, double seconds, const ReadWatch& watch) {
+  auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                     std::chrono::duration<double>(seconds));
   pollfd fd{socket_, POLLIN, 0};
   for (;;) {
     if (Ending()) {
@@ -187,8 +209,13 @@ Asked DskReaderProcess::Await(DskAnswer& answer, double seconds) {
     }
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) break;
-    const int n = PollOrSignal(fd, static_cast<int>(left.count()));
+    const auto slice = watch ? std::min(left, kWatchEvery) : left;
+    const int n = PollOrSignal(fd, static_cast<int>(slice.count()));
     if (n < 0 && errno != EINTR) break;
+    if (n == 0 && watch && !Watched(watch, deadline)) {
+      End();
+      return Asked::kStopped;
+    }
     if (n <= 0) continue;
     const ssize_t got = ::recv(socket_, &answer, sizeof answer, MSG_TRUNC | MSG_DONTWAIT);
     if (got == static_cast<ssize_t>(sizeof answer)) return Asked::kAnswered;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/read_watch.h"
 #include "images/dsk_protocol.h"
 
 namespace pc {
@@ -15,9 +16,9 @@ const std::string& DskReaderPath();
 
 // How a request went: answered; not answered, the reader having been ended
 // from outside before or while it was at it; the reader crashed, hung or
-// was late on it (it is ended now); or the program was asked to end
-// meanwhile (the reader is ended too).
-enum class Asked { kAnswered, kGone, kFailed, kEnding };
+// was late on it (it is ended now); the program was asked to end meanwhile;
+// or the watch stopped the wait (the reader is ended in both).
+enum class Asked { kAnswered, kGone, kFailed, kEnding, kStopped };
 
 // One vep-dsk-reader process, and the program's ends of its socket and its
 // memory. Not for two threads at once.
@@ -35,8 +36,11 @@ class DskReaderProcess {
   bool Running() const { return socket_ >= 0; }
 
   // Sends the request, with the file fd unless -1, and waits for the answer
-  // for up to seconds.
-  Asked Ask(const DskRequest& request, int fd, DskAnswer& answer, double seconds);
+  // for up to seconds, not counting the time the watch takes, which is
+  // asked every 0.1 s of the wait. A watch that throws ends the reader, so
+  // that no answer is left for the next request.
+  Asked Ask(const DskRequest& request, int fd, DskAnswer& answer, double seconds,
+            const ReadWatch& watch = {});
 
   // What the last answer left in the memory: only copied from.
   const std::uint8_t* Sectors() const { return sectors_; }
@@ -47,7 +51,7 @@ class DskReaderProcess {
 
  private:
   bool Spawn();
-  Asked Await(DskAnswer& answer, double seconds);
+  Asked Await(DskAnswer& answer, double seconds, const ReadWatch& watch);
 
   pid_t pid_ = -1;
   int socket_ = -1;

@@ -110,9 +110,11 @@ bool LooksLikeDiskette(const std::string& name, const Bytes& head, std::uint64_t
 }
 
 // An image of libdsk's formats is read whole; nested archives are not opened.
-Opened FromMember(ArchiveMember& member) {
+Opened FromMember(ArchiveMember& member, const ReadWatch& watch) {
   const Magic* magic = Recognise(Head(member.bytes), member.name);
-  if (magic && magic->dsk_type) return OpenDskImage(member.bytes, magic->dsk_type, magic->format);
+  if (magic && magic->dsk_type) {
+    return OpenDskImage(member.bytes, magic->dsk_type, magic->format, watch);
+  }
   if (magic) return Opened::Failure("archive inside an archive: " + QuoteName(member.name));
   return std::unique_ptr<ImageSource>(std::make_unique<MemorySource>(std::move(member.bytes)));
 }
@@ -128,7 +130,7 @@ Opened Whole(const ArchiveMemberSource& source, const std::string& member, const
     if (!source.ReadAt(at, whole.bytes.data() + at, step)) return Opened::Failure(source.Why());
     if (!GoesOn(watch)) return Opened::Failure(kReadStopped);
   }
-  return FromMember(whole);
+  return FromMember(whole, watch);
 }
 
 // A raw image named in an archive is inflated only as far as it is read.
@@ -153,12 +155,12 @@ Opened FromArchive(const std::string& archive, const std::string& member, const 
   if (!member.empty()) return FromNamedMember(archive, member, watch);
   auto found = ReadOnlyDiskette(archive, LooksLikeDiskette, JudgingJobs(), watch);
   if (!found) return Opened::Failure(found.Reason());
-  return FromMember(*found);
+  return FromMember(*found, watch);
 }
 
-Opened FromDskFile(const FileSource& file, const Magic& magic) {
+Opened FromDskFile(const FileSource& file, const Magic& magic, const ReadWatch& watch) {
   if (file.Size() > kMaxMemoryImageBytes) return Opened::Failure("image larger than 64 MB");
-  return OpenDskFile(file.Descriptor(), file.Size(), magic.dsk_type, magic.format);
+  return OpenDskFile(file.Descriptor(), file.Size(), magic.dsk_type, magic.format, watch);
 }
 
 // One more reader of the last unpacked image.
@@ -287,7 +289,7 @@ OpenResult<ImageSource> OpenImage(const std::string& path, const ReadWatch& watc
   const Magic* magic = *known;
   if (!magic) return FirstPartitionOr(std::move(image));
   if (!magic->dsk_type) return Unpack(path, "", [&] { return FromArchive(path, "", watch); });
-  return Unpack(path, "", [&] { return FromDskFile(file, *magic); });
+  return Unpack(path, "", [&] { return FromDskFile(file, *magic, watch); });
 }
 
 DisksAt DisketteNames(const std::string& path, int jobs) {
