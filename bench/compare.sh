@@ -271,6 +271,19 @@ if wanted ownfolder; then
     from "$work/own0" batch_to "$work/own.prn" "$img"
 fi
 
+# A batch appending to a printer file that holds 5,000 labels already, which
+# the closing line counts (reading the file as the printer would), against
+# one appending to an empty file.
+if wanted appendfile; then
+  img=$(image_700)
+  "$vep" --batch "--printer=$work/one.prn" "$img" >/dev/null 2>&1
+  python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); open(sys.argv[2], "wb").write(d * 5000)' \
+    "$work/one.prn" "$work/full.prn"
+  append_to() { "$vep" --batch "--printer=$1" "$img"; }
+  compare "--batch appending to 5,000 labels vs none" - -- append_to "$work/full.prn" -- \
+    batch_to "$work/empty.prn" "$img"
+fi
+
 if wanted memory; then
   [ -d "$work/flat8" ] || make_flat "$work/flat8" 200000
   kb=$(peak_kb "$vep" "--drive-a=$work/flat8" --survey=A)
