@@ -151,6 +151,16 @@ fat16_of() {
 survey() { "$vep" "--drive-a=$1" --survey=A; }
 find_sizes() { find "$1" -printf '%s %T@\n'; }
 
+# A batch printing to a printer file emptied first (a shell redirection, no
+# process): a file that grows from run to run would be read through at every
+# start to count its labels, and the case would time that count instead.
+batch_to() {
+  local file=$1
+  shift
+  : >"$file"
+  "$vep" --batch "--printer=$file" "$@"
+}
+
 # --- cases ------------------------------------------------------------------
 
 if wanted survey700; then
@@ -257,8 +267,21 @@ if wanted ownfolder; then
   compare "survey from a 20,000-file folder vs empty" 1.05 -- from "$work/own20k" survey "$img" -- \
     from "$work/own0" survey "$img"
   compare "--batch from a 20,000-file folder vs empty" 1.05 -- \
-    from "$work/own20k" "$vep" --batch "--printer=$work/own.prn" "$img" -- \
-    from "$work/own0" "$vep" --batch "--printer=$work/own.prn" "$img"
+    from "$work/own20k" batch_to "$work/own.prn" "$img" -- \
+    from "$work/own0" batch_to "$work/own.prn" "$img"
+fi
+
+# A batch appending to a printer file that holds 5,000 labels already, which
+# the closing line counts (reading the file as the printer would), against
+# one appending to an empty file.
+if wanted appendfile; then
+  img=$(image_700)
+  "$vep" --batch "--printer=$work/one.prn" "$img" >/dev/null 2>&1
+  python3 -c 'import sys; d = open(sys.argv[1], "rb").read(); open(sys.argv[2], "wb").write(d * 5000)' \
+    "$work/one.prn" "$work/full.prn"
+  append_to() { "$vep" --batch "--printer=$1" "$img"; }
+  compare "--batch appending to 5,000 labels vs none" - -- append_to "$work/full.prn" -- \
+    batch_to "$work/empty.prn" "$img"
 fi
 
 if wanted memory; then
@@ -281,7 +304,7 @@ if wanted batch; then
   done
   mdirs() { local d; for d in "$@"; do mdir -i "$d" :: >/dev/null; done; }
   compare "batch of 200 diskettes vs 200 mdir runs" - -- \
-    "$vep" --batch "--printer=$work/batch.prn" "${disks[@]}" -- mdirs "${disks[@]}"
+    batch_to "$work/batch.prn" "${disks[@]}" -- mdirs "${disks[@]}"
   rate=$((200 * 1000000 / (last_vep_us > 0 ? last_vep_us : 1)))
   met="NOT met"
   [ "$rate" -ge 1000 ] && met=met
@@ -307,14 +330,14 @@ if wanted floor; then
   c++ -O2 -o "$work/floor" "$here/metadata_floor.cpp"
   from() { (cd "$1" && shift && "$@"); }
   labels_per_s() { echo $((1000 * 1000000 / (last_vep_us > 0 ? last_vep_us : 1))); }
-  compare "batch of 1,000 images, 1 job, vs floor" 3 -- from "$work/fl/home" "$vep" --batch \
-    --jobs=1 "--printer=$work/fl/batch.prn" "${floppies[@]}" -- "$work/floor" "${floppies[@]}"
+  compare "batch of 1,000 images, 1 job, vs floor" 3 -- from "$work/fl/home" batch_to \
+    "$work/fl/batch.prn" --jobs=1 "${floppies[@]}" -- "$work/floor" "${floppies[@]}"
   rate=$(labels_per_s)
   met="NOT met"
   [ "$rate" -ge 35000 ] && met=met
   figure "  labels per second, 1 job" "$rate" "/s" ">= 35,000" "$met"
-  compare "batch of 1,000 images, default jobs, vs floor" - -- from "$work/fl/home" "$vep" \
-    --batch "--printer=$work/fl/batch.prn" "${floppies[@]}" -- "$work/floor" "${floppies[@]}"
+  compare "batch of 1,000 images, default jobs, vs floor" - -- from "$work/fl/home" batch_to \
+    "$work/fl/batch.prn" "${floppies[@]}" -- "$work/floor" "${floppies[@]}"
   rate=$(labels_per_s)
   met="NOT met"
   [ "$rate" -ge 80000 ] && met=met

@@ -89,6 +89,13 @@ TEST(LabelsReport, APrinterFileSaysHowManyLabelsItNowHolds) {
   EXPECT_EQ(before, 2u);
   EXPECT_EQ(app::LabelsReport(1, {}, file, before),
             "1 label appended to " + path + " (now 3 labels)");
+  // A file for an LQ printer is read again as one from its start, where the
+  // reading as an FX printer met the first LQ command.
+  test::WriteFile(path,
+                  "\x1B@ONE\r\n\f"
+                  "\x1Br\x01TWO\r\n\f"
+                  "THREE\r\n\f");
+  EXPECT_EQ(app::LabelsAlreadyThere(file), 3u);
   EXPECT_EQ(app::LabelsAlreadyThere(NamedPrinter("lp:Epson")), std::nullopt);
   EXPECT_EQ(app::LabelsAlreadyThere(pc::FilePrinter("/dev/stdout")), std::nullopt);
 }

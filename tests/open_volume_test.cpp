@@ -73,5 +73,24 @@ TEST(OpenVolume, PathExistsTellsAMissingPathFromAnUnreadableOne) {
   EXPECT_FALSE(pc::PathExists(""));
 }
 
+// The batch's one look at each disk it is given: a FIFO opened to be judged
+// would wait for a writer for ever.
+TEST(OpenVolume, DisksAtPathLooksIntoRegularFilesOnly) {
+  test::TempDir dir;
+  const std::string image = test::BuildImage(test::FixtureImage(), dir.path());
+  std::filesystem::create_directory(dir / "folder");
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  std::filesystem::create_symlink(dir / "nowhere", dir / "dangling");
+  for (const std::string& one : {image, dir / "folder", dir / "fifo", std::string("/dev/null")}) {
+    const std::optional<pc::DisksAt> disks = pc::DisksAtPath(one, 1);
+    ASSERT_TRUE(disks) << one;
+    EXPECT_EQ(disks->names, std::vector<std::string>{one});
+    EXPECT_EQ(disks->passed_over, 0) << one;
+  }
+  for (const std::string& none : {dir / "missing", dir / "dangling", std::string()}) {
+    EXPECT_EQ(pc::DisksAtPath(none, 1), std::nullopt) << none;
+  }
+}
+
 }  // namespace
 }  // namespace vep

@@ -43,9 +43,8 @@ struct FoundDisks {
 FoundDisks ExistingDisks(const std::vector<std::string>& disks, int jobs) {
   std::vector<std::optional<pc::DisksAt>> names(disks.size());
   const int member_jobs = disks.size() == 1 ? jobs : 1;
-  pc::SideBySide(disks.size(), jobs, [&](std::size_t d) {
-    if (pc::PathExists(disks[d])) names[d] = pc::DisketteNames(disks[d], member_jobs);
-  });
+  pc::SideBySide(disks.size(), jobs,
+                 [&](std::size_t d) { names[d] = pc::DisksAtPath(disks[d], member_jobs); });
   FoundDisks found;
   found.missing_before.emplace_back();
   for (std::size_t d = 0; d < disks.size(); ++d) {
@@ -62,10 +61,11 @@ FoundDisks ExistingDisks(const std::vector<std::string>& disks, int jobs) {
   return found;
 }
 
-void ReportMissing(const std::vector<std::string>& missing, std::ostream& progress) {
-  for (const std::string& disk : missing) {
-    progress << DiskName(disk) << ": no such file or directory; skipped\n";
-  }
+std::string MissingLines(const std::vector<std::string>& missing) {
+  std::string lines;
+  for (const std::string& disk : missing)
+    lines += DiskName(disk) + ": no such file or directory; skipped\n";
+  return lines;
 }
 
 // The catalogue's rows of the disks that were not found.
@@ -156,7 +156,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   std::optional<OrderedCatalogue> catalogue;
   if (writer) catalogue.emplace(*writer, MissingRows(found));
   if (disks.empty()) {
-    ReportMissing(found.missing_before.back(), progress);
+    progress << MissingLines(found.missing_before.back());
     if (writer) {
       catalogue->Finish();
       writer->Close();
@@ -181,6 +181,8 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   auto done = [&](int p, const std::vector<std::uint64_t>& refused) {
     const BatchPart& part = parts[static_cast<std::size_t>(p)];
     PartOutcome& outcome = outcomes[static_cast<std::size_t>(p)];
+    // The part's lines in one write, not one each: standard error is unbuffered.
+    std::string lines;
     for (int d = part.first; d < part.last; ++d) {
       DiskOutcome& disk = outcome.disks[static_cast<std::size_t>(d - part.first)];
       if (static_cast<std::size_t>(d) < refused.size())
@@ -193,13 +195,14 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
         not_printed.labels += static_cast<std::uint64_t>(disk.labels);
         not_printed.bytes += disk.dropped;
       }
-      ReportMissing(found.missing_before[static_cast<std::size_t>(d)], progress);
-      progress << DiskLine(disks[static_cast<std::size_t>(d)], disk);
+      lines += MissingLines(found.missing_before[static_cast<std::size_t>(d)]);
+      lines += DiskLine(disks[static_cast<std::size_t>(d)], disk);
       if (!disk.reached || !disk.why.empty() || disk.found_nothing || disk.labels == 0 ||
           disk.dropped > 0) {
         all_labelled = false;
       }
     }
+    progress << lines << std::flush;
     if (outcome.last_failure != pc::PrinterStatus::kAccepted) last_failure = outcome.last_failure;
     prepare();
   };
@@ -215,7 +218,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
     ordered.PartEnds(static_cast<int>(p), outcomes[p].restarts);
   });
 
-  ReportMissing(found.missing_before.back(), progress);
+  progress << MissingLines(found.missing_before.back());
   printer->Close();
   std::string closing = ClosingReport(labels, not_printed, dropped, last_failure, *printer, before);
   if (found.passed_over > 0) {

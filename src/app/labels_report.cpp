@@ -21,11 +21,9 @@ std::optional<std::uint64_t> LabelsAlreadyThere(const pc::PrinterSink& printer) 
   if (file == nullptr || file->Name() == "/dev/stdout") return std::nullopt;
   std::ifstream in(file->Name(), std::ios::binary);
   if (!in) return 0;  // made by this run
-  const bool lq = escp::UsesLqCommands(in);
-  in.clear();
-  in.seekg(0);
-  if (!in) return std::nullopt;
-  return escp::CountLabels(in, lq ? escp::PrinterModel::kLq : escp::PrinterModel::kFx);
+  const std::optional<long> labels = escp::CountLabels(in);
+  if (!labels) return std::nullopt;
+  return static_cast<std::uint64_t>(*labels);
 }
 
 std::string LabelsReport(std::uint64_t labels, pc::LabelsLost lost, const pc::PrinterSink& printer,

@@ -18,7 +18,11 @@ bool UsesLqCommands(std::istream& in) {
   return false;
 }
 
-long CountLabels(std::istream& in, PrinterModel model) {
+namespace {
+
+// The pages that carry print in the stream read as the printer given would;
+// with lq_stops, nothing once the stream shows an LQ command.
+std::optional<long> PagesWithPrint(std::istream& in, PrinterModel model, bool lq_stops) {
   EscpInterpreter interpreter(model);
   long labels = 0;
   auto take = [&] {
@@ -30,12 +34,25 @@ long CountLabels(std::istream& in, PrinterModel model) {
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
     for (std::streamsize i = 0; i < in.gcount(); ++i) {
       interpreter.Put(static_cast<std::uint8_t>(buffer[i]));
+      if (lq_stops && interpreter.saw_lq_command()) return std::nullopt;
     }
     take();
   }
   interpreter.Finish();
   take();
   return labels;
+}
+
+}  // namespace
+
+std::optional<long> CountLabels(std::istream& in) {
+  // Read once as an FX printer, which is also how an LQ command is found;
+  // only a stream that holds one is read again.
+  if (std::optional<long> fx = PagesWithPrint(in, PrinterModel::kFx, true)) return fx;
+  in.clear();
+  in.seekg(0);
+  if (!in) return std::nullopt;
+  return PagesWithPrint(in, PrinterModel::kLq, false);
 }
 
 }  // namespace vep::escp

@@ -272,7 +272,12 @@ std::optional<std::pair<std::string, std::string>> SplitMember(const std::string
 }
 
 OpenResult<ImageSource> OpenImage(const std::string& path, const ReadWatch& watch) {
-  if (const auto split = SplitMember(path)) {
+  // A file that opens names no member, so the common case costs no look
+  // for ARCHIVE#MEMBER.
+  auto opened = FileSource::Open(path);
+  if (!opened) {
+    const auto split = SplitMember(path);
+    if (!split) return Opened::Failure(opened.Reason());
     const std::string& archive = split->first;
     const std::string& member = split->second;
     if (const auto number = PartitionNumber(member)) {
@@ -280,8 +285,6 @@ OpenResult<ImageSource> OpenImage(const std::string& path, const ReadWatch& watc
     }
     return Unpack(archive, member, [&] { return FromArchive(archive, member, watch); });
   }
-  auto opened = FileSource::Open(path);
-  if (!opened) return Opened::Failure(opened.Reason());
   const FileSource& file = *opened;
   std::unique_ptr<ImageSource> image = RawImage(std::move(opened).Take());
   const auto known = MagicOf(*image, path);
@@ -293,9 +296,10 @@ OpenResult<ImageSource> OpenImage(const std::string& path, const ReadWatch& watc
 }
 
 DisksAt DisketteNames(const std::string& path, int jobs) {
-  if (!IsRegularFile(path)) return {{path}, 0};
-  auto file = FileSource::Open(path);
-  if (!file) return {{path}, 0};
+  auto opened = FileSource::Open(path);
+  if (!opened) return {{path}, 0};
+  // Read ahead, so the head, the partition table and the boot sector are one read.
+  const std::unique_ptr<ImageSource> file = RawImage(std::move(opened).Take());
   const auto magic = MagicOf(*file, path);
   if (magic && !*magic) return {PartitionNames(path, *file), 0};
   if (!magic || (*magic)->dsk_type) return {{path}, 0};

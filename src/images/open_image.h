@@ -32,7 +32,8 @@ struct DisksAt {
   int passed_over = 0;
 };
 
-// The disks at path, one by one: where an archive holds several members that
+// The disks at path, a regular file (a device or FIFO is not looked into),
+// one by one: where an archive holds several members that
 // are diskette images or are named or sized like one (diskette_like.h), each
 // of them as ARCHIVE#MEMBER in the archive's order, so that one that cannot
 // be read is reported as a disk; otherwise path. The members are judged on up

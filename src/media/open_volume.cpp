@@ -50,12 +50,31 @@ std::optional<FileStamp> StampOf(const std::string& path) {
   return FileStampOf(st);
 }
 
+namespace {
+
+// After a look at path that failed with error: a path that cannot even be
+// looked at exists as far as we can tell.
+bool ExistsAfter(int error, const std::string& path) {
+  return (error != ENOENT && error != ENOTDIR) || SplitMember(path).has_value();
+}
+
+}  // namespace
+
 bool PathExists(const std::string& path) {
   struct stat st {};
   if (path.empty()) return false;
-  // A path that cannot even be looked at exists as far as we can tell.
-  if (::stat(path.c_str(), &st) == 0) return true;
-  return (errno != ENOENT && errno != ENOTDIR) || SplitMember(path).has_value();
+  return ::stat(path.c_str(), &st) == 0 || ExistsAfter(errno, path);
+}
+
+std::optional<DisksAt> DisksAtPath(const std::string& path, int jobs) {
+  struct stat st {};
+  if (path.empty()) return std::nullopt;
+  if (::stat(path.c_str(), &st) != 0) {
+    if (!ExistsAfter(errno, path)) return std::nullopt;
+    return DisksAt{{path}, 0};
+  }
+  if (!S_ISREG(st.st_mode)) return DisksAt{{path}, 0};
+  return DisketteNames(path, jobs);
 }
 
 }  // namespace pc

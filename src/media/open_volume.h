@@ -7,6 +7,7 @@
 #include "base/file_stamp.h"
 #include "base/open_result.h"
 #include "base/read_watch.h"
+#include "images/open_image.h"
 #include "media/volume.h"
 
 namespace pc {
@@ -24,5 +25,10 @@ std::optional<FileStamp> StampOf(const std::string& path);
 // Whether anything exists at path, readable or not; false for a dangling
 // symbolic link.
 bool PathExists(const std::string& path);
+
+// The disks at path (DisketteNames), with one look at the path; nothing when
+// nothing exists there (PathExists). Anything but a regular file is one disk,
+// not looked into.
+std::optional<DisksAt> DisksAtPath(const std::string& path, int jobs);
 
 }  // namespace pc
