@@ -140,6 +140,38 @@ TEST_F(OpenImageTest, AnArchiveOfSeveralImagesNamesEachAsArchiveHashMember) {
             (std::vector<std::string>{"TWO.TXT", "SECOND"}));
 }
 
+// An archive inside an archive is opened, and the diskettes inside it are
+// disks of their own; an archive one level deeper is refused, as a disk that
+// says why.
+TEST_F(OpenImageTest, AnArchiveInsideAnArchiveIsOpenedOneLevelDeep) {
+  test::BuildImage(test::FixtureImage({File("TWO.TXT")}).Label("SECOND"), dir_.path(), "b.img");
+  Run("zip -q inner.zip disk.img b.img && zip -q one.zip b.img && echo hi > README && "
+      "bsdtar -czf outer.tgz inner.zip one.zip README && zip -q deep.zip outer.tgz");
+  const std::string outer = Watched("outer.tgz");
+  const std::string deep = Watched("deep.zip");
+  const std::vector<std::string> second = {"TWO.TXT", "SECOND"};
+  EXPECT_EQ(RootNames(outer + "#inner.zip#disk.img"), kRoot);
+  EXPECT_EQ(RootNames(outer + "#inner.zip#b.img"), second);
+  EXPECT_EQ(RootNames(outer + "#one.zip"), second);
+  const std::pair<std::string, std::string> refused[] = {
+      {outer + "#inner.zip", "archive holds 2 diskette images; name one as ARCHIVE#MEMBER"},
+      {outer + "#inner.zip#none.img", "archive holds no member none.img"},
+      {outer + "#none.zip#disk.img", "archive holds no member none.zip#disk.img"},
+      {deep + "#outer.tgz#inner.zip#disk.img",
+       "archive inside an archive inside an archive: inner.zip"},
+      {deep + "#outer.tgz#one.zip", "archive inside an archive inside an archive: one.zip"},
+  };
+  for (const auto& [path, why] : refused) EXPECT_EQ(pc::OpenVolume(path).Reason(), why) << path;
+
+  const pc::DisksAt listed = pc::DisketteNames(outer, 4);
+  EXPECT_EQ(listed.names,
+            (std::vector<std::string>{outer + "#inner.zip#disk.img", outer + "#inner.zip#b.img",
+                                      outer + "#one.zip"}));
+  EXPECT_EQ(listed.passed_over, 1) << "README";
+  EXPECT_EQ(pc::DisketteNames(deep, 4).names,
+            (std::vector<std::string>{deep + "#outer.tgz#inner.zip", deep + "#outer.tgz#one.zip"}));
+}
+
 TEST_F(OpenImageTest, AChangedArchiveIsReadAfresh) {
   test::BuildImage(test::FixtureImage({File("TWO.TXT")}).Label("SECOND"), dir_.path(), "b.img");
   Run("zip -q disk.zip disk.img && dsktrans -otype imd disk.img disk.imd >/dev/null");
