@@ -310,7 +310,8 @@ TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {
   Run("echo hello > README && zip -q text.zip README");
   Run("head -c 737280 /dev/zero | tr '\\0' '\\345' > cpm.raw && "
       "dsktrans -itype raw -otype imd cpm.raw cpm.imd >/dev/null");
-  Run("head -c 20000 /dev/urandom > noise.img && gzip -k noise.img");
+  Run("head -c 20000 /dev/urandom > noise.img && gzip -k noise.img && "
+      "bsdtar -czf noise.tar.gz noise.img");
   Run("printf 'IMD 1.18: broken' > broken.imd");
   // Far larger unpacked than packed, with and without the size in the header.
   // (Zeros would be an empty tar archive.)
@@ -320,7 +321,8 @@ TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {
       {"text.zip", "archive holds no diskette image"},
       {"cpm.imd", "IMD image of a non-PC disk"},
       {"noise.img", "not a FAT diskette"},
-      {"noise.img.gz", "archive holds no diskette image"},
+      {"noise.img.gz", "not a FAT diskette"},
+      {"noise.tar.gz", "archive holds no diskette image"},
       {"broken.imd", "damaged IMD image"},
       {"bomb.img.gz", "image larger than 64 MB"},
       {"bomb.zip", "image larger than 64 MB"},

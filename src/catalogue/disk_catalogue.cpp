@@ -10,6 +10,7 @@
 #include "catalogue/fat_tree.h"
 #include "catalogue/volume_tree.h"
 #include "images/fat32_probe.h"
+#include "images/fat_boot.h"
 #include "images/open_image.h"
 #include "media/open_volume.h"
 
@@ -100,7 +101,7 @@ void DiskReader::OpenImage() {
   HashImage(*image_, disk_);
   auto tree = FatTree::Open(*image_);
   if (!tree) {
-    disk_.status = pc::IsFat32Volume(*image_) ? pc::kFat32Reason : "not a FAT diskette";
+    disk_.status = pc::IsFat32Volume(*image_) ? pc::kFat32Reason : pc::kNotFatReason;
     return;
   }
   tree_ = std::make_unique<FatTree>(std::move(*tree));
