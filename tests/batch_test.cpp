@@ -738,11 +738,14 @@ TEST_F(BatchTest, WithACatalogueTheLineOfADamagedDiskSaysSo) {
   broken[root + 26] = '\xF0';
   broken[root + 27] = '\x0F';
   test::WriteFile(dir_ / "broken.img", broken);
+  // Cut short after its files, the disk gives the label all it gives whole.
   const BatchResult plain = RunBatchOf({"--batch", cut}, home_);
-  EXPECT_EQ(plain.progress, cut + ": cannot be read (not a FAT diskette); skipped\n");
+  EXPECT_EQ(plain.progress, cut + ": 3 files, 1 label\n");
+  EXPECT_EQ(plain.printed, RunBatchOf({"--batch", labelled_}, home_).printed);
   const BatchResult listed =
       RunBatchOf({"--batch", "--catalog=" + dir_ / "all.csv", cut, dir_ / "broken.img"}, home_);
-  EXPECT_EQ(listed.progress, cut + ": damaged, read in part; skipped\n" + dir_ / "broken.img" +
+  EXPECT_EQ(listed.progress, cut + ": 3 files, 1 label, damaged, read in part\n" +
+                                 dir_ / "broken.img" +
                                  ": 2 files, 1 label, damaged, read in part\n");
 }
 

@@ -218,6 +218,7 @@ TEST_F(Command, APrinterFileThatCannotBeWrittenIsRefusedAtStart) {
   std::filesystem::permissions(dir_ / "read-only.prn", std::filesystem::perms::owner_read |
                                                            std::filesystem::perms::others_read);
   std::filesystem::permissions(dir_ / "locked", std::filesystem::perms::owner_all);
+  ASSERT_EQ(::mkfifo((dir_ / "read-only.fifo").c_str(), 0400), 0);
   const std::string as_user =
       ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
   struct Case {
@@ -225,9 +226,10 @@ TEST_F(Command, APrinterFileThatCannotBeWrittenIsRefusedAtStart) {
     const char* error;
   } cases[] = {
       {"read-only.prn",
-       "vep: the printer file read-only.prn cannot be written: Permission denied\n"},
+       "vep: the printer file read-only.prn cannot be written: permission denied\n"},
       {"locked/new.prn",
-       "vep: the printer file locked/new.prn cannot be made: Permission denied\n"},
+       "vep: the printer file locked/new.prn cannot be made: permission denied\n"},
+      {"read-only.fifo", "vep: the printer read-only.fifo cannot be written: permission denied\n"},
   };
   for (const Case& c : cases) {
     const std::string command = "cd " + test::Quote(dir_.path()) + " && " + as_user +
@@ -238,6 +240,30 @@ TEST_F(Command, APrinterFileThatCannotBeWrittenIsRefusedAtStart) {
     EXPECT_EQ(test::FileBytes(dir_ / "err"), c.error);
   }
   EXPECT_EQ(test::FileBytes(dir_ / "read-only.prn"), "");
+}
+
+// --find and --duplicates on a catalogue that cannot be opened say why, as
+// every file that cannot be opened does.
+TEST_F(Command, AQueryOfACatalogueThatCannotBeOpenedSaysWhy) {
+  test::WriteFile(dir_ / "locked.sqlite", "");
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+  std::filesystem::permissions(dir_ / "locked.sqlite", std::filesystem::perms::none);
+  const std::string as_user =
+      ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  const std::pair<const char*, const char*> cases[] = {
+      {"locked.sqlite", "vep: locked.sqlite: cannot open: permission denied\n"},
+      {"missing.sqlite", "vep: missing.sqlite: cannot open: no such file or directory\n"},
+  };
+  for (const auto& [catalogue, error] : cases) {
+    for (const char* query : {"--find=X", "--duplicates"}) {
+      const std::string command = "cd " + test::Quote(dir_.path()) + " && " + as_user +
+                                  test::Quote(VEP_BINARY) + " " + query +
+                                  " --catalog=" + catalogue + " 2>err";
+      const int raw = std::system(command.c_str());
+      EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << catalogue << " " << query;
+      EXPECT_EQ(test::FileBytes(dir_ / "err"), error) << query;
+    }
+  }
 }
 
 // A FIFO that nobody reads takes none of the label: nothing was printed.

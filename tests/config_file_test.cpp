@@ -83,7 +83,7 @@ TEST(ConfigFile, ConfigNamesTheFileAndNoConfigReadsNone) {
 
   auto missing = ParseOptions({"--config=" + (other / "nothing.conf")}, home.env());
   EXPECT_FALSE(missing.options);
-  EXPECT_NE(missing.error.find("nothing.conf: No such file or directory"), std::string::npos)
+  EXPECT_NE(missing.error.find("nothing.conf: no such file or directory"), std::string::npos)
       << missing.error;
 }
 

@@ -232,6 +232,31 @@ TEST(CatalogueDisk, AnImageCutShortIsReadAsFarAsItGoesAsMdirReadsIt) {
   EXPECT_EQ(whole.entries[0].sha1.size(), 40u) << "SMALL.TXT lies within the image";
 }
 
+// An archive cut short inside its image: the sectors lost do not read, and
+// only reading the files finds so. With checksums the files are read, the
+// one that runs into the lost part is unreadable and the disk damaged.
+TEST(CatalogueDisk, WithChecksumsAFileWhoseSectorsDoNotReadMakesTheDiskDamaged) {
+  test::TempDir dir;
+  test::BuildImage(
+      FixtureImage({File("SMALL.TXT", "small"), File("BIG.BIN", std::string(1200000, 'b')),
+                    File("EMPTY.TXT", "")}),
+      dir.path(), "disk.img");
+  test::RunTool("cd " + test::Quote(dir.path()) +
+                " && zip -q -0 whole.zip disk.img && head -c 700000 whole.zip > cut.zip");
+  const std::string cut = dir / "cut.zip#disk.img";
+  EXPECT_EQ(catalogue::CatalogueDisk(cut, {}, {}).disk.status, "ok")
+      << "nothing but the files' bytes lies in the lost part";
+  const catalogue::DiskCatalogue read =
+      catalogue::CatalogueDisk(cut, {}, catalogue::CatalogueOptions{true});
+  EXPECT_EQ(read.disk.status, "damaged");
+  ASSERT_EQ(read.entries.size(), 3u);
+  EXPECT_TRUE(read.entries[0].readable);
+  EXPECT_EQ(read.entries[0].sha1.size(), 40u);
+  EXPECT_FALSE(read.entries[1].readable) << read.entries[1].name;
+  EXPECT_EQ(read.entries[1].sha1, "");
+  EXPECT_TRUE(read.entries[2].readable) << "EMPTY.TXT has no sector to lose";
+}
+
 TEST(CatalogueDisk, AnUnreadableOrForeignDiskIsARecordWithTheReason) {
   test::TempDir dir;
   test::WriteFile(dir / "text.img", std::string(20000, 'Z'));

@@ -75,7 +75,7 @@ TEST_F(LogoFiles, ALogoFileThatIsNotThereIsRefusedAtStart) {
   EXPECT_EQ(Label(VEP_BINARY, "--logo=nothing.txt", &status), "");
   EXPECT_EQ(status, 2);
   EXPECT_EQ(test::FileBytes(dir_ / "err"),
-            "vep: logo file nothing.txt: No such file or directory\n");
+            "vep: logo file nothing.txt: no such file or directory\n");
 }
 
 }  // namespace

@@ -140,6 +140,38 @@ TEST_F(OpenImageTest, AnArchiveOfSeveralImagesNamesEachAsArchiveHashMember) {
             (std::vector<std::string>{"TWO.TXT", "SECOND"}));
 }
 
+// An archive inside an archive is opened, and the diskettes inside it are
+// disks of their own; an archive one level deeper is refused, as a disk that
+// says why.
+TEST_F(OpenImageTest, AnArchiveInsideAnArchiveIsOpenedOneLevelDeep) {
+  test::BuildImage(test::FixtureImage({File("TWO.TXT")}).Label("SECOND"), dir_.path(), "b.img");
+  Run("zip -q inner.zip disk.img b.img && zip -q one.zip b.img && echo hi > README && "
+      "bsdtar -czf outer.tgz inner.zip one.zip README && zip -q deep.zip outer.tgz");
+  const std::string outer = Watched("outer.tgz");
+  const std::string deep = Watched("deep.zip");
+  const std::vector<std::string> second = {"TWO.TXT", "SECOND"};
+  EXPECT_EQ(RootNames(outer + "#inner.zip#disk.img"), kRoot);
+  EXPECT_EQ(RootNames(outer + "#inner.zip#b.img"), second);
+  EXPECT_EQ(RootNames(outer + "#one.zip"), second);
+  const std::pair<std::string, std::string> refused[] = {
+      {outer + "#inner.zip", "archive holds 2 diskette images; name one as ARCHIVE#MEMBER"},
+      {outer + "#inner.zip#none.img", "archive holds no member none.img"},
+      {outer + "#none.zip#disk.img", "archive holds no member none.zip#disk.img"},
+      {deep + "#outer.tgz#inner.zip#disk.img",
+       "archive inside an archive inside an archive: inner.zip"},
+      {deep + "#outer.tgz#one.zip", "archive inside an archive inside an archive: one.zip"},
+  };
+  for (const auto& [path, why] : refused) EXPECT_EQ(pc::OpenVolume(path).Reason(), why) << path;
+
+  const pc::DisksAt listed = pc::DisketteNames(outer, 4);
+  EXPECT_EQ(listed.names,
+            (std::vector<std::string>{outer + "#inner.zip#disk.img", outer + "#inner.zip#b.img",
+                                      outer + "#one.zip"}));
+  EXPECT_EQ(listed.passed_over, 1) << "README";
+  EXPECT_EQ(pc::DisketteNames(deep, 4).names,
+            (std::vector<std::string>{deep + "#outer.tgz#inner.zip", deep + "#outer.tgz#one.zip"}));
+}
+
 TEST_F(OpenImageTest, AChangedArchiveIsReadAfresh) {
   test::BuildImage(test::FixtureImage({File("TWO.TXT")}).Label("SECOND"), dir_.path(), "b.img");
   Run("zip -q disk.zip disk.img && dsktrans -otype imd disk.img disk.imd >/dev/null");
@@ -278,7 +310,8 @@ TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {
   Run("echo hello > README && zip -q text.zip README");
   Run("head -c 737280 /dev/zero | tr '\\0' '\\345' > cpm.raw && "
       "dsktrans -itype raw -otype imd cpm.raw cpm.imd >/dev/null");
-  Run("head -c 20000 /dev/urandom > noise.img && gzip -k noise.img");
+  Run("head -c 20000 /dev/urandom > noise.img && gzip -k noise.img && "
+      "bsdtar -czf noise.tar.gz noise.img");
   Run("printf 'IMD 1.18: broken' > broken.imd");
   // Far larger unpacked than packed, with and without the size in the header.
   // (Zeros would be an empty tar archive.)
@@ -288,7 +321,8 @@ TEST_F(OpenImageTest, AnythingButOneDisketteSaysWhatWasFound) {
       {"text.zip", "archive holds no diskette image"},
       {"cpm.imd", "IMD image of a non-PC disk"},
       {"noise.img", "not a FAT diskette"},
-      {"noise.img.gz", "archive holds no diskette image"},
+      {"noise.img.gz", "not a FAT diskette"},
+      {"noise.tar.gz", "archive holds no diskette image"},
       {"broken.imd", "damaged IMD image"},
       {"bomb.img.gz", "image larger than 64 MB"},
       {"bomb.zip", "image larger than 64 MB"},

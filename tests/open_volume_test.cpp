@@ -60,6 +60,45 @@ TEST(OpenVolume, AFailureSaysWhy) {
   EXPECT_EQ(pc::OpenVolume(image).Reason(), "");
 }
 
+// Imaging tools trim an image's unused last sectors: such an image is read
+// as far as it goes, the missing sectors unreadable, as mdir reads it. An
+// image without its FATs and root directory, or one whose boot sector is not
+// signed, still is no diskette.
+TEST(OpenVolume, AnImageCutShortIsReadAsFarAsItGoes) {
+  test::TempDir dir;
+  const std::string whole = test::FileBytes(
+      test::BuildImage(test::FixtureImage({test::File("SMALL.TXT", "small"),
+                                           test::File("BIG.BIN", std::string(1200000, 'b')),
+                                           test::Dir("SUB"), test::File("SUB/AFTER.TXT", "after")}),
+                       dir.path()));
+  const std::string cut = dir / "cut.img";
+  test::WriteFile(cut, whole.substr(0, 1000000));
+  auto volume = pc::OpenVolume(cut);
+  ASSERT_TRUE(volume) << volume.Reason();
+  const auto root = volume->List({});
+  ASSERT_TRUE(root);
+  std::vector<std::string> names;
+  for (const pc::DirEntry& e : *root) names.emplace_back(e.name.begin(), e.name.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"SMALL   TXT", "BIG     BIN", "SUB        "}));
+  EXPECT_EQ(volume->Read({}, pc::ShortName{'S', 'M', 'A', 'L', 'L', ' ', ' ', ' ', 'T', 'X', 'T'},
+                         1 << 20),
+            "small");
+  EXPECT_FALSE(volume->Read(
+      {}, pc::ShortName{'B', 'I', 'G', ' ', ' ', ' ', ' ', ' ', 'B', 'I', 'N'}, 1 << 21))
+      << "its last clusters are gone";
+
+  std::string unsigned_boot = whole.substr(0, 1000000);
+  unsigned_boot[510] = 0;
+  const std::pair<std::string, std::string> refused[] = {
+      {whole.substr(0, 33 * 512 - 1), "no root directory"},
+      {unsigned_boot, "an unsigned boot sector"},
+  };
+  for (const auto& [bytes, what] : refused) {
+    test::WriteFile(dir / "refused.img", bytes);
+    EXPECT_EQ(pc::OpenVolume(dir / "refused.img").Reason(), "not a FAT diskette") << what;
+  }
+}
+
 TEST(OpenVolume, PathExistsTellsAMissingPathFromAnUnreadableOne) {
   test::TempDir dir;
   test::WriteFile(dir / "file", "");

@@ -104,6 +104,7 @@ TEST(SurveyOnly, TheProgramPrintsTheSurveyWithoutATerminalOrAPrinter) {
   EXPECT_FALSE(std::filesystem::exists(dir / "lpt1.prn"));
 }
 
+// The catalogue's row of such a disk: ADiskTheLabelGetsNothingFromKeepsItsRow.
 TEST(SurveyOnly, ABlankDiskIsReportedWithStatusOne) {
   test::TempDir dir;
   const std::string image = test::BuildImage(FixtureImage(), dir.path());
@@ -118,7 +119,9 @@ TEST(SurveyOnly, ABlankDiskIsReportedWithStatusOne) {
       const Outcome blank =
           RunVep(dir, "--drive-a=" + test::Quote(c.disk) + " --survey=A --format=" + format);
       EXPECT_EQ(blank.status, 1);
-      EXPECT_EQ(blank.out, "");
+      if (std::string(format) == "text") {
+        EXPECT_EQ(blank.out, "");
+      }
       EXPECT_EQ(blank.err, "vep: drive A: " + c.disk + ": " + c.says + "\n");
     }
   }
@@ -333,6 +336,46 @@ TEST_F(CatalogueTest, JsonGivesOneObjectForTheDisk) {
     EXPECT_EQ(file["type"].asString(), f.type);
     EXPECT_EQ(file["on_label"].asBool() ? "true" : "false", f.on_label);
   }
+}
+
+// A disk that gives the label nothing still has its one row, its status
+// saying why as the batch's line does.
+TEST(SurveyOnly, ADiskTheLabelGetsNothingFromKeepsItsRow) {
+  test::TempDir dir;
+  const std::string blank = test::BuildImage(FixtureImage(), dir.path());
+  test::WriteFile(dir / "garbage.img", std::string(20000, 'Z'));
+  const std::string denied = test::BuildImage(kDisk, dir.path(), "denied.img");
+  std::filesystem::permissions(denied, std::filesystem::perms::none);
+  struct Case {
+    std::string disk;
+    std::string status;
+  };
+  std::vector<Case> cases = {{blank, "blank"}, {dir / "garbage.img", "not a FAT diskette"}};
+  if (::geteuid() != 0) cases.push_back({denied, "cannot open: permission denied"});
+  for (const auto& c : cases) {
+    const std::string drive = "--drive-a=" + test::Quote(c.disk) + " --survey=A";
+    const Outcome csv = RunVep(dir, drive + " --format=csv");
+    EXPECT_EQ(csv.status, 1);
+    EXPECT_NE(csv.err, "");
+    const auto lines = ParseCsv(csv.out);
+    ASSERT_EQ(lines.size(), 2u) << c.disk << "\n" << csv.out;
+    EXPECT_EQ(lines[0], kHeader);
+    EXPECT_EQ(lines[1][At("disk")], c.disk);
+    EXPECT_EQ(lines[1][At("status")], c.status);
+    EXPECT_EQ(lines[1][At("name")], "");
+    const Outcome json = RunVep(dir, drive + " --format=json");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.err, csv.err);
+    Json::Value disk;
+    Json::CharReaderBuilder reader;
+    std::string errors;
+    std::istringstream in(json.out);
+    ASSERT_TRUE(Json::parseFromStream(reader, in, &disk, &errors)) << errors << json.out;
+    EXPECT_EQ(disk["disk"].asString(), c.disk);
+    EXPECT_EQ(disk["status"].asString(), c.status);
+    EXPECT_EQ(disk["files"].size(), 0u);
+  }
+  std::filesystem::permissions(denied, std::filesystem::perms::owner_all);
 }
 
 TEST_F(CatalogueTest, TheEntriesComeInTheOrderOfTheWalkWhateverTheLabelsOrder) {

@@ -1,15 +1,29 @@
 #include "app/catalogue_queries.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "app/disk_messages.h"
 #include "catalogue/name_pattern.h"
 #include "catalogue/sqlite_catalogue.h"
 #include "common/standard_output.h"
+#include "images/file_source.h"
 
 namespace vep::app {
 
 namespace {
 
 using Row = catalogue::SqliteCatalogue::Row;
+
+// Why the file at path cannot be opened for reading; empty when it can.
+std::string WhyUnopened(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return pc::CannotOpen(errno);
+  ::close(fd);
+  return "";
+}
 
 std::string WherePath(const Row& row) {
   const std::string inside = row.directory == "\\" ? row.directory : row.directory + "\\";
@@ -64,6 +78,11 @@ int QueryCatalogue(const Options& options) {
                               " reads an SQLite catalogue (--catalog=FILE.sqlite or FILE.db), "
                               "not " +
                               DiskName(options.catalog) + "\n");
+    return 2;
+  }
+  // A file that cannot be opened says why, not that it is no catalogue.
+  if (const std::string why = WhyUnopened(options.catalog); !why.empty()) {
+    common::Write(stderr, "vep: " + DiskName(options.catalog) + ": " + why + "\n");
     return 2;
   }
   std::string error;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 
+#include "base/error_text.h"
 #include "base/quote.h"
 
 namespace vep::app {
@@ -37,7 +38,7 @@ std::string ReadConfigFile(const std::string& path, bool must_exist, const Confi
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "re"), std::fclose);
   if (!file) {
     if (errno == ENOENT && !must_exist) return "";
-    return pc::QuoteName(path) + ": " + std::strerror(errno);
+    return pc::QuoteName(path) + ": " + pc::ErrorText(errno);
   }
   Reading reading{take, ""};
   const int line = ini_parse_file(file.get(), TakeLine, &reading);

@@ -15,6 +15,7 @@
 #include "app/printer_choice.h"
 #include "app/survey_only.h"
 #include "app/terminal_session.h"
+#include "base/error_text.h"
 #include "base/quote.h"
 #include "common/standard_output.h"
 #include "common/version.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     }
   }
   if (!options.logo.empty() && ::access(options.logo.c_str(), R_OK) != 0) {
-    return Refuse("logo file " + pc::QuoteName(options.logo) + ": " + std::strerror(errno));
+    return Refuse("logo file " + pc::QuoteName(options.logo) + ": " + pc::ErrorText(errno));
   }
   if (!options.find.empty() || options.duplicates) {
     return FinishStandardOutput("vep", QueryCatalogue(options));

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/labels_report.h"
+#include "base/error_text.h"
 #include "base/quote.h"
 #include "escp/page_printer.h"
 #include "host/cups_printer.h"
@@ -118,6 +119,11 @@ pc::OpenResult<pc::PrinterSink> OpenPrinter(const Options& options) {
   struct stat info {};
   const bool exists = ::stat(path.c_str(), &info) == 0;
   if (exists && (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+    // A device this user may not write is found out now, not after the labels.
+    if (::access(path.c_str(), W_OK) != 0) {
+      return Opened::Failure("the printer " + pc::QuoteName(path) +
+                             " cannot be written: " + pc::ErrorText(errno));
+    }
     return std::make_unique<pc::DevicePrinter>(path, options.printer_timeout);
   }
   if (InDevices(path)) {
@@ -132,7 +138,7 @@ pc::OpenResult<pc::PrinterSink> OpenPrinter(const Options& options) {
     // Found out now, not after the labels were composed for it.
     if (::access(path.c_str(), W_OK) != 0) {
       return Opened::Failure("the printer file " + pc::QuoteName(path) +
-                             " cannot be written: " + std::strerror(errno));
+                             " cannot be written: " + pc::ErrorText(errno));
     }
     return std::make_unique<pc::FilePrinter>(path);
   }
@@ -145,7 +151,7 @@ pc::OpenResult<pc::PrinterSink> OpenPrinter(const Options& options) {
   }
   if (::access(parent.empty() ? "." : parent.c_str(), W_OK | X_OK) != 0) {
     return Opened::Failure("the printer file " + pc::QuoteName(path) +
-                           " cannot be made: " + std::strerror(errno));
+                           " cannot be made: " + pc::ErrorText(errno));
   }
   return std::make_unique<pc::FilePrinter>(path);
 }

@@ -81,17 +81,20 @@ int SurveyOnly(const Options& options, char drive) {
   Run run(headless.pc(), options.command_tail);
   program::ReadCommandLine(run);
   const bool catalogue = options.format != SurveyFormat::kText;
-  if (!headless.Survey(run, drive, catalogue)) {
+  const bool surveyed = headless.Survey(run, drive, catalogue);
+  if (!surveyed) {
     const std::string why = WhyUnreadable(path);
     common::Write(stderr, "vep: drive " + std::string(1, drive) + ": " + DiskName(path) + ": " +
                               (why.empty() ? "holds no files" : "cannot be read (" + why + ")") +
                               "\n");
-    return 1;
   }
+  const int status = surveyed ? 0 : 1;
   if (!catalogue) {
-    common::Write(stdout, SurveyReport(run));
-    return 0;
+    if (surveyed) common::Write(stdout, SurveyReport(run));
+    return status;
   }
+  // A catalogue has the disk's row whatever the survey found: its status
+  // says why a disk gave the label nothing.
   catalogue::DiskReader reader(path, ShownBySurvey(headless.TakeFiles()),
                                catalogue::CatalogueOptions{options.checksums});
   const catalogue::EachEntry entries = [&](const auto& take) { reader.Entries(take); };
@@ -102,7 +105,7 @@ int SurveyOnly(const Options& options, char drive) {
   } else {
     JsonDisk(reader.Disk(), entries, false, put);
   }
-  return 0;  // main flushes the output and reports a failed write
+  return status;  // main flushes the output and reports a failed write
 }
 
 }  // namespace vep::app

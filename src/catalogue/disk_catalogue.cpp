@@ -10,6 +10,7 @@
 #include "catalogue/fat_tree.h"
 #include "catalogue/volume_tree.h"
 #include "images/fat32_probe.h"
+#include "images/fat_boot.h"
 #include "images/open_image.h"
 #include "media/open_volume.h"
 
@@ -71,15 +72,16 @@ DiskReader::DiskReader(const std::string& path, ShownEntries shown, const Catalo
     OpenImage();
   }
   if (!disk_.status.empty()) return;
-  // The first walk counts; the hashes of the files wait for the second.
-  const bool checksums = options_.checksums;
-  options_.checksums = false;
+  // The first walk counts; with checksums it reads every file too, so that
+  // the disk's status says whether all of them read. The hashes wait for the
+  // second walk.
   bool unreadable = false;
-  Walk([&](Entry& entry) {
-    ++(entry.is_directory ? disk_.directory_count : disk_.file_count);
-    unreadable = unreadable || !entry.readable;
-  });
-  options_.checksums = checksums;
+  Walk(
+      [&](Entry& entry) {
+        ++(entry.is_directory ? disk_.directory_count : disk_.file_count);
+        unreadable = unreadable || !entry.readable;
+      },
+      options_.checksums ? FileBytes::kRead : FileBytes::kLeft);
   if (unreadable || (tree_ && tree_->Damaged())) {
     disk_.status = "damaged";
   } else {
@@ -99,7 +101,7 @@ void DiskReader::OpenImage() {
   HashImage(*image_, disk_);
   auto tree = FatTree::Open(*image_);
   if (!tree) {
-    disk_.status = pc::IsFat32Volume(*image_) ? pc::kFat32Reason : "not a FAT diskette";
+    disk_.status = pc::IsFat32Volume(*image_) ? pc::kFat32Reason : pc::kNotFatReason;
     return;
   }
   tree_ = std::make_unique<FatTree>(std::move(*tree));
@@ -125,12 +127,15 @@ void DiskReader::OpenFolder() {
   }
 }
 
-void DiskReader::Walk(const std::function<void(Entry&)>& take) {
+void DiskReader::Walk(const std::function<void(Entry&)>& take, FileBytes bytes) {
   auto mark = [&](Entry& entry) {
     entry.on_label = shown_.Contains(entry.directory, entry.name);
     if (tree_ && !entry.is_directory) {
       entry.readable = tree_->WithinImage(entry);
-      if (options_.checksums && entry.readable) HashFile(*tree_, entry);
+      if (entry.readable && bytes == FileBytes::kHashed) HashFile(*tree_, entry);
+      if (entry.readable && bytes == FileBytes::kRead) {
+        entry.readable = tree_->ReadFile(entry, [](const void*, std::size_t) {});
+      }
     }
     take(entry);
   };
@@ -148,7 +153,8 @@ void DiskReader::Walk(const std::function<void(Entry&)>& take) {
 
 void DiskReader::Entries(const std::function<void(const Entry&)>& take) {
   if (disk_.file_count + disk_.directory_count == 0) return;
-  Walk([&](Entry& entry) { take(entry); });
+  Walk([&](Entry& entry) { take(entry); },
+       options_.checksums ? FileBytes::kHashed : FileBytes::kLeft);
 }
 
 DiskCatalogue CatalogueDisk(const std::string& path, ShownEntries shown,

@@ -37,8 +37,10 @@ class DiskReader {
  private:
   void OpenImage();
   void OpenFolder();
-  // Walks the disk, each entry marked and, when asked for, hashed.
-  void Walk(const std::function<void(Entry&)>& take);
+  // What a walk does with each file's bytes.
+  enum class FileBytes { kLeft, kRead, kHashed };
+  // Walks the disk, each entry marked, each file's bytes as asked.
+  void Walk(const std::function<void(Entry&)>& take, FileBytes bytes);
 
   ShownEntries shown_;
   CatalogueOptions options_;

@@ -1,12 +1,11 @@
 #include "catalogue/fat_tree.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 #include "base/little_endian.h"
+#include "images/cut_short.h"
 #include "media/short_name.h"
 #include "media/volume.h"
 
@@ -55,23 +54,12 @@ std::string SizeName(std::uint64_t bytes) {
   return text + " MB";
 }
 
-// The geometry a signed boot sector gives a volume longer than the image,
-// when the image holds at least its FATs and root directory.
-std::optional<pc::FatGeometry> CutShortGeometry(const pc::ImageSource& image) {
-  std::array<std::uint8_t, pc::kBootSectorBytes> sector{};
-  if (!image.ReadAt(0, sector.data(), sector.size())) return std::nullopt;
-  if (sector[510] != 0x55 || sector[511] != 0xAA) return std::nullopt;
-  auto geometry = pc::ParseBootSector(sector, std::numeric_limits<std::uint64_t>::max());
-  if (!geometry || image.Size() < geometry->DataOffset()) return std::nullopt;
-  return geometry;
-}
-
 }  // namespace
 
 std::optional<FatTree> FatTree::Open(const pc::ImageSource& image) {
   auto geometry = pc::FindGeometry(image);
   const bool cut_short = !geometry;
-  if (cut_short) geometry = CutShortGeometry(image);
+  if (cut_short) geometry = pc::CutShortGeometry(image);
   if (!geometry) return std::nullopt;
   FatTree tree(image, *geometry);
   tree.cut_short_ = cut_short;

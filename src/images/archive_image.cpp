@@ -7,6 +7,7 @@
 #include "base/side_by_side.h"
 #include "images/archive_index.h"
 #include "images/archive_reader.h"
+#include "images/fat_boot.h"
 #include "images/image_source.h"
 
 namespace pc {
@@ -96,6 +97,7 @@ JudgedArchive JudgedInTurn(const std::string& path, const IsDisketteImage& is_di
   if (!reader) return {{}, reader.Reason()};
   JudgedArchive judged;
   while (reader->Next()) {
+    judged.lone_file = reader->LoneCompressedFile();
     judged.members.push_back(Judge(*reader, is_diskette, watch));
     if (judged.members.back().why == kReadStopped || !reader->PassOn(watch)) {
       return {{}, kReadStopped};
@@ -213,6 +215,8 @@ OpenResult<ArchiveMember> ReadOnlyDiskette(const std::string& path,
     return Opened::Failure("archive holds " + std::to_string(images) +
                            " diskette images; name one as ARCHIVE#MEMBER");
   }
+  // A lone compressed file is the file it holds, not an archive of files.
+  if (!found && failure.empty() && judged.lone_file) return Opened::Failure(kNotFatReason);
   if (!found) return Opened::Failure(failure.empty() ? "archive holds no diskette image" : failure);
   return UnpackedWhole(path, *found, watch);
 }

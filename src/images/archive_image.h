@@ -39,7 +39,8 @@ struct JudgedMember {
 // The file members of an archive in its order, each judged.
 struct JudgedArchive {
   std::vector<JudgedMember> members;
-  std::string error;  // why the archive could not be read to its end; empty when it could
+  std::string error;       // why the archive could not be read to its end; empty when it could
+  bool lone_file = false;  // one compressed file (disk.img.gz), no archive around it
 };
 
 // The members of the archive at path (zip, 7z, tar, gzip, bzip2, xz, zstd,

@@ -39,9 +39,11 @@ bool ArchiveMemberSource::Fail(std::string why) const {
   return false;
 }
 
+// The bytes inflated before a member was cut short or damaged still read:
+// the failure loses only what lies past it.
 bool ArchiveMemberSource::Fill(std::uint64_t end) const {
-  if (!why_.empty()) return false;
-  return end <= bytes_.size() || Inflate(end);
+  if (end <= bytes_.size()) return true;
+  return why_.empty() && Inflate(end);
 }
 
 bool ArchiveMemberSource::Refind() const {
@@ -75,7 +77,11 @@ bool ArchiveMemberSource::Inflate(std::uint64_t end) const {
   std::uint8_t more = 0;
   const long n = reader_->Read(&more, 1);
   if (n < 0) return Fail(reader_->Error());
-  if (n > 0) return Fail(sized_ ? kLarger : kTooLarge);
+  if (n > 0) {
+    // Not the member its header describes: none of it is believed.
+    bytes_.clear();
+    return Fail(sized_ ? kLarger : kTooLarge);
+  }
   return true;
 }
 

@@ -241,6 +241,10 @@ bool ArchiveReader::Ending() {
 
 bool ArchiveReader::Reads(const std::string& path) const { return FileStampOf(path) == stamp_; }
 
+bool ArchiveReader::LoneCompressedFile() const {
+  return (la_.archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_RAW;
+}
+
 bool ArchiveReader::PlainZip() const {
   return (la_.archive_format(archive_) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP &&
          la_.archive_filter_code(archive_, 0) == ARCHIVE_FILTER_NONE;

@@ -86,6 +86,9 @@ class ArchiveReader {
   // Whether the archive is a zip read straight from its file; only after
   // Next, Find or Reach answered true.
   bool PlainZip() const;
+  // Whether the file is one compressed file (disk.img.gz), no archive around
+  // its one member; only after Next, Find or Reach answered true.
+  bool LoneCompressedFile() const;
   // Where in the file the current member's local header lies; only for a
   // reader opened with OpenAt.
   std::uint64_t Place() const;

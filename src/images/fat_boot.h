@@ -32,6 +32,9 @@ struct FatGeometry {
 
 inline constexpr std::size_t kBootSectorBytes = 512;
 
+// Why an image that holds no FAT12 or FAT16 volume is no diskette.
+inline constexpr const char* kNotFatReason = "not a FAT diskette";
+
 // The geometry of a volume whose first 512 bytes are sector, in an image of
 // image_bytes; nothing when the boot sector does not describe a FAT12/FAT16
 // volume that fits the image.

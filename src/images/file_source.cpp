@@ -9,6 +9,8 @@
 #include <cstring>
 #include <optional>
 
+#include "base/error_text.h"
+
 namespace pc {
 
 namespace {
@@ -23,11 +25,7 @@ std::optional<std::uint64_t> SizeOf(int fd, const struct stat& st) {
 
 }  // namespace
 
-std::string CannotOpen(int error) {
-  std::string text = std::strerror(error);
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-  return "cannot open: " + text;
-}
+std::string CannotOpen(int error) { return "cannot open: " + ErrorText(error); }
 
 OpenResult<FileSource> FileSource::Open(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

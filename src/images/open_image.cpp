@@ -7,6 +7,8 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <set>
 #include <string_view>
 #include <thread>
 
@@ -18,6 +20,7 @@
 #include "images/fat_boot.h"
 #include "images/file_source.h"
 #include "images/memory_source.h"
+#include "images/nested_archive.h"
 #include "images/partitions.h"
 #include "images/read_ahead.h"
 
@@ -101,8 +104,8 @@ class HeadSource : public ImageSource {
 };
 
 // An archive member is taken for a diskette image when it is one of libdsk's
-// formats (a CFI by its name) or holds a FAT volume; nested archives are not
-// opened.
+// formats (a CFI by its name) or holds a FAT volume; an archive inside is
+// none (its own members are judged apart).
 bool LooksLikeDiskette(const std::string& name, const Bytes& head, std::uint64_t size) {
   const Magic* magic = Recognise(Head(head), name);
   if (magic) return magic->dsk_type != nullptr;
@@ -133,9 +136,25 @@ Opened Whole(const ArchiveMemberSource& source, const std::string& member, const
   return FromMember(whole, watch);
 }
 
+// An archive inside an archive is opened; one inside that is not.
+enum class Depth { kOuter, kInner };
+
+const char* const kTooDeep = "archive inside an archive inside an archive: ";
+
+Opened FromArchive(const std::string& archive, const std::string& member, const ReadWatch& watch,
+                   Depth depth);
+
+// The archive member of archive, opened as an archive of its own.
+Opened FromInnerArchive(const std::string& archive, const std::string& inner,
+                        const std::string& member, const ReadWatch& watch) {
+  auto nested = OpenNestedArchive(archive, inner, watch);
+  if (!nested) return Opened::Failure(nested.Reason());
+  return FromArchive(nested->path, member, watch, Depth::kInner);
+}
+
 // A raw image named in an archive is inflated only as far as it is read.
 Opened FromNamedMember(const std::string& archive, const std::string& member,
-                       const ReadWatch& watch) {
+                       const ReadWatch& watch, Depth depth) {
   auto opened = OpenArchiveMember(archive, member, watch);
   if (!opened) return Opened::Failure(opened.Reason());
   const ArchiveMemberSource& source = *opened;
@@ -144,15 +163,28 @@ Opened FromNamedMember(const std::string& archive, const std::string& member,
   if (!image->ReadAt(0, head.data(), head.size())) return Opened::Failure(source.Why());
   const Magic* magic = Recognise(head, member);
   if (!magic) return std::unique_ptr<ImageSource>(std::move(image));
-  return Whole(source, member, watch);
+  if (magic->dsk_type) return Whole(source, member, watch);
+  if (depth == Depth::kInner) return Opened::Failure(kTooDeep + QuoteName(member));
+  return FromInnerArchive(archive, member, "", watch);
 }
 
 // The members of an archive opened without a name are judged side by side,
 // as many at once as there are processors.
 int JudgingJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_concurrency())); }
 
-Opened FromArchive(const std::string& archive, const std::string& member, const ReadWatch& watch) {
-  if (!member.empty()) return FromNamedMember(archive, member, watch);
+// INNER#MEMBER names a member of the archive INNER inside archive, unless
+// archive holds a member of that whole name.
+Opened FromArchive(const std::string& archive, const std::string& member, const ReadWatch& watch,
+                   Depth depth) {
+  if (!member.empty()) {
+    auto opened = FromNamedMember(archive, member, watch, depth);
+    const std::size_t hash = member.find('#');
+    if (opened || hash == std::string::npos) return opened;
+    const std::string inner = member.substr(0, hash);
+    if (!OpenArchiveMember(archive, inner, watch)) return opened;
+    if (depth == Depth::kInner) return Opened::Failure(kTooDeep + QuoteName(inner));
+    return FromInnerArchive(archive, inner, member.substr(hash + 1), watch);
+  }
   auto found = ReadOnlyDiskette(archive, LooksLikeDiskette, JudgingJobs(), watch);
   if (!found) return Opened::Failure(found.Reason());
   return FromMember(*found, watch);
@@ -258,6 +290,57 @@ std::vector<std::string> PartitionNames(const std::string& path, const ImageSour
   return names;
 }
 
+// The members of the archive at path that are disks, in its order: the
+// diskette images (by their heads, names or sizes) and the archives; the
+// others counted.
+struct DisketteMembers {
+  std::vector<std::string> names;
+  std::vector<bool> archive;
+  int passed_over = 0;
+};
+
+DisketteMembers JudgedDiskettes(const std::string& path, int jobs) {
+  std::mutex mutex;
+  std::set<std::string> archives;
+  const auto judge = [&](const std::string& name, const Bytes& head, std::uint64_t size) {
+    const Magic* magic = Recognise(Head(head), name);
+    if (magic && !magic->dsk_type) {
+      const std::lock_guard lock(mutex);
+      archives.insert(name);
+    }
+    return LooksLikeDiskette(name, head, size);
+  };
+  const JudgedArchive judged = JudgeMembers(path, judge, jobs);
+  DisketteMembers found;
+  for (const JudgedMember& m : judged.members) {
+    const bool archive = archives.contains(m.name);
+    if (m.diskette || archive || LikeDiskette(m.name, m.size)) {
+      found.names.push_back(m.name);
+      found.archive.push_back(archive);
+    } else {
+      ++found.passed_over;
+    }
+  }
+  return found;
+}
+
+// The disks of the archive inner inside the archive at path: its own name
+// for one diskette (or none: its line says why), each by name for more, an
+// archive inside it by name too, so that its line says it lies too deep.
+std::vector<std::string> InnerNames(const std::string& path, const std::string& inner, int jobs,
+                                    int& passed_over) {
+  const std::string name = path + "#" + inner;
+  auto nested = OpenNestedArchive(path, inner);
+  if (!nested) return {name};
+  const DisketteMembers found = JudgedDiskettes(nested->path, jobs);
+  passed_over += found.passed_over;
+  const bool own = found.names.size() == 1 && !found.archive.front();
+  if (found.names.empty() || own) return {name};
+  std::vector<std::string> names;
+  for (const std::string& member : found.names) names.push_back(name + "#" + member);
+  return names;
+}
+
 }  // namespace
 
 std::optional<std::pair<std::string, std::string>> SplitMember(const std::string& path) {
@@ -283,7 +366,8 @@ OpenResult<ImageSource> OpenImage(const std::string& path, const ReadWatch& watc
     if (const auto number = PartitionNumber(member)) {
       if (auto partition = OpenPartition(archive, *number)) return std::move(*partition);
     }
-    return Unpack(archive, member, [&] { return FromArchive(archive, member, watch); });
+    return Unpack(archive, member,
+                  [&] { return FromArchive(archive, member, watch, Depth::kOuter); });
   }
   const FileSource& file = *opened;
   std::unique_ptr<ImageSource> image = RawImage(std::move(opened).Take());
@@ -291,7 +375,9 @@ OpenResult<ImageSource> OpenImage(const std::string& path, const ReadWatch& watc
   if (!known) return Opened::Failure("cannot read the image");
   const Magic* magic = *known;
   if (!magic) return FirstPartitionOr(std::move(image));
-  if (!magic->dsk_type) return Unpack(path, "", [&] { return FromArchive(path, "", watch); });
+  if (!magic->dsk_type) {
+    return Unpack(path, "", [&] { return FromArchive(path, "", watch, Depth::kOuter); });
+  }
   return Unpack(path, "", [&] { return FromDskFile(file, *magic, watch); });
 }
 
@@ -303,17 +389,21 @@ DisksAt DisketteNames(const std::string& path, int jobs) {
   const auto magic = MagicOf(*file, path);
   if (magic && !*magic) return {PartitionNames(path, *file), 0};
   if (!magic || (*magic)->dsk_type) return {{path}, 0};
-  const JudgedArchive judged = JudgeMembers(path, LooksLikeDiskette, jobs);
-  DisksAt disks{{}, 0};
-  for (const JudgedMember& m : judged.members) {
-    if (m.diskette || LikeDiskette(m.name, m.size)) {
-      disks.names.push_back(path + "#" + m.name);
-    } else {
-      ++disks.passed_over;
+  const DisketteMembers found = JudgedDiskettes(path, jobs);
+  DisksAt disks{{}, found.passed_over};
+  bool inner_archives = false;
+  for (std::size_t k = 0; k < found.names.size(); ++k) {
+    if (!found.archive[k]) {
+      disks.names.push_back(path + "#" + found.names[k]);
+      continue;
+    }
+    inner_archives = true;
+    for (std::string& name : InnerNames(path, found.names[k], jobs, disks.passed_over)) {
+      disks.names.push_back(std::move(name));
     }
   }
   // One diskette is the archive's own: it opens without a name.
-  if (disks.names.size() < 2) disks.names = {path};
+  if (disks.names.size() < 2 && !inner_archives) disks.names = {path};
   return disks;
 }
 

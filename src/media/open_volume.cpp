@@ -4,7 +4,9 @@
 
 #include <cerrno>
 
+#include "images/cut_short.h"
 #include "images/fat32_probe.h"
+#include "images/fat_boot.h"
 #include "images/file_source.h"
 #include "images/open_image.h"
 #include "media/fat_volume.h"
@@ -20,8 +22,8 @@ Opened OpenFat(const std::string& path, const ReadWatch& watch) {
   auto image = OpenImage(path, watch);
   if (!image) return Opened::Failure(image.Reason());
   if (IsFat32Volume(*image)) return Opened::Failure(kFat32Reason);
-  auto volume = FatVolume::Open(std::move(image).Take());
-  if (!volume) return Opened::Failure("not a FAT diskette");
+  auto volume = FatVolume::Open(AsLongAsItsVolume(std::move(image).Take()));
+  if (!volume) return Opened::Failure(kNotFatReason);
   return std::unique_ptr<Volume>(std::move(volume));
 }
 
