@@ -231,16 +231,20 @@ Asked DskReaderProcess::Await(DskAnswer& answer, double seconds, const ReadWatch
 }
 
 int DskReaderProcess::End() {
+  // Killed before its socket closes: a reader that saw the socket close would
+  // end by itself, and what it starts on its way out (a sanitizer's leak
+  // check forks a helper) would outlive it, unreaped.
+  int status = 0;
+  if (pid_ > 0) {  // never kill(-1): every process the user has
+    ::kill(pid_, SIGKILL);
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+  }
   if (socket_ >= 0) ::close(socket_);
   socket_ = -1;
   if (sectors_) ::munmap(const_cast<std::uint8_t*>(sectors_), kMaxDskReadBytes);
   sectors_ = nullptr;
-  if (pid_ <= 0) return 0;  // never kill(-1): every process the user has
-  ::kill(pid_, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
-  pid_ = -1;
   return status;
 }
 
