@@ -189,6 +189,16 @@ TEST_F(OpenImageTest, AnImageThatCrashesLibdskOnlyFailsToOpen) {
   EXPECT_EQ(pc::OpenVolume(Watched("bad.cqm")).Reason(), "damaged CopyQM image");
 }
 
+TEST_F(OpenImageTest, AZipWhoseIndexAndWalkDisagreeOnlyFailsToOpen) {
+  // Found by the fuzzer: its index names fewer members than a walk finds, and
+  // the diskette the walk found was looked for in the index by the walk's number.
+  Run("cp " + Quote(std::string(VEP_SOURCE_DIR) + "/tests/data/index-and-walk-disagree.zip") +
+      " odd.zip");
+  const auto opened = pc::OpenVolume(Watched("odd.zip"));
+  EXPECT_FALSE(opened) << "it holds no readable diskette";
+  EXPECT_FALSE(opened.Reason().empty());
+}
+
 // Disk images are read as the FAT reader asks, by one process that a damaged
 // image may end: the images already open read on.
 TEST_F(OpenImageTest, ImagesReadOnWhenADamagedOneEndsTheReader) {

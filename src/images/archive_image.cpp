@@ -131,6 +131,7 @@ std::optional<JudgedArchive> JudgedSideBySide(const std::string& path, const Arc
       watch);
   if (!finished) return JudgedArchive{{}, kReadStopped};
   if (unread) return std::nullopt;
+  judged.indexed = true;
   return judged;
 }
 
@@ -146,11 +147,12 @@ std::shared_ptr<ArchiveReader> IndexedReader(const std::string& path, const std:
 }
 
 // File member i of the archive at path, unpacked whole, to the checksum at
-// its end.
-OpenResult<ArchiveMember> UnpackedWhole(const std::string& path, std::size_t i,
+// its end; i as the index numbers the members where indexed, else as a walk
+// does (the walk of a damaged zip may find other members than its index).
+OpenResult<ArchiveMember> UnpackedWhole(const std::string& path, std::size_t i, bool indexed,
                                         const ReadWatch& watch) {
   using Opened = OpenResult<ArchiveMember>;
-  const std::shared_ptr<const ArchiveIndex> index = IndexOf(path);
+  const std::shared_ptr<const ArchiveIndex> index = indexed ? IndexOf(path) : nullptr;
   auto reader =
       index ? OpenIndexed(path, *index, i, ArchiveReading::kMembers) : ArchiveReader::Open(path);
   if (!reader) return Opened::Failure(reader.Reason());
@@ -218,7 +220,7 @@ OpenResult<ArchiveMember> ReadOnlyDiskette(const std::string& path,
   // A lone compressed file is the file it holds, not an archive of files.
   if (!found && failure.empty() && judged.lone_file) return Opened::Failure(kNotFatReason);
   if (!found) return Opened::Failure(failure.empty() ? "archive holds no diskette image" : failure);
-  return UnpackedWhole(path, *found, watch);
+  return UnpackedWhole(path, *found, judged.indexed, watch);
 }
 
 }  // namespace pc

@@ -41,6 +41,7 @@ struct JudgedArchive {
   std::vector<JudgedMember> members;
   std::string error;       // why the archive could not be read to its end; empty when it could
   bool lone_file = false;  // one compressed file (disk.img.gz), no archive around it
+  bool indexed = false;    // numbered as the archive's index numbers them, not as a walk does
 };
 
 // The members of the archive at path (zip, 7z, tar, gzip, bzip2, xz, zstd,
