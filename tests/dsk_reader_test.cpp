@@ -19,6 +19,7 @@
 #include "support/fixture_image.h"
 #include "support/looped_ldbs.h"
 #include "support/processes.h"
+#include "support/root_names.h"
 #include "support/temp_dir.h"
 
 namespace vep {
@@ -27,20 +28,10 @@ namespace {
 using test::ChildrenOf;
 using test::File;
 using test::Quote;
+using test::RootNames;
 using Clock = std::chrono::steady_clock;
 
 const std::string kReader = std::filesystem::path(VEP_BINARY).parent_path() / "vep-dsk-reader";
-
-// The root of the volume at path, its label last; empty when it does not open.
-std::vector<std::string> RootNames(const std::string& path) {
-  std::vector<std::string> names;
-  auto volume = pc::OpenVolume(path);
-  if (!volume) return names;
-  const auto entries = volume->List({});
-  if (!entries) return names;
-  for (const pc::DirEntry& e : *entries) names.push_back(pc::DisplayName(e.name));
-  return names;
-}
 
 // The processes of pid's tree below it.
 std::vector<pid_t> DescendantsOf(pid_t pid) {

@@ -16,6 +16,7 @@
 #include "support/apridisk_writer.h"
 #include "support/fixture_image.h"
 #include "support/processes.h"
+#include "support/root_names.h"
 #include "support/temp_dir.h"
 
 namespace vep {
@@ -26,18 +27,7 @@ using test::Dir;
 using test::File;
 using test::Kill;
 using test::Quote;
-
-// The names of the root of the volume at path, its label last; empty when it
-// does not open.
-std::vector<std::string> RootNames(const std::string& path) {
-  std::vector<std::string> names;
-  auto volume = pc::OpenVolume(path);
-  if (!volume) return names;
-  const auto entries = volume->List({});
-  if (!entries) return names;
-  for (const pc::DirEntry& e : *entries) names.push_back(pc::DisplayName(e.name));
-  return names;
-}
+using test::RootNames;
 
 class OpenImageTest : public ::testing::Test {
  protected:

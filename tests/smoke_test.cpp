@@ -48,6 +48,15 @@ class SmokeTest : public ::testing::Test {
     ASSERT_TRUE(tmux.WaitFor(text)) << "never saw \"" << text << "\" on\n" << tmux.Screen();
     tmux.Keys(keys);
   }
+  // Enter at every question of the title, code and notes: what the disk offers.
+  void TakeTheTitleCodeAndNotesOffered() {
+    At("What is the new TITLE ?", "Enter");
+    At("Is this the TITLE you want to use?", "Enter");
+    At("Do you want a library reference on the label?", "Enter");
+    At("Use what 6 Alphanumeric characters ?", "Enter");
+    At("Is this the CODE you want to use?", "Enter");
+    At("What NOTES do you want on the Label?", "Enter Enter Enter Enter");
+  }
   // The program has ended with the status given and left the terminal as it
   // was: the shell's own screen is back, and its settings too.
   void ExpectBackAtTheShell(int status = 0) {
@@ -197,12 +206,7 @@ TEST_F(SmokeTest, SigtermEndsAWriteToABlockedPrinterSoon) {
   At("Press Esc to Quit", "Enter");
   At("Desired  Drive", "Enter");
   At("Type of Label Desired", "Enter");
-  At("What is the new TITLE ?", "Enter");
-  At("Is this the TITLE you want to use?", "Enter");
-  At("Do you want a library reference on the label?", "Enter");
-  At("Use what 6 Alphanumeric characters ?", "Enter");
-  At("Is this the CODE you want to use?", "Enter");
-  At("What NOTES do you want on the Label?", "Enter Enter Enter Enter");
+  TakeTheTitleCodeAndNotesOffered();
   At("How many labels do you want to print? (1-99)", "9 Enter");
   At("Is one label for the original Master Disk? (Y/N)", "n");
   At("Hit ANY KEY to continue", "x");
@@ -255,12 +259,7 @@ TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   At("Press Esc to Quit", "Down Down Enter");  // 2 7/8 in. wraparound
   At("Desired  Drive", "Enter");               // drive A:
   At("Type of Label Desired", "Enter");        // Logo + Notes + Files
-  At("What is the new TITLE ?", "Enter");
-  At("Is this the TITLE you want to use?", "Enter");
-  At("Do you want a library reference on the label?", "Enter");
-  At("Use what 6 Alphanumeric characters ?", "Enter");
-  At("Is this the CODE you want to use?", "Enter");
-  At("What NOTES do you want on the Label?", "Enter Enter Enter Enter");
+  TakeTheTitleCodeAndNotesOffered();
   At("How many labels do you want to print? (1-99)", "2 Enter");
   At("Is one label for the original Master Disk? (Y/N)", "y");
   At("Hit ANY KEY to continue", "x");
@@ -291,12 +290,7 @@ TEST_F(SmokeTest, FunctionKeysSentTogetherCountOncePerPress) {
   At("Sound Off", "Down Down Enter");  // on, then off again
   At("Desired  Drive", "Enter");
   At("Type of Label Desired", "Enter");
-  At("What is the new TITLE ?", "Enter");
-  At("Is this the TITLE you want to use?", "Enter");
-  At("Do you want a library reference on the label?", "Enter");
-  At("Use what 6 Alphanumeric characters ?", "Enter");
-  At("Is this the CODE you want to use?", "Enter");
-  At("What NOTES do you want on the Label?", "Enter Enter Enter Enter");
+  TakeTheTitleCodeAndNotesOffered();
   At("How many labels do you want to print? (1-99)", "1 Enter");
   At("Is one label for the original Master Disk? (Y/N)", "n");
   At("Hit ANY KEY to continue", "F8 F8 F8 x");
@@ -334,12 +328,7 @@ TEST_P(SheetPdfEnding, APdfOfSheetsIsWholeAfter) {
   At("Press Esc to Quit", "Down Down Enter");
   At("Desired  Drive", "Enter");
   At("Type of Label Desired", "Enter");
-  At("What is the new TITLE ?", "Enter");
-  At("Is this the TITLE you want to use?", "Enter");
-  At("Do you want a library reference on the label?", "Enter");
-  At("Use what 6 Alphanumeric characters ?", "Enter");
-  At("Is this the CODE you want to use?", "Enter");
-  At("What NOTES do you want on the Label?", "Enter Enter Enter Enter");
+  TakeTheTitleCodeAndNotesOffered();
   At("How many labels do you want to print? (1-99)", "1 1");  // a full field is taken
   At("Is one label for the original Master Disk? (Y/N)", "n");
   At("Hit ANY KEY to continue", "x");
