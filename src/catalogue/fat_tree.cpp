@@ -6,6 +6,7 @@
 
 #include "base/little_endian.h"
 #include "images/cut_short.h"
+#include "media/fat_entry.h"
 #include "media/short_name.h"
 #include "media/volume.h"
 
@@ -13,12 +14,11 @@ namespace vep::catalogue {
 
 namespace {
 
-constexpr std::uint8_t kLongNameMask = 0x3F;
-constexpr std::uint8_t kLongName = 0x0F;
-constexpr std::uint8_t kDeleted = 0xE5;
-constexpr std::uint8_t kDeletedStandIn = 0x05;
-// DOS numbers the entries of a directory with 16 bits; none is longer.
-constexpr std::size_t kMaxDirectoryEntries = 65536;
+using pc::kDeleted;
+using pc::kDeletedStandIn;
+using pc::kLongName;
+using pc::kLongNameMask;
+using pc::kMaxDirectoryEntries;
 
 bool IsDot(const RawEntry& raw) { return raw[0] == '.'; }
 

@@ -4,9 +4,11 @@
 #include <cstdint>
 #include <string>
 
+#include "media/fat_entry.h"
+
 namespace vep::catalogue {
 
-inline constexpr std::size_t kEntryBytes = 32;
+using pc::kEntryBytes;
 using RawEntry = std::array<std::uint8_t, kEntryBytes>;
 
 // The checksum of an 11-byte short name that its long-name entries carry.

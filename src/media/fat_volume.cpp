@@ -4,19 +4,13 @@
 #include <cstring>
 
 #include "base/little_endian.h"
+#include "media/fat_entry.h"
 #include "media/short_name.h"
 
 namespace pc {
 
 namespace {
 
-constexpr std::size_t kEntryBytes = 32;
-constexpr std::uint8_t kLongNameMask = 0x3F;
-constexpr std::uint8_t kLongName = 0x0F;
-constexpr std::uint8_t kDeleted = 0xE5;
-constexpr std::uint8_t kDeletedStandIn = 0x05;
-// DOS numbers the entries of a directory with 16 bits; no directory is longer.
-constexpr std::size_t kMaxDirectoryEntries = 65536;
 // The most bytes of a directory read at once.
 constexpr std::size_t kMaxRunBytes = std::size_t{1} << 20;
 
