@@ -242,6 +242,48 @@ TEST_F(Command, APrinterFileThatCannotBeWrittenIsRefusedAtStart) {
   EXPECT_EQ(test::FileBytes(dir_ / "read-only.prn"), "");
 }
 
+// A catalogue that cannot be written is refused at start, as a printer file
+// is: no disk is read and no label printed for it. Root may write any file,
+// so as root the program runs as nobody.
+TEST_F(Command, ACatalogueThatCannotBeWrittenIsRefusedAtStart) {
+  std::filesystem::create_directories(dir_ / "disk");
+  std::filesystem::create_directories(dir_ / "locked");
+  std::filesystem::create_directories(dir_ / "folder.json");
+  test::WriteFile(dir_ / "disk/README.TXT", "");
+  test::WriteFile(dir_ / "read-only.csv", "kept\n");
+  test::WriteFile(dir_ / "words.sqlite", "not a database at all, just some words\n");
+  std::filesystem::permissions(dir_.path(), std::filesystem::perms::all);
+  std::filesystem::permissions(dir_ / "read-only.csv", std::filesystem::perms::owner_read |
+                                                           std::filesystem::perms::others_read);
+  std::filesystem::permissions(dir_ / "words.sqlite", std::filesystem::perms::all);
+  std::filesystem::permissions(dir_ / "locked", std::filesystem::perms::owner_all);
+  const std::string as_user =
+      ::geteuid() == 0 ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  struct Case {
+    const char* catalogue;
+    const char* error;
+  } cases[] = {
+      {"missing/all.csv",
+       "vep: the catalogue missing/all.csv cannot be made: there is no directory missing\n"},
+      {"folder.json", "vep: the catalogue folder.json is a directory\n"},
+      {"read-only.csv", "vep: the catalogue read-only.csv cannot be written: permission denied\n"},
+      {"locked/new.sqlite",
+       "vep: the catalogue locked/new.sqlite cannot be made: permission denied\n"},
+      {"words.sqlite", "vep: cannot write the catalogue words.sqlite: file is not a database\n"},
+  };
+  for (const Case& c : cases) {
+    const std::string command =
+        "cd " + test::Quote(dir_.path()) + " && " + as_user + test::Quote(VEP_BINARY) +
+        " --batch --printer=labels.prn --catalog=" + c.catalogue + " disk 2>err";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 2) << c.catalogue;
+    EXPECT_EQ(test::FileBytes(dir_ / "err"), c.error);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "labels.prn")) << c.catalogue;
+  }
+  EXPECT_EQ(test::FileBytes(dir_ / "read-only.csv"), "kept\n");
+  EXPECT_EQ(test::FileBytes(dir_ / "words.sqlite"), "not a database at all, just some words\n");
+}
+
 // --find and --duplicates on a catalogue that cannot be opened say why, as
 // every file that cannot be opened does.
 TEST_F(Command, AQueryOfACatalogueThatCannotBeOpenedSaysWhy) {

@@ -137,12 +137,7 @@ catalogue::DiskCatalogue NotReached(const std::string& disk) {
 
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine) {
-  const std::optional<std::uint64_t> before = LabelsAlreadyThere(*printer);
-  const int jobs = Jobs(options);
-  const FoundDisks found = ExistingDisks(options.disks, jobs);
-  const std::vector<std::string>& disks = found.disks;
-  bool all_labelled = true;
-  for (const auto& missing : found.missing_before) all_labelled = all_labelled && missing.empty();
+  // Before any disk is looked at: a catalogue that cannot be opened stops the batch at start.
   std::unique_ptr<CatalogueWriter> writer;
   if (!options.catalog.empty()) {
     std::string why;
@@ -150,9 +145,15 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
     if (!writer) {
       progress << "vep: cannot write the catalogue " << DiskName(options.catalog) << ": " << why
                << "\n";
-      return 1;
+      return 2;
     }
   }
+  const std::optional<std::uint64_t> before = LabelsAlreadyThere(*printer);
+  const int jobs = Jobs(options);
+  const FoundDisks found = ExistingDisks(options.disks, jobs);
+  const std::vector<std::string>& disks = found.disks;
+  bool all_labelled = true;
+  for (const auto& missing : found.missing_before) all_labelled = all_labelled && missing.empty();
   std::optional<OrderedCatalogue> catalogue;
   if (writer) catalogue.emplace(*writer, MissingRows(found));
   if (disks.empty()) {

@@ -15,6 +15,7 @@
 #include "app/printer_choice.h"
 #include "app/survey_only.h"
 #include "app/terminal_session.h"
+#include "app/writable_file.h"
 #include "base/error_text.h"
 #include "base/quote.h"
 #include "common/standard_output.h"
@@ -79,6 +80,12 @@ int main(int argc, char** argv) {
     options.disks.insert(options.disks.end(), listed->begin(), listed->end());
     if (options.disks.empty()) {
       return Refuse("--files-from " + pc::QuoteName(options.files_from) + " names no DISK");
+    }
+  }
+  // A catalogue that cannot be written is found out before any disk is read for it.
+  if (!options.catalog.empty() && options.catalog != "-") {
+    if (std::string why = UnwritableFile("the catalogue", options.catalog); !why.empty()) {
+      return Refuse(why);
     }
   }
   pc::OpenResult<pc::PrinterSink> printer = OpenPrinter(options);

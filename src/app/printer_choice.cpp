@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "app/labels_report.h"
+#include "app/writable_file.h"
 #include "base/error_text.h"
 #include "base/quote.h"
 #include "escp/page_printer.h"
@@ -131,27 +132,8 @@ pc::OpenResult<pc::PrinterSink> OpenPrinter(const Options& options) {
         "the printer " + pc::QuoteName(path) +
         (exists ? " is neither a printer device nor a FIFO" : ": no such device"));
   }
-  if (exists) {
-    if (S_ISDIR(info.st_mode)) {
-      return Opened::Failure("the printer " + pc::QuoteName(path) + " is a directory");
-    }
-    // Found out now, not after the labels were composed for it.
-    if (::access(path.c_str(), W_OK) != 0) {
-      return Opened::Failure("the printer file " + pc::QuoteName(path) +
-                             " cannot be written: " + pc::ErrorText(errno));
-    }
-    return std::make_unique<pc::FilePrinter>(path);
-  }
-  std::filesystem::path parent = std::filesystem::path(path).parent_path();
-  std::error_code ec;
-  if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
-    return Opened::Failure("the printer file " + pc::QuoteName(path) +
-                           " cannot be made: there is no directory " +
-                           pc::QuoteName(parent.string()));
-  }
-  if (::access(parent.empty() ? "." : parent.c_str(), W_OK | X_OK) != 0) {
-    return Opened::Failure("the printer file " + pc::QuoteName(path) +
-                           " cannot be made: " + pc::ErrorText(errno));
+  if (std::string why = UnwritableFile("the printer file", path); !why.empty()) {
+    return Opened::Failure(std::move(why));
   }
   return std::make_unique<pc::FilePrinter>(path);
 }
