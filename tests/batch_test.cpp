@@ -725,7 +725,7 @@ TEST_F(BatchTest, DisksNotFoundAreReportedAndCataloguedWhereTheyStandOnTheComman
                                       unlabelled_ + ": ok", lost + ": no such file or directory"}));
 }
 
-TEST_F(BatchTest, WithACatalogueTheLineOfADamagedDiskSaysSo) {
+TEST_F(BatchTest, TheLineOfADamagedDiskSaysSoWithOrWithoutACatalogue) {
   const std::string cut = dir_ / "cut.img";
   std::filesystem::copy_file(labelled_, cut);
   std::filesystem::resize_file(cut, 1000000);
@@ -738,15 +738,17 @@ TEST_F(BatchTest, WithACatalogueTheLineOfADamagedDiskSaysSo) {
   broken[root + 26] = '\xF0';
   broken[root + 27] = '\x0F';
   test::WriteFile(dir_ / "broken.img", broken);
+  const std::string damaged = cut + ": 3 files, 1 label, damaged, read in part\n" +
+                              dir_ / "broken.img" + ": 2 files, 1 label, damaged, read in part\n";
   // Cut short after its files, the disk gives the label all it gives whole.
-  const BatchResult plain = RunBatchOf({"--batch", cut}, home_);
-  EXPECT_EQ(plain.progress, cut + ": 3 files, 1 label\n");
-  EXPECT_EQ(plain.printed, RunBatchOf({"--batch", labelled_}, home_).printed);
+  const BatchResult plain = RunBatchOf({"--batch", cut, dir_ / "broken.img"}, home_);
+  EXPECT_EQ(plain.progress, damaged);
+  EXPECT_EQ(plain.printed, RunBatchOf({"--batch", labelled_, unlabelled_}, home_).printed);
   const BatchResult listed =
       RunBatchOf({"--batch", "--catalog=" + dir_ / "all.csv", cut, dir_ / "broken.img"}, home_);
-  EXPECT_EQ(listed.progress, cut + ": 3 files, 1 label, damaged, read in part\n" +
-                                 dir_ / "broken.img" +
-                                 ": 2 files, 1 label, damaged, read in part\n");
+  EXPECT_EQ(listed.progress, damaged);
+  // A whole disk is not.
+  EXPECT_EQ(RunBatchOf({"--batch", labelled_}, home_).progress, labelled_ + ": 3 files, 1 label\n");
 }
 
 TEST_F(BatchTest, FindAndDuplicatesReadTheSqliteCatalogueOfACollection) {

@@ -86,6 +86,11 @@ TEST(OpenVolume, AnImageCutShortIsReadAsFarAsItGoes) {
   EXPECT_FALSE(volume->Read(
       {}, pc::ShortName{'B', 'I', 'G', ' ', ' ', ' ', ' ', ' ', 'B', 'I', 'N'}, 1 << 21))
       << "its last clusters are gone";
+  EXPECT_TRUE(volume->ReadInPart());
+  test::WriteFile(dir / "whole.img", whole);
+  auto whole_volume = pc::OpenVolume(dir / "whole.img");
+  ASSERT_TRUE(whole_volume && whole_volume->List({}));
+  EXPECT_FALSE(whole_volume->ReadInPart());
 
   std::string unsigned_boot = whole.substr(0, 1000000);
   unsigned_boot[510] = 0;

@@ -23,9 +23,9 @@ struct BatchMachine {
 // reach the printer in the order given, and the catalogue, when asked for,
 // holds the disks in that order. Says how each disk went, one line each in
 // that order, on progress. The exit status: 0 when every disk got its labels,
-// 1 otherwise, 2 when the catalogue cannot be opened (nothing is read then). An end signal (SIGINT, SIGTERM, SIGHUP, with the handlers of
-// pc::InstallTerminalSignalHandlers) stops every part at its next step; the
-// bytes gathered still go out and every disk still gets its line.
+// 1 otherwise, 2 when the catalogue cannot be opened (nothing is read then). An end signal (SIGINT,
+// SIGTERM, SIGHUP, with the handlers of pc::InstallTerminalSignalHandlers) stops every part at its
+// next step; the bytes gathered still go out and every disk still gets its line.
 int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
              std::ostream& progress, const BatchMachine& machine);
 

@@ -70,7 +70,10 @@ void PartRun::StartDisk() {
 void PartRun::EndDisk() {
   Current().dropped = pc_->printer().DroppedBytes() - dropped_before_;
   ended_ = true;
-  if (part_.catalogue == nullptr) return;
+  if (part_.catalogue == nullptr) {
+    Current().damaged = pc_->dos().ReadInPart(pc::Dos::kDriveA);
+    return;
+  }
   const std::string& path = part_.disks[static_cast<std::size_t>(current_)];
   shown_.Sort();
   catalogue::DiskReader reader(path, std::move(shown_),

@@ -23,7 +23,7 @@ struct DiskOutcome {
   int files_shown = 0;        // the files its labels name
   bool lists_files = false;   // the style prints a file block
   std::uint64_t dropped = 0;  // bytes the printer refused at once
-  bool damaged = false;       // its catalogue read it in part
+  bool damaged = false;       // read in part (by its catalogue, when there is one)
   std::string why;            // why the program ended at this disk, if it did
 };
 

@@ -15,8 +15,8 @@
 #include "app/printer_choice.h"
 #include "app/survey_only.h"
 #include "app/terminal_session.h"
-#include "app/writable_file.h"
 #include "base/error_text.h"
+#include "base/host_file.h"
 #include "base/quote.h"
 #include "common/standard_output.h"
 #include "common/version.h"
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
   }
   // A catalogue that cannot be written is found out before any disk is read for it.
   if (!options.catalog.empty() && options.catalog != "-") {
-    if (std::string why = UnwritableFile("the catalogue", options.catalog); !why.empty()) {
+    if (std::string why = pc::UnwritableFile("the catalogue", options.catalog); !why.empty()) {
       return Refuse(why);
     }
   }

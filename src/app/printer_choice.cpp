@@ -7,8 +7,8 @@
 #include <filesystem>
 
 #include "app/labels_report.h"
-#include "app/writable_file.h"
 #include "base/error_text.h"
+#include "base/host_file.h"
 #include "base/quote.h"
 #include "escp/page_printer.h"
 #include "host/cups_printer.h"
@@ -132,7 +132,7 @@ pc::OpenResult<pc::PrinterSink> OpenPrinter(const Options& options) {
         "the printer " + pc::QuoteName(path) +
         (exists ? " is neither a printer device nor a FIFO" : ": no such device"));
   }
-  if (std::string why = UnwritableFile("the printer file", path); !why.empty()) {
+  if (std::string why = pc::UnwritableFile("the printer file", path); !why.empty()) {
     return Opened::Failure(std::move(why));
   }
   return std::make_unique<pc::FilePrinter>(path);

@@ -1,9 +1,14 @@
 #include "base/host_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <filesystem>
+
+#include "base/error_text.h"
+#include "base/quote.h"
 
 namespace pc {
 
@@ -23,6 +28,27 @@ std::optional<std::string> ReadHostFile(const std::string& path, std::size_t max
   if (n < 0) return std::nullopt;
   if (bytes.size() > max_bytes) bytes.resize(max_bytes);
   return bytes;
+}
+
+std::string UnwritableFile(const std::string& what, const std::string& path) {
+  const std::string named = what + " " + QuoteName(path);
+  struct stat info {};
+  if (::stat(path.c_str(), &info) == 0) {
+    if (S_ISDIR(info.st_mode)) return named + " is a directory";
+    if (::access(path.c_str(), W_OK) != 0) {
+      return named + " cannot be written: " + ErrorText(errno);
+    }
+    return "";
+  }
+  const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+  std::error_code ec;
+  if (!parent.empty() && !std::filesystem::is_directory(parent, ec)) {
+    return named + " cannot be made: there is no directory " + QuoteName(parent.string());
+  }
+  if (::access(parent.empty() ? "." : parent.c_str(), W_OK | X_OK) != 0) {
+    return named + " cannot be made: " + ErrorText(errno);
+  }
+  return "";
 }
 
 }  // namespace pc

@@ -10,4 +10,10 @@ namespace pc {
 // be read.
 std::optional<std::string> ReadHostFile(const std::string& path, std::size_t max_bytes);
 
+// Why the file at path can neither be written where it is nor made anew,
+// named as what (the printer file, the catalogue) in the reason: "the
+// catalogue 'all.csv' cannot be written: permission denied"; empty when it
+// can. Checked at start, so that nothing runs for a file that cannot take it.
+std::string UnwritableFile(const std::string& what, const std::string& path);
+
 }  // namespace pc

@@ -23,6 +23,7 @@ class CutShortSource : public ImageSource {
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override {
     return image_->ReadAt(offset, buffer, bytes);
   }
+  bool Whole() const override { return false; }
 
  private:
   std::unique_ptr<ImageSource> image_;

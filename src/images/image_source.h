@@ -13,6 +13,9 @@ class ImageSource {
   virtual std::uint64_t Size() const = 0;
   // False when any of the bytes lies outside the image or cannot be read.
   virtual bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const = 0;
+  // False for an image known to lack some of its sectors (one cut short),
+  // whose reads of them fail, whether or not anything reads them.
+  virtual bool Whole() const { return true; }
 };
 
 // Images unpacked into memory are never larger; a diskette is far smaller.

@@ -48,6 +48,7 @@ class ReadAhead : public ImageSource {
 
   std::uint64_t Size() const override { return size_; }
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override;
+  bool Whole() const override { return under_->Whole(); }
 
  private:
   bool Holds(std::uint64_t offset, std::size_t bytes) const {

@@ -35,7 +35,9 @@ FatVolume::FatVolume(std::unique_ptr<ImageSource> image, const FatGeometry& geom
     : image_(std::move(image)), geometry_(geometry) {}
 
 bool FatVolume::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const {
-  return image_->ReadAt(offset, buffer, bytes);
+  const bool read = image_->ReadAt(offset, buffer, bytes);
+  read_in_part_ = read_in_part_ || !read;
+  return read;
 }
 
 bool FatVolume::LoadFat() {
@@ -155,6 +157,7 @@ std::optional<FatVolume::Directory> FatVolume::Load(std::uint32_t cluster) {
   dir.first_clusters.reserve(stored->size());
   for (const Stored& s : *stored) {
     if (IsDirectory(s.entry) && s.entry.name[0] != '.') {
+      if (s.cluster < 2 || s.cluster > geometry_.MaxCluster()) read_in_part_ = true;
       // A directory that cannot be entered (a name no path can give, off the
       // volume, a loop, one reached by another path already or starting
       // inside another directory's chain) is left out.

@@ -29,6 +29,7 @@ class FatVolume : public Volume {
                                   std::size_t max_bytes) override;
   std::optional<ShortName> Label() override;
   std::optional<VolumeSpace> Space() override;
+  bool ReadInPart() const override { return read_in_part_ || !image_->Whole(); }
 
   const FatGeometry& Geometry() const { return geometry_; }
 
@@ -88,6 +89,8 @@ class FatVolume : public Volume {
   // Of each cluster, the first cluster of the directory it belongs to: the
   // one that starts there, or whose chain was read through it; 0 for none.
   std::vector<std::uint16_t> directory_of_;
+  // Some read of the image failed, or a directory lies off the volume.
+  mutable bool read_in_part_ = false;
 };
 
 }  // namespace pc

@@ -79,6 +79,9 @@ class Volume {
                                           std::size_t max_bytes) = 0;
   virtual std::optional<ShortName> Label() = 0;
   virtual std::optional<VolumeSpace> Space() = 0;
+  // Some of the medium could not be read: an image cut short, a sector that
+  // failed, a directory off the volume.
+  virtual bool ReadInPart() const { return false; }
 };
 
 }  // namespace pc

@@ -107,6 +107,11 @@ void Dos::HoldMedium(int drive) {
   if (drive >= 0 && drive < kDrives) drives_[drive].held = true;
 }
 
+bool Dos::ReadInPart(int drive) const {
+  const Volume* volume = VolumeOf(drive);
+  return volume != nullptr && volume->ReadInPart();
+}
+
 std::optional<Dos::Location> Dos::Locate(std::string_view text) const {
   Location where;
   where.drive = current_;

@@ -76,6 +76,8 @@ class Dos {
   // Nothing changes the drive's medium while this PC runs but InsertDiskette
   // (the batch's drives): selecting the drive no longer looks at it again.
   void HoldMedium(int drive);
+  // Whether the drive's medium (A: is 0) was read only in part (Volume::ReadInPart).
+  bool ReadInPart(int drive) const;
   // 47h: the path without drive and leading "\" ("" in the root).
   std::optional<std::string> CurrentDirectory(int drive) const;
   // 3Bh: "\"-absolute or relative, with an optional drive. Unlike DOS it
