@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!e.is_directory) files.push_back(e);
   });
   for (const vep::catalogue::Entry& file : files) {
-    tree->WithinImage(file);
+    tree->Readable(file);
     tree->ReadFile(file, [](const void*, std::size_t) {});
   }
   tree->Label();

@@ -23,6 +23,7 @@
 #include "run/printer_tables.h"
 #include "support/fixture_image.h"
 #include "support/prints_as.h"
+#include "support/spoilt_image.h"
 #include "support/temp_dir.h"
 #include "support/test_pc.h"
 
@@ -749,6 +750,22 @@ TEST_F(BatchTest, TheLineOfADamagedDiskSaysSoWithOrWithoutACatalogue) {
   EXPECT_EQ(listed.progress, damaged);
   // A whole disk is not.
   EXPECT_EQ(RunBatchOf({"--batch", labelled_}, home_).progress, labelled_ + ": 3 files, 1 label\n");
+}
+
+// A directory in a sector the IMD file marks bad cannot be read: what it
+// holds is not on the label, and the line says the disk was read in part.
+TEST_F(BatchTest, AnImdWithABadSectorIsReadInPart) {
+  test::RunTool("dsktrans -otype imd " + test::Quote(labelled_) + " " +
+                test::Quote(dir_ / "whole.imd") + " >/dev/null 2>&1");
+  const std::string bad = test::BuildImageWithBadSector(
+      labelled_, test::SectorFormat::kImd, test::FirstSectorOf(labelled_, "LETTERS"),
+      test::SectorFault::kNoData, dir_.path(), "bad.imd");
+  const std::string lines = dir_ / "whole.imd" + ": 3 files, 1 label\n" + bad +
+                            ": 2 files, 1 label, damaged, read in part\n";
+  EXPECT_EQ(RunBatchOf({"--batch", dir_ / "whole.imd", bad}, home_).progress, lines);
+  EXPECT_EQ(RunBatchOf({"--batch", "--catalog=" + dir_ / "all.csv", dir_ / "whole.imd", bad}, home_)
+                .progress,
+            lines);
 }
 
 TEST_F(BatchTest, FindAndDuplicatesReadTheSqliteCatalogueOfACollection) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/fixture_image.h"
+#include "support/spoilt_image.h"
 #include "support/temp_dir.h"
 
 namespace vep {
@@ -232,10 +233,10 @@ TEST(CatalogueDisk, AnImageCutShortIsReadAsFarAsItGoesAsMdirReadsIt) {
   EXPECT_EQ(whole.entries[0].sha1.size(), 40u) << "SMALL.TXT lies within the image";
 }
 
-// An archive cut short inside its image: the sectors lost do not read, and
-// only reading the files finds so. With checksums the files are read, the
-// one that runs into the lost part is unreadable and the disk damaged.
-TEST(CatalogueDisk, WithChecksumsAFileWhoseSectorsDoNotReadMakesTheDiskDamaged) {
+// An archive cut short inside its image: the sectors lost do not read. The
+// image's hashing reads every sector, so the file that runs into the lost
+// part is unreadable and the disk damaged, with checksums or without.
+TEST(CatalogueDisk, AFileWhoseSectorsDoNotReadMakesTheDiskDamaged) {
   test::TempDir dir;
   test::BuildImage(
       FixtureImage({File("SMALL.TXT", "small"), File("BIG.BIN", std::string(1200000, 'b')),
@@ -244,8 +245,11 @@ TEST(CatalogueDisk, WithChecksumsAFileWhoseSectorsDoNotReadMakesTheDiskDamaged) 
   test::RunTool("cd " + test::Quote(dir.path()) +
                 " && zip -q -0 whole.zip disk.img && head -c 700000 whole.zip > cut.zip");
   const std::string cut = dir / "cut.zip#disk.img";
-  EXPECT_EQ(catalogue::CatalogueDisk(cut, {}, {}).disk.status, "ok")
-      << "nothing but the files' bytes lies in the lost part";
+  const catalogue::DiskCatalogue listed = catalogue::CatalogueDisk(cut, {}, {});
+  EXPECT_EQ(listed.disk.status, "damaged");
+  EXPECT_EQ(listed.disk.sha1, "") << "the image is not read whole";
+  ASSERT_EQ(listed.entries.size(), 3u);
+  EXPECT_FALSE(listed.entries[1].readable) << listed.entries[1].name;
   const catalogue::DiskCatalogue read =
       catalogue::CatalogueDisk(cut, {}, catalogue::CatalogueOptions{true});
   EXPECT_EQ(read.disk.status, "damaged");
@@ -255,6 +259,43 @@ TEST(CatalogueDisk, WithChecksumsAFileWhoseSectorsDoNotReadMakesTheDiskDamaged) 
   EXPECT_FALSE(read.entries[1].readable) << read.entries[1].name;
   EXPECT_EQ(read.entries[1].sha1, "");
   EXPECT_TRUE(read.entries[2].readable) << "EMPTY.TXT has no sector to lose";
+}
+
+// A sector that an IMD or Teledisk file marks bad leaves out only what it
+// holds: the file on it is unreadable, a directory in it is unreadable and
+// its entries are not listed, and the disk is damaged, without the image's
+// hashes, checksums asked for or not.
+TEST(CatalogueDisk, ABadSectorOfAnImdOrTelediskImageLeavesOutOnlyWhatItHolds) {
+  test::TempDir dir;
+  const std::string raw =
+      test::BuildImage(FixtureImage({File("A.TXT", "a"), File("B.BIN", std::string(5000, 'b')),
+                                     Dir("SUB"), File("SUB/C.TXT", "c")}),
+                       dir.path(), "disk.img");
+  ASSERT_EQ(catalogue::CatalogueDisk(raw, {}, {}).disk.status, "ok");
+  const struct {
+    const char* bad;
+    std::vector<std::string> listed;  // "NAME" or "NAME!" for one unreadable
+  } cases[] = {{"B.BIN", {"A.TXT", "B.BIN!", "SUB", "C.TXT"}}, {"SUB", {"A.TXT", "B.BIN", "SUB!"}}};
+  for (const auto& c : cases) {
+    for (test::SectorFormat format : {test::SectorFormat::kImd, test::SectorFormat::kTeledisk}) {
+      const std::string image = test::BuildImageWithBadSector(
+          raw, format, test::FirstSectorOf(raw, c.bad), test::SectorFault::kDataError, dir.path(),
+          format == test::SectorFormat::kImd ? "bad.imd" : "bad.td0");
+      for (bool checksums : {false, true}) {
+        const std::string what = image + " " + c.bad + (checksums ? " checksums" : "");
+        const catalogue::DiskCatalogue read =
+            catalogue::CatalogueDisk(image, {}, catalogue::CatalogueOptions{checksums});
+        EXPECT_EQ(read.disk.status, "damaged") << what;
+        EXPECT_EQ(read.disk.sha1, "") << what;
+        std::vector<std::string> listed;
+        for (const catalogue::Entry& e : read.entries) {
+          listed.push_back(e.name + (e.readable ? "" : "!"));
+          if (checksums && !e.is_directory) EXPECT_EQ(e.sha1.empty(), !e.readable) << e.name;
+        }
+        EXPECT_EQ(listed, c.listed) << what;
+      }
+    }
+  }
 }
 
 TEST(CatalogueDisk, AnUnreadableOrForeignDiskIsARecordWithTheReason) {

@@ -17,6 +17,7 @@
 #include "support/fixture_image.h"
 #include "support/processes.h"
 #include "support/root_names.h"
+#include "support/spoilt_image.h"
 #include "support/temp_dir.h"
 
 namespace vep {
@@ -100,6 +101,37 @@ INSTANTIATE_TEST_SUITE_P(
         ImageFormat{"ZipWithAReadme", "readme.zip",
                     "echo hello > README && zip -q readme.zip README disk.img"}),
     [](const ::testing::TestParamInfo<ImageFormat>& param) { return param.param.name; });
+
+// A sector an IMD or Teledisk file marks as read with a data error, or as
+// holding no data, does not read, as on the diskette it was imaged from; the
+// sectors beside it do.
+TEST_F(OpenImageTest, ASectorTheImageMarksBadDoesNotRead) {
+  const std::string raw = test::FileBytes(raw_);
+  const struct {
+    test::SectorFormat format;
+    const char* name;
+  } formats[] = {{test::SectorFormat::kImd, "bad.imd"}, {test::SectorFormat::kTeledisk, "bad.td0"}};
+  constexpr std::uint32_t kBad = 20;
+  for (const auto& f : formats) {
+    for (test::SectorFault fault : {test::SectorFault::kDataError, test::SectorFault::kNoData}) {
+      const std::string what =
+          std::string(f.name) + (fault == test::SectorFault::kNoData ? " no data" : " data error");
+      const std::string path =
+          test::BuildImageWithBadSector(raw_, f.format, kBad, fault, dir_.path(), f.name);
+      auto image = pc::OpenImage(path);
+      ASSERT_TRUE(image) << what << ": " << image.Reason();
+      EXPECT_EQ(image->Size(), raw.size()) << what;
+      std::string sector(512, '\0');
+      EXPECT_FALSE(image->ReadAt(kBad * 512, sector.data(), 512)) << what;
+      for (std::uint32_t near : {kBad - 1, kBad + 1}) {
+        ASSERT_TRUE(image->ReadAt(near * 512, sector.data(), 512)) << what << " " << near;
+        EXPECT_EQ(sector, raw.substr(near * 512, 512)) << what << " " << near;
+      }
+      std::string three(3 * 512, '\0');
+      EXPECT_FALSE(image->ReadAt((kBad - 1) * 512, three.data(), three.size())) << what;
+    }
+  }
+}
 
 TEST_F(OpenImageTest, AnApridiskImageHoldsItsDiskette) {
   // A 720 KB diskette: 2 sides of 9 sectors.

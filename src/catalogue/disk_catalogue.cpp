@@ -19,6 +19,8 @@ namespace vep::catalogue {
 namespace {
 
 constexpr std::size_t kHashBlock = 64 * 1024;
+// A block that does not read is looked into sector by sector.
+constexpr std::size_t kSectorBytes = FatTree::kSectorBytes;
 
 std::string Utf8(const std::string& cp437) {
   std::string text;
@@ -26,22 +28,40 @@ std::string Utf8(const std::string& cp437) {
   return text;
 }
 
-// The image's size and the hashes of all its bytes; no hashes when some
-// cannot be read.
-void HashImage(const pc::ImageSource& image, DiskRecord& disk) {
+// The offsets of the sectors of the part bytes at offset that do not read.
+void FindUnreadable(const pc::ImageSource& image, std::uint64_t offset, std::size_t part,
+                    std::vector<std::uint64_t>& unreadable) {
+  std::uint8_t sector[kSectorBytes];
+  for (std::uint64_t at = offset; at < offset + part; at += kSectorBytes) {
+    const auto bytes =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kSectorBytes, offset + part - at));
+    if (!image.ReadAt(at, sector, bytes)) unreadable.push_back(at);
+  }
+}
+
+// The image's size and the hashes of all its bytes, which reads every sector;
+// the offsets of the sectors that do not read, and no hashes when there are
+// any.
+std::vector<std::uint64_t> HashImage(const pc::ImageSource& image, DiskRecord& disk) {
   disk.image_bytes = image.Size();
   Digests digests;
+  std::vector<std::uint64_t> unreadable;
   std::vector<std::uint8_t> block(kHashBlock);
   for (std::uint64_t at = 0; at < image.Size(); at += block.size()) {
     const auto part =
         static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), image.Size() - at));
-    if (!image.ReadAt(at, block.data(), part)) return;
-    digests.Update(block.data(), part);
+    if (!image.ReadAt(at, block.data(), part)) {
+      FindUnreadable(image, at, part, unreadable);
+    } else if (unreadable.empty()) {
+      digests.Update(block.data(), part);
+    }
   }
+  if (!unreadable.empty()) return unreadable;
   const DigestsHex hex = digests.Finish();
   disk.crc32 = hex.crc32;
   disk.md5 = hex.md5;
   disk.sha1 = hex.sha1;
+  return unreadable;
 }
 
 void HashFile(FatTree& tree, Entry& file) {
@@ -98,8 +118,8 @@ void DiskReader::OpenImage() {
     return;
   }
   image_ = std::move(image).Take();
-  HashImage(*image_, disk_);
-  auto tree = FatTree::Open(*image_);
+  std::vector<std::uint64_t> unreadable = HashImage(*image_, disk_);
+  auto tree = FatTree::Open(*image_, std::move(unreadable));
   if (!tree) {
     disk_.status = pc::IsFat32Volume(*image_) ? pc::kFat32Reason : pc::kNotFatReason;
     return;
@@ -131,7 +151,7 @@ void DiskReader::Walk(const std::function<void(Entry&)>& take, FileBytes bytes) 
   auto mark = [&](Entry& entry) {
     entry.on_label = shown_.Contains(entry.directory, entry.name);
     if (tree_ && !entry.is_directory) {
-      entry.readable = tree_->WithinImage(entry);
+      entry.readable = tree_->Readable(entry);
       if (entry.readable && bytes == FileBytes::kHashed) HashFile(*tree_, entry);
       if (entry.readable && bytes == FileBytes::kRead) {
         entry.readable = tree_->ReadFile(entry, [](const void*, std::size_t) {});

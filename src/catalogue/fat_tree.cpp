@@ -56,13 +56,16 @@ std::string SizeName(std::uint64_t bytes) {
 
 }  // namespace
 
-std::optional<FatTree> FatTree::Open(const pc::ImageSource& image) {
+std::optional<FatTree> FatTree::Open(const pc::ImageSource& image,
+                                     std::vector<std::uint64_t> unreadable) {
   auto geometry = pc::FindGeometry(image);
   const bool cut_short = !geometry;
   if (cut_short) geometry = pc::CutShortGeometry(image);
   if (!geometry) return std::nullopt;
   FatTree tree(image, *geometry);
   tree.cut_short_ = cut_short;
+  tree.unreadable_ = std::move(unreadable);
+  std::sort(tree.unreadable_.begin(), tree.unreadable_.end());
   tree.boot_.resize(pc::kBootSectorBytes);
   tree.fat_.resize(geometry->FatBytesUsed());
   if (!image.ReadAt(0, tree.boot_.data(), tree.boot_.size()) ||
@@ -191,13 +194,18 @@ bool FatTree::ReadFile(const Entry& file,
   return remaining == 0;
 }
 
-bool FatTree::WithinImage(const Entry& file) const {
-  if (!cut_short_) return true;
+bool FatTree::Readable(const Entry& file) const {
+  if (!cut_short_ && unreadable_.empty()) return true;
   const std::uint64_t clusters = (std::uint64_t{file.size} + ClusterBytes() - 1) / ClusterBytes();
   std::uint64_t counted = 0;
   for (std::uint32_t c : Chain(file.size > 0 ? file.first_cluster : 0)) {
     if (counted++ == clusters) break;
-    if (ClusterOffset(c) + ClusterBytes() > image_->Size()) return false;
+    const std::uint64_t at = ClusterOffset(c);
+    if (at + ClusterBytes() > image_->Size()) return false;
+    // The first sector known not to read from the cluster's first on.
+    const auto bad = std::lower_bound(unreadable_.begin(), unreadable_.end(),
+                                      at - std::min<std::uint64_t>(at, kSectorBytes - 1));
+    if (bad != unreadable_.end() && *bad < at + ClusterBytes()) return false;
   }
   return true;
 }

@@ -24,7 +24,11 @@ class FatTree {
   // Nothing when the image holds no FAT12/FAT16 volume or its FAT cannot be
   // read. An image cut short (imaging tools leave out unused trailing
   // sectors) is read as far as it goes when it holds the FATs and the root.
-  static std::optional<FatTree> Open(const pc::ImageSource& image);
+  // unreadable: the offsets of the image's sectors of kSectorBytes known not
+  // to read.
+  static constexpr std::size_t kSectorBytes = 512;
+  static std::optional<FatTree> Open(const pc::ImageSource& image,
+                                     std::vector<std::uint64_t> unreadable = {});
 
   // Tells visit of every file and directory, depth first: a directory before
   // its entries, each directory's entries in the order stored.
@@ -33,11 +37,12 @@ class FatTree {
   // cluster cannot be read.
   bool ReadFile(const Entry& file, const std::function<void(const void*, std::size_t)>& take);
 
-  // Some directory could not be read in full, or the image is cut short.
-  bool Damaged() const { return damaged_ || cut_short_; }
-  // Whether every cluster of the file lies within the image; only an image
-  // cut short has files that do not.
-  bool WithinImage(const Entry& file) const;
+  // Some directory could not be read in full, the image is cut short or some
+  // of its sectors do not read.
+  bool Damaged() const { return damaged_ || cut_short_ || !unreadable_.empty(); }
+  // Whether every cluster of the file lies within the image and on no sector
+  // known not to read, which tells without reading the file.
+  bool Readable(const Entry& file) const;
   std::string Label();  // in code page 437, blanks at its end cut; empty for none
   std::string Serial() const;
   std::string Format() const;
@@ -60,6 +65,7 @@ class FatTree {
   std::vector<std::uint8_t> boot_;
   std::vector<std::uint8_t> fat_;
   std::unordered_set<std::uint32_t> entered_;  // first clusters of the directories entered
+  std::vector<std::uint64_t> unreadable_;      // sorted
   bool damaged_ = false;
   bool cut_short_ = false;
 };

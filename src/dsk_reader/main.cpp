@@ -80,16 +80,20 @@ void Forget(const DskLibrary& dsk, Opened& image) {
   if (image.fd >= 0) ::close(image.fd);
 }
 
-// Sector by sector; a sector the image lacks reads as zeros, as a raw copy
-// would hold it.
-void ReadSectors(const DskLibrary& dsk, const Opened& image, std::uint64_t first,
-                 std::uint32_t count, std::uint8_t* out) {
+// Sector by sector; a sector that does not read (libdsk says a data error,
+// no data, no such sector) holds zeros. The sectors read before the first
+// such one.
+std::uint32_t ReadSectors(const DskLibrary& dsk, const Opened& image, std::uint64_t first,
+                          std::uint32_t count, std::uint8_t* out) {
   const std::size_t size = image.geometry.dg_secsize;
+  std::uint32_t readable = count;
   for (std::uint32_t i = 0; i < count; ++i, out += size) {
     if (dsk.dsk_lread(image.driver, &image.geometry, out, first + i) != DSK_ERR_OK) {
       std::memset(out, 0, size);
+      readable = std::min(readable, i);
     }
   }
+  return readable;
 }
 
 DskStatus Open(const DskLibrary& dsk, int fd, const char* type, Opened& image) {
@@ -145,7 +149,7 @@ class Reader {
     answer.sectors = image.sectors;
     answer.count = static_cast<std::uint32_t>(
         std::min<std::uint64_t>({count, image.sectors, kMaxDskReadBytes / answer.sector_bytes}));
-    ReadSectors(dsk_, image, 0, answer.count, sectors_);
+    answer.readable = ReadSectors(dsk_, image, 0, answer.count, sectors_);
     answer.image = next_++;
     images_[answer.image] = image;
     return answer;
@@ -160,9 +164,9 @@ class Reader {
         request.count > image.sectors - request.first) {
       return DskAnswer{};  // a request vep never makes
     }
-    ReadSectors(dsk_, image, request.first, request.count, sectors_);
     DskAnswer answer{DskStatus::kDone};
     answer.count = request.count;
+    answer.readable = ReadSectors(dsk_, image, request.first, request.count, sectors_);
     return answer;
   }
 

@@ -156,6 +156,8 @@ class DskImage : public ImageSource {
         read = Reopen();
         if (read == DskRead::kDone) read = Read(s, count, into);
       }
+      // A sector that does not read is no fault of the reader's.
+      if (read == DskRead::kUnreadable) return false;
       if (read != DskRead::kDone) {
         // A read that crashed or hung libdsk would do so again.
         broken_ = read == DskRead::kFailed || read == DskRead::kGone;

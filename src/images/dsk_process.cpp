@@ -30,7 +30,8 @@ constexpr double kSecondsToRead = 0.5;
 bool Plausible(const DskAnswer& image, std::uint32_t asked) {
   return image.sector_bytes > 0 && image.sector_bytes <= kMaxDskReadBytes && image.sectors > 0 &&
          image.sectors <= kMaxMemoryImageBytes / image.sector_bytes && image.count <= asked &&
-         image.count <= image.sectors && image.count <= kMaxDskReadBytes / image.sector_bytes;
+         image.count <= image.sectors && image.count <= kMaxDskReadBytes / image.sector_bytes &&
+         image.readable <= image.count;
 }
 
 DskOutcome OutcomeOf(Asked asked) {
@@ -82,10 +83,10 @@ class DskProcess {
       return opened;
     }
     first.assign(reader_.Sectors(),
-                 reader_.Sectors() + std::size_t{answer.count} * answer.sector_bytes);
+                 reader_.Sectors() + std::size_t{answer.readable} * answer.sector_bytes);
     opened = {DskOutcome::kOpened, DskHandle{0, start_, answer.image},
               answer.sectors,      answer.sector_bytes,
-              answer.count,        ""};
+              answer.readable,     ""};
     return opened;
   }
 
@@ -113,7 +114,10 @@ class DskProcess {
       case Asked::kFailed:
         return DskRead::kFailed;
     }
-    if (answer.status != DskStatus::kDone || answer.count != count) return DskRead::kFailed;
+    if (answer.status != DskStatus::kDone || answer.count != count || answer.readable > count) {
+      return DskRead::kFailed;
+    }
+    if (answer.readable < count) return DskRead::kUnreadable;
     std::memcpy(buffer, reader_.Sectors(), bytes);
     return DskRead::kDone;
   }

@@ -29,7 +29,7 @@ struct DskOpened {
   DskHandle handle;  // when opened
   std::uint64_t sectors = 0;
   std::uint32_t sector_bytes = 0;
-  std::uint32_t first_sectors = 0;  // read with the opening
+  std::uint32_t first_sectors = 0;  // read with the opening, up to the first that does not read
   std::string why;                  // kUnreadable: to follow "reading IMD images"
 };
 
@@ -45,19 +45,22 @@ struct DskOpened {
 // is damaged. The waits for an answer ask the watch every 0.1 s.
 
 // Opens the disk image in the file fd with libdsk's driver type, and reads
-// up to `sectors` sectors from its start into first, which saves a read.
+// up to `sectors` sectors from its start into first, which saves a read;
+// first stops before a sector that does not read.
 DskOpened OpenInDskProcess(int fd, const char* type, std::uint32_t sectors,
                            std::vector<std::uint8_t>& first, const ReadWatch& watch);
 
-// How a read went: done; not asked, since the process that opened the image
-// has ended (on another image); ended by this very read (the image is
-// damaged); given up as the program is asked to end; or stopped by the
-// watch (the process is ended, the image not to blame).
-enum class DskRead { kDone, kGone, kFailed, kEnding, kStopped };
+// How a read went: done; done but some sector did not read (the image marks
+// it bad, holds no data for it or lacks it, as a drive would fail to read
+// it); not asked, since the process that opened the image has ended (on
+// another image); ended by this very read (the image is damaged); given up
+// as the program is asked to end; or stopped by the watch (the process is
+// ended, the image not to blame).
+enum class DskRead { kDone, kUnreadable, kGone, kFailed, kEnding, kStopped };
 
 // Reads count sectors from first on of an opened image into buffer, which
-// holds count of its sectors; a sector the image lacks reads as zeros. Any
-// thread may read any image: the handle names its process.
+// holds count of its sectors. Any thread may read any image: the handle
+// names its process.
 DskRead ReadInDskProcess(const DskHandle& handle, std::uint64_t first, std::uint32_t count,
                          void* buffer, std::size_t bytes, const ReadWatch& watch);
 

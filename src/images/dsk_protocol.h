@@ -34,7 +34,10 @@ struct DskRequest {
 };
 
 // kDone: opened (the image's number and geometry), read or closed, count
-// sectors in the memory; kNoLibdsk: count bytes of the reason in the memory.
+// sectors in the memory, of which the first readable read: the one after
+// them could not be (libdsk found a data error, no data or no such sector
+// there, as a drive would) and holds zeros; kNoLibdsk: count bytes of the
+// reason in the memory.
 enum class DskStatus : std::int32_t { kDone, kRefused, kDamaged, kNoGeometry, kNoLibdsk };
 
 struct DskAnswer {
@@ -43,6 +46,7 @@ struct DskAnswer {
   std::uint64_t image = 0;
   std::uint64_t sectors = 0;
   std::uint32_t count = 0;
+  std::uint32_t readable = 0;
 };
 
 }  // namespace pc

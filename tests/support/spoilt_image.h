@@ -37,4 +37,23 @@ inline Spoil PutClusterOf(Spoil::Field field, std::string path, std::string valu
 std::string BuildSpoiltImage(const FixtureImage& image, const std::vector<Spoil>& spoils,
                              const std::string& dir, const std::string& name = "spoilt.img");
 
+// The 512-byte sector where the entry at path ("SUB/A.TXT") of a FAT image
+// file begins.
+std::uint32_t FirstSectorOf(const std::string& image, const std::string& path);
+
+// How a disk image file marks a sector that did not read: its data read
+// with a data error (kept in the file), or no data at all.
+enum class SectorFault { kDataError, kNoData };
+
+// The formats that record such sectors, as dsktrans names them.
+enum class SectorFormat { kImd, kTeledisk };
+
+// The raw image made into format by dsktrans (its tracks in order, each
+// sector's record in order) with the record of logical sector `sector`
+// changed to say fault; the file's path. Throws when dsktrans fails or the
+// file has no such sector.
+std::string BuildImageWithBadSector(const std::string& raw, SectorFormat format,
+                                    std::uint32_t sector, SectorFault fault, const std::string& dir,
+                                    const std::string& name);
+
 }  // namespace vep::test
