@@ -67,29 +67,13 @@ std::optional<FatTree> FatTree::Open(const pc::ImageSource& image,
   tree.unreadable_ = std::move(unreadable);
   std::sort(tree.unreadable_.begin(), tree.unreadable_.end());
   tree.boot_.resize(pc::kBootSectorBytes);
-  tree.fat_.resize(geometry->FatBytesUsed());
+  std::vector<std::uint8_t> fat(geometry->FatBytesUsed());
   if (!image.ReadAt(0, tree.boot_.data(), tree.boot_.size()) ||
-      !image.ReadAt(geometry->FatOffset(), tree.fat_.data(), tree.fat_.size())) {
+      !image.ReadAt(geometry->FatOffset(), fat.data(), fat.size())) {
     return std::nullopt;
   }
+  tree.fat_ = pc::FatChains(std::move(fat), *geometry);
   return tree;
-}
-
-std::uint32_t FatTree::Next(std::uint32_t cluster) const {
-  if (geometry_.fat_bits == 16) return pc::Le16(&fat_[cluster * 2]);
-  const std::uint16_t pair = pc::Le16(&fat_[cluster * 3 / 2]);
-  return (cluster & 1) ? pair >> 4 : pair & 0x0FFF;
-}
-
-std::vector<std::uint32_t> FatTree::Chain(std::uint32_t first) const {
-  std::vector<std::uint32_t> chain;
-  std::vector<bool> seen(geometry_.MaxCluster() + 1);
-  // End of chain, bad and free marks all lie outside 2..MaxCluster.
-  for (std::uint32_t c = first; c >= 2 && c <= geometry_.MaxCluster() && !seen[c]; c = Next(c)) {
-    seen[c] = true;
-    chain.push_back(c);
-  }
-  return chain;
 }
 
 std::uint64_t FatTree::ClusterOffset(std::uint32_t cluster) const {
@@ -116,7 +100,7 @@ std::vector<RawEntry> FatTree::ReadDirectory(std::uint32_t cluster, bool& comple
     return entries;
   }
   block.resize(geometry_.ClusterBytes());
-  for (std::uint32_t c : Chain(cluster)) {
+  for (std::uint32_t c : fat_.Chain(cluster)) {
     if (!image_->ReadAt(ClusterOffset(c), block.data(), block.size())) {
       complete = false;
       break;
@@ -163,7 +147,7 @@ void FatTree::Walk(const std::function<void(Entry&)>& visit) {
     // A directory is entered once, from the first path that reaches it: a
     // loop or a cross-linked directory is listed, not walked again.
     const std::uint32_t first = entry.first_cluster;
-    const bool on_volume = first >= 2 && first <= geometry_.MaxCluster();
+    const bool on_volume = fat_.OnVolume(first);
     if (!on_volume || !entered_.insert(first).second) {
       entry.readable = on_volume;
       damaged_ = damaged_ || !on_volume;
@@ -183,7 +167,7 @@ bool FatTree::ReadFile(const Entry& file,
                        const std::function<void(const void*, std::size_t)>& take) {
   std::uint64_t remaining = file.size;
   std::vector<std::uint8_t> block(geometry_.ClusterBytes());
-  for (std::uint32_t c : Chain(remaining > 0 ? file.first_cluster : 0)) {
+  for (std::uint32_t c : fat_.Chain(remaining > 0 ? file.first_cluster : 0)) {
     if (remaining == 0) break;
     const std::size_t part =
         static_cast<std::size_t>(std::min<std::uint64_t>(remaining, block.size()));
@@ -198,7 +182,7 @@ bool FatTree::Readable(const Entry& file) const {
   if (!cut_short_ && unreadable_.empty()) return true;
   const std::uint64_t clusters = (std::uint64_t{file.size} + ClusterBytes() - 1) / ClusterBytes();
   std::uint64_t counted = 0;
-  for (std::uint32_t c : Chain(file.size > 0 ? file.first_cluster : 0)) {
+  for (std::uint32_t c : fat_.Chain(file.size > 0 ? file.first_cluster : 0)) {
     if (counted++ == clusters) break;
     const std::uint64_t at = ClusterOffset(c);
     if (at + ClusterBytes() > image_->Size()) return false;
@@ -251,11 +235,7 @@ std::uint64_t FatTree::TotalBytes() const {
 }
 
 std::uint64_t FatTree::FreeBytes() const {
-  std::uint64_t free = 0;
-  for (std::uint32_t c = 2; c <= geometry_.MaxCluster(); ++c) {
-    if (Next(c) == 0) ++free;
-  }
-  return free * geometry_.ClusterBytes();
+  return std::uint64_t{fat_.FreeClusters()} * geometry_.ClusterBytes();
 }
 
 }  // namespace vep::catalogue

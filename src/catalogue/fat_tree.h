@@ -11,6 +11,7 @@
 #include "catalogue/long_name.h"
 #include "images/fat_boot.h"
 #include "images/image_source.h"
+#include "media/fat_chain.h"
 
 namespace vep::catalogue {
 
@@ -53,8 +54,6 @@ class FatTree {
  private:
   FatTree(const pc::ImageSource& image, const pc::FatGeometry& geometry)
       : image_(&image), geometry_(geometry) {}
-  std::uint32_t Next(std::uint32_t cluster) const;
-  std::vector<std::uint32_t> Chain(std::uint32_t first) const;
   std::uint64_t ClusterOffset(std::uint32_t cluster) const;
   // The stored entries of a directory (0: the root) up to its end mark;
   // complete false when some of it could not be read.
@@ -63,7 +62,7 @@ class FatTree {
   const pc::ImageSource* image_;
   pc::FatGeometry geometry_;
   std::vector<std::uint8_t> boot_;
-  std::vector<std::uint8_t> fat_;
+  pc::FatChains fat_;
   std::unordered_set<std::uint32_t> entered_;  // first clusters of the directories entered
   std::vector<std::uint64_t> unreadable_;      // sorted
   bool damaged_ = false;

@@ -42,34 +42,10 @@ bool FatVolume::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) co
 
 bool FatVolume::LoadFat() {
   directory_of_.resize(geometry_.MaxCluster() + 1);
-  fat_.resize(geometry_.FatBytesUsed());
-  return ReadAt(geometry_.FatOffset(), fat_.data(), fat_.size());
-}
-
-std::uint32_t FatVolume::Next(std::uint32_t cluster) const {
-  if (geometry_.fat_bits == 16) return Le16(&fat_[cluster * 2]);
-  const std::uint16_t pair = Le16(&fat_[cluster * 3 / 2]);
-  return (cluster & 1) ? pair >> 4 : pair & 0x0FFF;
-}
-
-void FatVolume::NewChain() {
-  seen_.resize(geometry_.MaxCluster() + 1);
-  if (++chains_ == 0) {
-    std::fill(seen_.begin(), seen_.end(), 0);
-    chains_ = 1;
-  }
-}
-
-std::vector<std::uint32_t> FatVolume::Chain(std::uint32_t first) {
-  std::vector<std::uint32_t> chain;
-  NewChain();
-  // End of chain, bad and free marks all lie outside 2..MaxCluster.
-  for (std::uint32_t c = first; c >= 2 && c <= geometry_.MaxCluster() && seen_[c] != chains_;
-       c = Next(c)) {
-    seen_[c] = chains_;
-    chain.push_back(c);
-  }
-  return chain;
+  std::vector<std::uint8_t> fat(geometry_.FatBytesUsed());
+  if (!ReadAt(geometry_.FatOffset(), fat.data(), fat.size())) return false;
+  fat_ = FatChains(std::move(fat), geometry_);
+  return true;
 }
 
 std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(std::uint32_t cluster) {
@@ -105,7 +81,7 @@ std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(std::uint
   // follow each other on the image are read in one go, in runs that grow
   // from one cluster to 1 MB, so a directory that ends early was read little
   // past its end.
-  NewChain();
+  fat_.NewChain();
   const std::size_t cluster_bytes = geometry_.ClusterBytes();
   const std::size_t most = kMaxDirectoryEntries * kEntryBytes / cluster_bytes;
   const std::size_t longest_run = kMaxRunBytes / cluster_bytes;
@@ -116,9 +92,9 @@ std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(std::uint
         std::min({std::max<std::size_t>(taken, 1), longest_run, most - taken});
     run.clear();
     do {
-      seen_[c] = chains_;
+      fat_.Take(c);
       run.push_back(c);
-      c = Next(c);
+      c = fat_.Next(c);
     } while (run.size() < longest && c == run.back() + 1 && Continues(c, cluster));
     block.resize(run.size() * cluster_bytes);
     const std::uint64_t offset =
@@ -134,13 +110,11 @@ std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(std::uint
 }
 
 bool FatVolume::Continues(std::uint32_t c, std::uint32_t first) const {
-  // End of chain, bad and free marks all lie outside 2..MaxCluster.
-  return c >= 2 && c <= geometry_.MaxCluster() && seen_[c] != chains_ &&
-         (directory_of_[c] == 0 || directory_of_[c] == first);
+  return fat_.OnVolume(c) && !fat_.Taken(c) && (directory_of_[c] == 0 || directory_of_[c] == first);
 }
 
 bool FatVolume::Claim(std::uint32_t cluster, const Owner& owner) {
-  if (cluster < 2 || cluster > geometry_.MaxCluster()) return false;
+  if (!fat_.OnVolume(cluster)) return false;
   if (directory_of_[cluster] != 0 && directory_of_[cluster] != cluster) return false;
   const auto [it, inserted] = claimed_.try_emplace(cluster, owner);
   if (inserted) directory_of_[cluster] = static_cast<std::uint16_t>(cluster);
@@ -157,7 +131,7 @@ std::optional<FatVolume::Directory> FatVolume::Load(std::uint32_t cluster) {
   dir.first_clusters.reserve(stored->size());
   for (const Stored& s : *stored) {
     if (IsDirectory(s.entry) && s.entry.name[0] != '.') {
-      if (s.cluster < 2 || s.cluster > geometry_.MaxCluster()) read_in_part_ = true;
+      if (!fat_.OnVolume(s.cluster)) read_in_part_ = true;
       // A directory that cannot be entered (a name no path can give, off the
       // volume, a loop, one reached by another path already or starting
       // inside another directory's chain) is left out.
@@ -210,7 +184,7 @@ std::optional<std::string> FatVolume::Read(const VolumePath& dir, const ShortNam
   bytes.reserve(remaining);
   std::vector<char> block(geometry_.ClusterBytes());
   // A chain shorter than the size gives the bytes up to its end.
-  for (std::uint32_t c : Chain(remaining > 0 ? first : 0)) {
+  for (std::uint32_t c : fat_.Chain(remaining > 0 ? first : 0)) {
     if (remaining == 0) break;
     const std::size_t part = std::min<std::size_t>(remaining, block.size());
     const std::uint64_t offset =
@@ -231,24 +205,8 @@ std::optional<ShortName> FatVolume::Label() {
   return std::nullopt;
 }
 
-// A FAT12 pair of entries in three bytes is read at once, and a FAT16 entry
-// as two bytes: the counting is most of what a diskette's space costs.
-std::uint32_t FatVolume::FreeClusters() const {
-  const std::uint32_t last = geometry_.MaxCluster();
-  std::uint32_t free = 0;
-  std::uint32_t c = 2;
-  if (geometry_.fat_bits == 12) {
-    for (; c + 1 <= last; c += 2) {
-      const std::uint8_t* pair = &fat_[c * 3 / 2];
-      free += (pair[0] == 0 && (pair[1] & 0x0F) == 0) + ((pair[1] & 0xF0) == 0 && pair[2] == 0);
-    }
-  }
-  for (; c <= last; ++c) free += Next(c) == 0;
-  return free;
-}
-
 std::optional<VolumeSpace> FatVolume::Space() {
-  const std::uint32_t free = FreeClusters();
+  const std::uint32_t free = fat_.FreeClusters();
   return VolumeSpace{static_cast<std::uint16_t>(geometry_.bytes_per_sector),
                      static_cast<std::uint16_t>(geometry_.sectors_per_cluster),
                      static_cast<std::uint16_t>(free),

@@ -7,6 +7,7 @@
 
 #include "images/fat_boot.h"
 #include "images/image_source.h"
+#include "media/fat_chain.h"
 #include "media/volume.h"
 
 namespace pc {
@@ -59,11 +60,6 @@ class FatVolume : public Volume {
   // Every read of the image goes through here.
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const;
   bool LoadFat();
-  std::uint32_t FreeClusters() const;
-  std::uint32_t Next(std::uint32_t cluster) const;
-  // Starts a new chain for the loop marks in seen_.
-  void NewChain();
-  std::vector<std::uint32_t> Chain(std::uint32_t first);
   // Whether the chain of the directory at first may go on to cluster c: on the
   // volume, not met before in this chain and no other directory's.
   bool Continues(std::uint32_t c, std::uint32_t first) const;
@@ -80,12 +76,9 @@ class FatVolume : public Volume {
 
   std::unique_ptr<ImageSource> image_;
   FatGeometry geometry_;
-  std::vector<std::uint8_t> fat_;
+  FatChains fat_;
   std::unordered_map<std::uint32_t, Owner> claimed_;
   std::vector<Directory> kept_;  // the root, then one directory a level down the last path
-  // Chain marks a cluster seen with the number of the chain it follows.
-  std::vector<std::uint32_t> seen_;
-  std::uint32_t chains_ = 0;
   // Of each cluster, the first cluster of the directory it belongs to: the
   // one that starts there, or whose chain was read through it; 0 for none.
   std::vector<std::uint16_t> directory_of_;
