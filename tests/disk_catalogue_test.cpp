@@ -290,7 +290,9 @@ TEST(CatalogueDisk, ABadSectorOfAnImdOrTelediskImageLeavesOutOnlyWhatItHolds) {
         std::vector<std::string> listed;
         for (const catalogue::Entry& e : read.entries) {
           listed.push_back(e.name + (e.readable ? "" : "!"));
-          if (checksums && !e.is_directory) EXPECT_EQ(e.sha1.empty(), !e.readable) << e.name;
+          if (checksums && !e.is_directory) {
+            EXPECT_EQ(e.sha1.empty(), !e.readable) << e.name;
+          }
         }
         EXPECT_EQ(listed, c.listed) << what;
       }

@@ -17,7 +17,6 @@ namespace {
 // A member unpacked whole is read this many bytes at a time, the watch asked
 // after each.
 constexpr std::size_t kUnpackBlockBytes = 1 << 16;
-const char* const kTooLarge = "image larger than 64 MB";
 
 // Reads the current member into bytes, or only its first kJudgedHeadBytes; why
 // not, when it cannot be read, is larger than any diskette image we unpack,
@@ -26,7 +25,7 @@ const char* const kTooLarge = "image larger than 64 MB";
 std::string ReadData(ArchiveReader& reader, std::vector<std::uint8_t>& bytes, bool head_only,
                      const ReadWatch& watch) {
   const std::optional<std::uint64_t> size = reader.Current().size;
-  if (size && *size > kMaxMemoryImageBytes) return kTooLarge;
+  if (size && *size > kMaxMemoryImageBytes) return kTooLargeReason;
   // Read in place, into room made for the size the header gives: room only,
   // since a header may claim more than the member holds. libarchive fills
   // all it is asked for: a head asks for no more.
@@ -39,7 +38,7 @@ std::string ReadData(ArchiveReader& reader, std::vector<std::uint8_t>& bytes, bo
     if (n < 0) return reader.Error();
     if (n == 0) break;
     filled += static_cast<std::size_t>(n);
-    if (filled > kMaxMemoryImageBytes) return kTooLarge;
+    if (filled > kMaxMemoryImageBytes) return kTooLargeReason;
     if (!head_only && !GoesOn(watch)) return kReadStopped;
   }
   bytes.resize(filled);
@@ -126,7 +125,7 @@ std::optional<JudgedArchive> JudgedSideBySide(const std::string& path, const Arc
         }
         JudgedMember& member = judged.members[i];
         member = Judge(*reader, is_diskette, {});
-        if (!member.why.empty() && member.why != kTooLarge) unread = true;
+        if (!member.why.empty() && member.why != kTooLargeReason) unread = true;
       },
       watch);
   if (!finished) return JudgedArchive{{}, kReadStopped};

@@ -10,7 +10,6 @@ namespace {
 
 // libarchive is asked for this many bytes of the member at a time.
 constexpr std::uint64_t kInflateBytes = 1 << 14;
-const char* const kTooLarge = "image larger than 64 MB";
 const char* const kShorter = "damaged archive: a member is shorter than its header says";
 const char* const kLarger = "damaged archive: a member is larger than its header says";
 
@@ -19,7 +18,7 @@ const char* const kLarger = "damaged archive: a member is larger than its header
 OpenResult<ArchiveMemberSource> ArchiveMemberSource::Open(std::shared_ptr<ArchiveReader> reader) {
   using Opened = OpenResult<ArchiveMemberSource>;
   const std::optional<std::uint64_t> size = reader->Current().size;
-  if (size && *size > kMaxMemoryImageBytes) return Opened::Failure(kTooLarge);
+  if (size && *size > kMaxMemoryImageBytes) return Opened::Failure(kTooLargeReason);
   std::unique_ptr<ArchiveMemberSource> source(new ArchiveMemberSource(
       std::move(reader), size.value_or(kMaxMemoryImageBytes), size.has_value()));
   if (size) return source;
@@ -80,7 +79,7 @@ bool ArchiveMemberSource::Inflate(std::uint64_t end) const {
   if (n > 0) {
     // Not the member its header describes: none of it is believed.
     bytes_.clear();
-    return Fail(sized_ ? kLarger : kTooLarge);
+    return Fail(sized_ ? kLarger : kTooLargeReason);
   }
   return true;
 }

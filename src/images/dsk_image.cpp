@@ -227,7 +227,7 @@ OpenResult<ImageSource> Open(std::unique_ptr<MemoryFile> in, const char* type,
   }
   if (opened.sectors * opened.sector_bytes > kMaxMemoryImageBytes) {
     CloseInDskProcess(opened.handle);
-    return Opened::Failure("image larger than 64 MB");
+    return Opened::Failure(kTooLargeReason);
   }
   // The sectors read with the opening are the first window.
   auto image =

@@ -20,5 +20,8 @@ class ImageSource {
 
 // Images unpacked into memory are never larger; a diskette is far smaller.
 inline constexpr std::uint64_t kMaxMemoryImageBytes = std::uint64_t{64} << 20;
+// Why a larger one is refused.
+inline constexpr const char* kTooLargeReason = "image larger than 64 MB";
+static_assert(kMaxMemoryImageBytes >> 20 == 64, "kTooLargeReason names the limit");
 
 }  // namespace pc

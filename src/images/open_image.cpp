@@ -191,7 +191,7 @@ Opened FromArchive(const std::string& archive, const std::string& member, const 
 }
 
 Opened FromDskFile(const FileSource& file, const Magic& magic, const ReadWatch& watch) {
-  if (file.Size() > kMaxMemoryImageBytes) return Opened::Failure("image larger than 64 MB");
+  if (file.Size() > kMaxMemoryImageBytes) return Opened::Failure(kTooLargeReason);
   return OpenDskFile(file.Descriptor(), file.Size(), magic.dsk_type, magic.format, watch);
 }
 
