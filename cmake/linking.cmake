@@ -35,3 +35,10 @@ else()
                         m)
   set(VEP_PROGRAM_LINK_OPTIONS -static-libstdc++ -static-libgcc)
 endif()
+# The programs' relative relocations packed (DT_RELR, glibc 2.36): the loader
+# reads about 1 KB of them at start instead of 140 KB.
+include(CheckLinkerFlag)
+check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" VEP_HAVE_PACKED_RELOCATIONS)
+if(VEP_HAVE_PACKED_RELOCATIONS)
+  list(APPEND VEP_PROGRAM_LINK_OPTIONS -Wl,-z,pack-relative-relocs)
+endif()

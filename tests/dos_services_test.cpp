@@ -31,8 +31,7 @@ TEST(FileEntry, FieldsSitAtTheirFixedPlaces) {
       {"ABCDEFGH.IJK", 5, test::DosDate(1999, 10, 9), "ABCDEFGH.IJK         5  10/09/99"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(disk::MakeFileEntry(c.name, c.size, c.date), c.entry);
-    EXPECT_EQ(disk::MakeFileEntry(c.name, c.size, c.date).size(), 32u);
+    EXPECT_EQ(EntryText(disk::MakeFileEntry(c.name, c.size, c.date)), c.entry);
   }
 }
 

@@ -35,6 +35,11 @@ TEST(PrintUsing, FillsFieldsAsBasicDoes) {
       {"#,###,###", {9999999}, "9,999,999"},
       {"#,###,###", {12345678}, "%12,345,678"},
       {"#,###", {0}, "    0"},
+      // Whole numbers on either side of 2^63 print every digit.
+      {"#", {0x1p62}, "%4611686018427387904"},
+      {"#", {-0x1p63}, "%-9223372036854775808"},
+      {"#", {1e20}, "%100000000000000000000"},
+      {"#,###", {1e20}, "%100,000,000,000,000,000,000"},
       // A comma after the last digit position is text.
       {"##, done", {7}, " 7, done"},
       {"no fields", {1}, "no fields"},

@@ -85,7 +85,7 @@ class SurveyTest : public ::testing::Test {
     std::vector<std::string> names;
     const int listed = std::min(run().summary.file_count, kFileListSlots);
     for (int i = 1; i <= listed; ++i) {
-      std::string name = run().file_list[static_cast<std::size_t>(i)].substr(0, 12);
+      std::string name(EntryText(run().file_list[static_cast<std::size_t>(i)]).substr(0, 12));
       name.erase(name.find_last_not_of(' ') + 1);
       names.push_back(name);
     }
@@ -209,9 +209,9 @@ TEST_F(SurveyTest, SortedByCharacterCodesAndSameNamesStandTogetherSmallerFirst) 
   disk::SurveyDisk(run());
   EXPECT_EQ(Names(),
             (std::vector<std::string>{"A", "A-B.TXT", "A.TXT", "B.TXT", "X.TXT", "X.TXT"}));
-  EXPECT_EQ(run().file_list[5].substr(13, 9), "        9");
-  EXPECT_EQ(run().file_list[6].substr(13, 9), "       12");
-  EXPECT_EQ(run().file_list[0], "");
+  EXPECT_EQ(EntryText(run().file_list[5]).substr(13, 9), "        9");
+  EXPECT_EQ(EntryText(run().file_list[6]).substr(13, 9), "       12");
+  EXPECT_EQ(run().file_list[0], FileEntry{});
 }
 
 TEST_F(SurveyTest, SevenFilesStackedDownTheColumnsOrAcrossTheRows) {
@@ -253,12 +253,14 @@ TEST_F(SurveyTest, TheRowShowsNamesWithTheDotInTheNinthPlace) {
             std::string(13, ' ') + "|" + std::string(14, ' ') + "|" + std::string(13, ' '));
 }
 
-// The first name cell of the file rows when entry is the one file listed.
-std::string NameCell(const std::string& entry, std::uint8_t separator) {
+// The first name cell of the file rows when entry, filled with blanks, is
+// the one file listed.
+std::string NameCell(std::string_view entry, std::uint8_t separator) {
   test::TestRun r;
   r.run.settings.SeparatorChar = separator;
   r.run.summary.file_count = 1;
-  r.run.file_list[1] = entry;
+  r.run.file_list[1].fill(' ');
+  std::copy(entry.begin(), entry.end(), r.run.file_list[1].begin());
   SurveyResult result;
   result.file_count = 1;
   disk::SurveyData(r.run).Walked(result);
@@ -276,7 +278,8 @@ TEST(NameCell, TheDotMovesToTheNinthPlace) {
       {"NOEXT", "NOEXT        \xB3 "},        {"X.Y-Z", "X       .Y-Z \xB3 "},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(NameCell(disk::MakeFileEntry(c.name, 1234, 0x1234), 179), c.cell) << c.name;
+    EXPECT_EQ(NameCell(EntryText(disk::MakeFileEntry(c.name, 1234, 0x1234)), 179), c.cell)
+        << c.name;
   }
   EXPECT_EQ(NameCell("", '|'), std::string(13, ' ') + "| ");
 }
@@ -398,8 +401,8 @@ TEST_F(SurveyTest, EscDuringTheWalkEndsTheProgramWithDriveAndDirectoryBack) {
   t().keys.Inject(pc::Key::Char('x'));
   t().keys.Inject(pc::Key::Char(pc::chr::kEsc));
   EXPECT_THROW(disk::SurveyDisk(run()), ProgramEnd);
-  EXPECT_EQ(run().file_list[2].substr(0, 6), "A2.TXT");
-  EXPECT_EQ(run().file_list[3], "");
+  EXPECT_EQ(EntryText(run().file_list[2]).substr(0, 6), "A2.TXT");
+  EXPECT_EQ(run().file_list[3], FileEntry{});
   EXPECT_EQ(disk::CurrentDrive(run()), 'C');
   EXPECT_EQ(disk::CurrentDirectory(run(), ""), "SUB");
   EXPECT_EQ(disk::CurrentDirectory(run(), "A"), "DOCS");

@@ -50,7 +50,8 @@ TEST(SurveyWalk, ADirectoryThatCannotBeEnteredIsLeftOut) {
   t.keys.on_step = nullptr;
   ASSERT_FALSE(first_walked.empty());
   EXPECT_EQ(run.summary.file_count, 1);
-  EXPECT_EQ(run.file_list[1].substr(0, 7), first_walked == "SUB1" ? "ONE.TXT" : "TWO.TXT");
+  EXPECT_EQ(EntryText(run.file_list[1]).substr(0, 7),
+            first_walked == "SUB1" ? "ONE.TXT" : "TWO.TXT");
 }
 
 // A survey of drive A: on a test PC, C: a folder of its own.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "support/test_run.h"
@@ -104,47 +105,79 @@ TEST(DrawDoubleBox, FrameOnlyAndResumeOnTheBottomLine) {
   EXPECT_EQ(r.t.Text(11, 5, 4), "\xC8\xCD\xCD\xBC");
 }
 
-TEST(Sort, BytesOrderPrefixFirstFromTheFirstElement) {
-  std::array<std::string, 6> a = {"b", "B", "", "a", "AB", "A"};
-  ui::Sort(a, 0, 5);
-  EXPECT_EQ(a, (std::array<std::string, 6>{"", "A", "AB", "B", "a", "b"}));
-  std::array<std::string, 2> one = {"z", "a"};
-  ui::Sort(one, 0, 0);
-  EXPECT_EQ(one[0], "z");
-  std::array<std::string, 3> high = {"x", "\xE9", "z"};  // unsigned bytes
-  ui::Sort(high, 0, 2);
-  EXPECT_EQ(high[2], "\xE9");
+// A file list entry holding text, filled with blanks as the survey's are.
+FileEntry Entry(std::string_view text) {
+  FileEntry entry;
+  entry.fill(' ');
+  std::copy(text.begin(), text.end(), entry.begin());
+  return entry;
 }
 
-// Texts alike in their first eight bytes, shorter ones, NUL bytes and bytes
-// above 127 sort as the texts compare, wherever they stand.
-TEST(Sort, TextsAlikeInTheirFirstBytesSortAsWholeTexts) {
-  using namespace std::string_literals;
-  const std::vector<std::string> texts = {
-      "ABCDEFGHb",    "ABCDEFGHa",    "ABCDEFGH", "ABCDEFG", "ABCDEFG\0"s,
-      "ABCDEFG\0\0"s, "ABCDEFGH\xE9", "",         "\xFF",    "B",
-      "ABCDEFGHa",    "A\xE9XYZWVU",  "ABCDEFGI"};
-  std::vector<std::string> expected = texts;
-  std::sort(expected.begin(), expected.end());
-  std::vector<std::string> sorted = texts;
-  ui::Sort(sorted, 0, static_cast<int>(sorted.size()) - 1);
-  EXPECT_EQ(sorted, expected);
-  ui::Sort(sorted, 0, static_cast<int>(sorted.size()) - 1);
-  EXPECT_EQ(sorted, expected) << "a sorted list stays as it is";
+std::vector<FileEntry> Entries(const std::vector<std::string>& texts) {
+  std::vector<FileEntry> entries;
+  for (const std::string& text : texts) entries.push_back(Entry(text));
+  return entries;
+}
 
-  // A shuffled list of long texts: many cycles of moves, none lost.
-  std::vector<std::string> files;
-  for (int i = 0; i < 300; ++i) {
-    files.push_back("F" + std::to_string(i * 7919 % 1009) + ".TXT  entry");
-  }
-  expected = files;
+TEST(Sort, BytesOrderPrefixFirstFromTheFirstElement) {
+  std::array<FileEntry, 6> a = {Entry("b"), Entry("B"),  FileEntry{},
+                                Entry("a"), Entry("AB"), Entry("A")};
+  ui::Sort(a, 0, 5);
+  EXPECT_EQ(a, (std::array<FileEntry, 6>{FileEntry{}, Entry("A"), Entry("AB"), Entry("B"),
+                                         Entry("a"), Entry("b")}));
+  std::array<FileEntry, 2> one = {Entry("z"), Entry("a")};
+  ui::Sort(one, 0, 0);
+  EXPECT_EQ(one[0], Entry("z"));
+  std::array<FileEntry, 3> high = {Entry("x"), Entry("\xE9"), Entry("z")};  // unsigned bytes
+  ui::Sort(high, 0, 2);
+  EXPECT_EQ(high[2], Entry("\xE9"));
+}
+
+// Entries alike in their first bytes, NUL bytes and bytes above 127 sort as
+// their texts compare, wherever they stand.
+TEST(Sort, EntriesAlikeInTheirFirstBytesSortAsWholeTexts) {
+  using namespace std::string_literals;
+  std::vector<std::string> texts = {"ABCDEFGHb",
+                                    "ABCDEFGHa",
+                                    "ABCDEFGH",
+                                    "ABCDEFG",
+                                    "ABCDEFG\0"s,
+                                    "ABCDEFG\0\0"s,
+                                    "ABCDEFGH\xE9",
+                                    "",
+                                    "\xFF",
+                                    "B",
+                                    "ABCDEFGHa",
+                                    "A\xE9XYZWVU",
+                                    "ABCDEFGI",
+                                    std::string(31, 'Q') + "R",
+                                    std::string(32, 'Q')};
+  auto as_texts = [](const std::vector<FileEntry>& entries) {
+    std::vector<std::string> out;
+    for (const FileEntry& entry : entries) out.emplace_back(EntryText(entry));
+    return out;
+  };
+  std::vector<std::string> expected = as_texts(Entries(texts));
+  std::sort(expected.begin(), expected.end());
+  std::vector<FileEntry> sorted = Entries(texts);
+  ui::Sort(sorted, 0, static_cast<int>(sorted.size()) - 1);
+  EXPECT_EQ(as_texts(sorted), expected);
+  ui::Sort(sorted, 0, static_cast<int>(sorted.size()) - 1);
+  EXPECT_EQ(as_texts(sorted), expected) << "a sorted list stays as it is";
+
+  // A shuffled list of entries: many cycles of moves, none lost.
+  texts.clear();
+  for (int i = 0; i < 300; ++i)
+    texts.push_back("F" + std::to_string(i * 7919 % 1009) + ".TXT  entry");
+  std::vector<FileEntry> files = Entries(texts);
+  expected = as_texts(files);
   std::sort(expected.begin(), expected.end());
   ui::Sort(files, 0, static_cast<int>(files.size()) - 1);
-  EXPECT_EQ(files, expected);
+  EXPECT_EQ(as_texts(files), expected);
 
-  std::vector<std::string> tail = {"z", "y", "x", "b", "a"};
+  std::vector<FileEntry> tail = Entries({"z", "y", "x", "b", "a"});
   ui::Sort(tail, 2, 2);
-  EXPECT_EQ(tail, (std::vector<std::string>{"z", "y", "a", "b", "x"}));
+  EXPECT_EQ(tail, Entries({"z", "y", "a", "b", "x"}));
 }
 
 class BlockTest : public ::testing::Test {

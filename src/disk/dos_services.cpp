@@ -29,8 +29,8 @@ int DriveNumber(const std::string& letter) {
 
 }  // namespace
 
-std::string MakeFileEntry(std::string_view name, std::uint32_t size, std::uint16_t date) {
-  std::array<char, 32> entry;
+FileEntry MakeFileEntry(std::string_view name, std::uint32_t size, std::uint16_t date) {
+  FileEntry entry;
   entry.fill(' ');
   std::copy_n(name.begin(), std::min<std::size_t>(name.size(), 12), entry.begin());
   // A blank and the digits, cut to nine characters, end at column 22.
@@ -49,7 +49,7 @@ std::string MakeFileEntry(std::string_view name, std::uint32_t size, std::uint16
   two_digits(27, date & 0x1F);
   entry[29] = '/';
   two_digits(30, (1980 + (date >> 9)) % 100);
-  return std::string(entry.data(), entry.size());
+  return entry;
 }
 
 bool FileExists(Run& run, const std::string& pattern) {

@@ -10,8 +10,8 @@
 
 namespace vep::disk {
 
-// The 32-character text of one file: name, size and MM/DD/YY date.
-std::string MakeFileEntry(std::string_view name, std::uint32_t size, std::uint16_t date);
+// The file list's entry of one file: name, size and MM/DD/YY date.
+FileEntry MakeFileEntry(std::string_view name, std::uint32_t size, std::uint16_t date);
 
 // Whether an ordinary file (not hidden, system or a directory) matches.
 bool FileExists(Run& run, const std::string& pattern);

@@ -43,7 +43,7 @@ void ArrangeRows(Run& run) {
   std::array<char, 3 * kCellWidth> text;
   auto put = [&](std::size_t slot, int i) {
     PutCell(text.data() + slot * kCellWidth,
-            i <= n ? std::string_view(run.file_list[static_cast<std::size_t>(i)]) : "", separator);
+            i <= n ? EntryText(run.file_list[static_cast<std::size_t>(i)]) : "", separator);
   };
   auto row = [&](std::string& out, int a, int b, int c) {
     put(0, a);

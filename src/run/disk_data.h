@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -10,8 +11,13 @@ inline constexpr int kFileListSlots = 750;
 inline constexpr int kFileRows = 250;
 inline constexpr int kNoteLines = 11;
 
-// Slot 0 always empty; slots 1 to the file count hold FileEntry texts.
-using FileList = std::array<std::string, kFileListSlots + 1>;
+// One file of the file list: name, size and MM/DD/YY date at fixed places.
+// Fixed width, so the list of up to 750 of them allocates nothing.
+inline constexpr std::size_t kFileEntryWidth = 32;
+using FileEntry = std::array<char, kFileEntryWidth>;
+inline std::string_view EntryText(const FileEntry& entry) { return {entry.data(), entry.size()}; }
+// Slot 0 always empty (all bytes 0); slots 1 to the file count hold entries.
+using FileList = std::array<FileEntry, kFileListSlots + 1>;
 // Rows 1 to 250 of 42 characters; element 0 unused.
 using FileRows = std::array<std::string, kFileRows + 1>;
 // Note lines 1 to 11; element 0 unused.

@@ -28,7 +28,7 @@ struct Run {
   int HelpTopic = 0;
   Tables tables;
 
-  FileList file_list;
+  FileList file_list{};
   FileRows file_rows;
   DiskSummary summary;
   // Told of every survey besides the screen, when set.

@@ -1,5 +1,6 @@
 #include "text/print_using.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -30,11 +31,22 @@ Field FieldAt(std::string_view picture, std::size_t start) {
   return field;
 }
 
-std::string WholeNumber(double value, bool commas) {
+// The digits of a whole number as "%.0f" prints them. One that fits 64 bits,
+// as every count and size of a disk does, is printed as an integer: exact,
+// and without the floating-point printer.
+std::string Digits(double whole) {
   char digits[400];
+  if (std::fabs(whole) < 0x1p63) {
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<long long>(whole));
+    return std::string(digits, end.ptr);
+  }
+  std::snprintf(digits, sizeof digits, "%.0f", whole);
+  return digits;
+}
+
+std::string WholeNumber(double value, bool commas) {
   // Adding zero turns a rounded -0 into 0, which is how BASIC shows it.
-  std::snprintf(digits, sizeof digits, "%.0f", std::round(value) + 0.0);
-  std::string text = digits;
+  std::string text = Digits(std::round(value) + 0.0);
   if (!commas) return text;
   std::size_t first = (text[0] == '-') ? 1 : 0;
   for (std::size_t pos = text.size(); pos > first + 3; pos -= 3) text.insert(pos - 3, 1, ',');

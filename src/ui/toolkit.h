@@ -32,7 +32,8 @@ void PaintBox(Run& run, int top, int left, int bottom, int right, int attribute)
 void LScroll(Run& run, int top, int left, int bottom, int right, int columns);
 void RScroll(Run& run, int top, int left, int bottom, int right, int columns);
 
-// Sorts elements first to first + count in place, byte by byte.
-void Sort(std::span<std::string> elements, int first, int count);
+// Sorts elements first to first + count in place, byte by byte as unsigned
+// values.
+void Sort(std::span<FileEntry> elements, int first, int count);
 
 }  // namespace vep::ui
