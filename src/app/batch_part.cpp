@@ -69,8 +69,10 @@ void PartRun::StartDisk() {
 
 void PartRun::EndDisk() {
   Current().dropped = pc_->printer().DroppedBytes() - dropped_before_;
+  // A disk ended twice (its program quits after it) is catalogued once.
+  const bool catalogued = ended_;
   ended_ = true;
-  if (part_.catalogue == nullptr) return;
+  if (part_.catalogue == nullptr || catalogued) return;
   const std::string& path = part_.disks[static_cast<std::size_t>(current_)];
   shown_.Sort();
   catalogue::DiskReader reader(path, std::move(shown_),
