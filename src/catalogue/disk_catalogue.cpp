@@ -72,16 +72,14 @@ DiskReader::DiskReader(const std::string& path, ShownEntries shown, const Catalo
     OpenImage();
   }
   if (!disk_.status.empty()) return;
-  // The first walk counts; with checksums it reads every file too, so that
-  // the disk's status says whether all of them read. The hashes wait for the
-  // second walk.
+  // One walk: the entries are kept for Entries, and counted, so that the
+  // disk's status says whether every one of them read.
   bool unreadable = false;
-  Walk(
-      [&](Entry& entry) {
-        ++(entry.is_directory ? disk_.directory_count : disk_.file_count);
-        unreadable = unreadable || !entry.readable;
-      },
-      options_.checksums ? FileBytes::kRead : FileBytes::kLeft);
+  Walk([&](Entry& entry) {
+    ++(entry.is_directory ? disk_.directory_count : disk_.file_count);
+    unreadable = unreadable || !entry.readable;
+    spool_.Add(entry);
+  });
   if (unreadable || (tree_ && tree_->Damaged())) {
     disk_.status = "damaged";
   } else {
@@ -127,21 +125,17 @@ void DiskReader::OpenFolder() {
   }
 }
 
-void DiskReader::Walk(const std::function<void(Entry&)>& take, FileBytes bytes) {
-  auto mark = [&](Entry& entry) {
-    entry.on_label = shown_.Contains(entry.directory, entry.name);
+void DiskReader::Walk(const std::function<void(Entry&)>& take) {
+  auto read = [&](Entry& entry) {
     if (tree_ && !entry.is_directory) {
       entry.readable = tree_->WithinImage(entry);
-      if (entry.readable && bytes == FileBytes::kHashed) HashFile(*tree_, entry);
-      if (entry.readable && bytes == FileBytes::kRead) {
-        entry.readable = tree_->ReadFile(entry, [](const void*, std::size_t) {});
-      }
+      if (entry.readable && options_.checksums) HashFile(*tree_, entry);
     }
     take(entry);
   };
-  if (tree_) tree_->Walk(mark);
+  if (tree_) tree_->Walk(read);
   if (volume_) {
-    WalkVolume(*volume_, mark);
+    WalkVolume(*volume_, read);
     // A folder's space is that of the diskette its files would fill.
     if (const auto space = volume_->Space()) {
       disk_.cluster_bytes = std::uint32_t{space->bytes_per_sector} * space->sectors_per_cluster;
@@ -152,9 +146,10 @@ void DiskReader::Walk(const std::function<void(Entry&)>& take, FileBytes bytes) 
 }
 
 void DiskReader::Entries(const std::function<void(const Entry&)>& take) {
-  if (disk_.file_count + disk_.directory_count == 0) return;
-  Walk([&](Entry& entry) { take(entry); },
-       options_.checksums ? FileBytes::kHashed : FileBytes::kLeft);
+  spool_.ForEach([&](Entry& entry) {
+    entry.on_label = shown_.Contains(entry.directory, entry.name);
+    take(entry);
+  });
 }
 
 DiskCatalogue CatalogueDisk(const std::string& path, ShownEntries shown,

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "catalogue/entry.h"
+#include "catalogue/entry_spool.h"
 #include "catalogue/fat_tree.h"
 #include "catalogue/shown_entries.h"
 #include "images/image_source.h"
@@ -19,9 +20,8 @@ struct CatalogueOptions {
 // folder) for a catalogue: every file and directory, marked when shown holds
 // it, and what a catalogue says of the disk, the hashes of an image's bytes
 // included. A disk that cannot be read is a record with the reason as its
-// status. The record is known once the disk is opened (a first walk counts
-// the entries); the entries are read afresh (a second walk) as they are
-// taken, so that a disk of any size is never held whole.
+// status. The disk is walked once, when it is opened, and its entries kept in
+// a spool, so that a disk of any size is never held whole in memory.
 class DiskReader {
  public:
   DiskReader(const std::string& path, ShownEntries shown, const CatalogueOptions& options);
@@ -37,10 +37,8 @@ class DiskReader {
  private:
   void OpenImage();
   void OpenFolder();
-  // What a walk does with each file's bytes.
-  enum class FileBytes { kLeft, kRead, kHashed };
-  // Walks the disk, each entry marked, each file's bytes as asked.
-  void Walk(const std::function<void(Entry&)>& take, FileBytes bytes);
+  // Walks the disk, each file checked (and hashed, when asked) as it comes.
+  void Walk(const std::function<void(Entry&)>& take);
 
   ShownEntries shown_;
   CatalogueOptions options_;
@@ -48,6 +46,7 @@ class DiskReader {
   std::unique_ptr<pc::ImageSource> image_;
   std::unique_ptr<FatTree> tree_;
   std::unique_ptr<pc::Volume> volume_;
+  EntrySpool spool_;
 };
 
 // The same, held whole.
