@@ -73,11 +73,11 @@ TEST(OrderedCatalogue, ADiskReadAheadOfItsTurnIsHeldWithItsEntries) {
   Recorder recorder;
   app::OrderedCatalogue ordered(recorder);
   {
-    catalogue::DiskReader ahead(image, {}, {});
+    catalogue::DiskReader ahead(image, {});
     ordered.Put(1, ahead);
   }
   EXPECT_TRUE(recorder.written.empty());
-  catalogue::DiskReader first(image, {}, {});
+  catalogue::DiskReader first(image, {});
   ordered.Put(0, first);
   EXPECT_EQ(recorder.written, (std::vector<std::string>{image, image}));
   EXPECT_EQ(recorder.entries_written, (std::vector<int>{3, 3}));

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <limits>
+#include <optional>
 
 #include "app/batch_answers.h"
 #include "app/catalogue.h"
@@ -59,12 +60,16 @@ class PartRun : public BatchListener, public SurveyObserver {
   std::uint64_t dropped_before_ = 0;
   std::vector<DiskOutcome> outcome_;
   catalogue::ShownEntries shown_;  // the files and directories surveyed, for the catalogue
+  std::optional<catalogue::DiskReading> reading_;  // the disk's catalogue
 };
 
 void PartRun::StartDisk() {
   Current().reached = true;
   dropped_before_ = pc_->printer().DroppedBytes();
   printer_.DiskStarts(part_.index, current_);
+  if (part_.catalogue == nullptr) return;
+  reading_.emplace(part_.disks[static_cast<std::size_t>(current_)],
+                   catalogue::CatalogueOptions{part_.options.checksums});
 }
 
 void PartRun::EndDisk() {
@@ -73,12 +78,12 @@ void PartRun::EndDisk() {
   const bool catalogued = ended_;
   ended_ = true;
   if (part_.catalogue == nullptr || catalogued) return;
-  const std::string& path = part_.disks[static_cast<std::size_t>(current_)];
   shown_.Sort();
-  catalogue::DiskReader reader(path, std::move(shown_),
-                               catalogue::CatalogueOptions{part_.options.checksums});
-  Current().damaged = reader.Disk().status == "damaged";
-  part_.catalogue->Put(static_cast<std::size_t>(current_), reader);
+  const std::unique_ptr<catalogue::DiskReader> reader = reading_->Take();
+  reading_.reset();
+  reader->Show(std::move(shown_));
+  Current().damaged = reader->Disk().status == "damaged";
+  part_.catalogue->Put(static_cast<std::size_t>(current_), *reader);
 }
 
 void PartRun::Starting() {

@@ -61,8 +61,8 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-DiskReader::DiskReader(const std::string& path, ShownEntries shown, const CatalogueOptions& options)
-    : shown_(std::move(shown)), options_(options) {
+DiskReader::DiskReader(const std::string& path, const CatalogueOptions& options)
+    : options_(options) {
   disk_.path = path;
   const auto member = pc::SplitMember(path);
   disk_.stamp = pc::StampOf(member ? member->first : path);
@@ -152,9 +152,25 @@ void DiskReader::Entries(const std::function<void(const Entry&)>& take) {
   });
 }
 
+DiskReading::DiskReading(const std::string& path, const CatalogueOptions& options)
+    : path_(path), options_(options) {
+  if (IsFolder(path)) {
+    early_ = std::async(std::launch::async,
+                        [path, options] { return std::make_unique<DiskReader>(path, options); });
+  }
+}
+
+DiskReading::~DiskReading() = default;
+
+std::unique_ptr<DiskReader> DiskReading::Take() {
+  if (early_.valid()) return early_.get();
+  return std::make_unique<DiskReader>(path_, options_);
+}
+
 DiskCatalogue CatalogueDisk(const std::string& path, ShownEntries shown,
                             const CatalogueOptions& options) {
-  DiskReader reader(path, std::move(shown), options);
+  DiskReader reader(path, options);
+  reader.Show(std::move(shown));
   DiskCatalogue catalogue{reader.Disk(), {}};
   reader.Entries([&](const Entry& entry) { catalogue.entries.push_back(entry); });
   return catalogue;

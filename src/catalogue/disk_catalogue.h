@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <string>
 
@@ -24,12 +25,14 @@ struct CatalogueOptions {
 // a spool, so that a disk of any size is never held whole in memory.
 class DiskReader {
  public:
-  DiskReader(const std::string& path, ShownEntries shown, const CatalogueOptions& options);
+  DiskReader(const std::string& path, const CatalogueOptions& options);
   ~DiskReader();
   DiskReader(const DiskReader&) = delete;
   DiskReader& operator=(const DiskReader&) = delete;
 
   const DiskRecord& Disk() const { return disk_; }
+  // The entries the label's survey showed: those Entries marks on_label.
+  void Show(ShownEntries shown) { shown_ = std::move(shown); }
   // Tells take of each entry in the order of the walk, a directory before
   // what it holds.
   void Entries(const std::function<void(const Entry&)>& take);
@@ -47,6 +50,26 @@ class DiskReader {
   std::unique_ptr<FatTree> tree_;
   std::unique_ptr<pc::Volume> volume_;
   EntrySpool spool_;
+};
+
+// A disk's reader on its way: a folder's is read from the start on a thread
+// of its own, beside the disk's survey (the host serves both from its caches,
+// and each is a walk of every directory); an image's, which may be a
+// diskette drive, or an archive member the survey has just unpacked on this
+// thread, once it is taken.
+class DiskReading {
+ public:
+  DiskReading(const std::string& path, const CatalogueOptions& options);
+  ~DiskReading();
+  DiskReading(DiskReading&&) = default;
+  DiskReading& operator=(DiskReading&&) = default;
+  // The reader, once it has read the disk; once.
+  std::unique_ptr<DiskReader> Take();
+
+ private:
+  std::string path_;
+  CatalogueOptions options_;
+  std::future<std::unique_ptr<DiskReader>> early_;
 };
 
 // The same, held whole.
