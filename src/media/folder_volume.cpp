@@ -57,8 +57,9 @@ class Fd {
   int fd_;
 };
 
-// What the host's directory entries are read in, a few hundred at a time.
-constexpr std::size_t kEntryBufferBytes = 32768;
+// What the host's directory entries are read in, a few thousand at a time:
+// the looks at them are started once for each read.
+constexpr std::size_t kEntryBufferBytes = 128 << 10;
 
 // Calls each with the names of the entries of the directory open as fd, as
 // many as one read of the host's entries gives, from the start, until each
