@@ -121,7 +121,7 @@ void EntrySpool::ForEach(const std::function<void(Entry&)>& take) const {
     while (Decode(in, entry)) take(entry);
     pending.erase(0, pending.size() - in.size());
   };
-  std::vector<char> block(kHeldBytes);
+  std::vector<char> block(spilled_ > 0 ? kHeldBytes : 0);
   for (std::uint64_t at = 0; at < spilled_;) {
     const ssize_t n = ::pread(fd_, block.data(), block.size(), static_cast<off_t>(at));
     if (n < 0 && errno == EINTR) continue;
