@@ -79,11 +79,11 @@ void PartRun::EndDisk() {
   ended_ = true;
   if (part_.catalogue == nullptr || catalogued) return;
   shown_.Sort();
-  const std::unique_ptr<catalogue::DiskReader> reader = reading_->Take();
+  std::unique_ptr<catalogue::DiskReader> reader = reading_->Take();
   reading_.reset();
   reader->Show(std::move(shown_));
   Current().damaged = reader->Disk().status == "damaged";
-  part_.catalogue->Put(static_cast<std::size_t>(current_), *reader);
+  part_.catalogue->Put(static_cast<std::size_t>(current_), std::move(reader));
 }
 
 void PartRun::Starting() {

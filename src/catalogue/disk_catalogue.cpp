@@ -71,7 +71,15 @@ DiskReader::DiskReader(const std::string& path, const CatalogueOptions& options)
   } else {
     OpenImage();
   }
-  if (!disk_.status.empty()) return;
+  if (disk_.status.empty()) ReadEntries();
+  // The record and the spool are all that is needed from here on: a reader
+  // held until its disk's turn holds no image.
+  tree_.reset();
+  image_.reset();
+  volume_.reset();
+}
+
+void DiskReader::ReadEntries() {
   // One walk: the entries are kept for Entries, and counted, so that the
   // disk's status says whether every one of them read.
   bool unreadable = false;

@@ -40,6 +40,8 @@ class DiskReader {
  private:
   void OpenImage();
   void OpenFolder();
+  // Walks the opened disk into the spool, and gives the disk its status.
+  void ReadEntries();
   // Walks the disk, each file checked (and hashed, when asked) as it comes.
   void Walk(const std::function<void(Entry&)>& take);
 
