@@ -3,9 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <future>
 #include <stdexcept>
-#include <thread>
 #include <vector>
 
 namespace vep {
@@ -33,27 +31,6 @@ TEST(WorkCrew, WhatAPieceThrowsReachesTheRunAndTheCrewWorksOn) {
   done = 0;
   crew.Run(4, [&](std::size_t) { ++done; });
   EXPECT_EQ(done, 4);
-}
-
-TEST(WorkCrew, ATryWhileAnotherRunGoesOnRunsNothing) {
-  pc::WorkCrew crew(1);
-  std::promise<void> started;
-  std::promise<void> release;
-  std::shared_future<void> released = release.get_future().share();
-  std::thread other([&] {
-    crew.Run(1, [&](std::size_t) {
-      started.set_value();
-      released.wait();
-    });
-  });
-  started.get_future().wait();
-  std::atomic<int> done{0};
-  EXPECT_FALSE(crew.TryRun(3, [&](std::size_t) { ++done; }));
-  release.set_value();
-  other.join();
-  EXPECT_EQ(done, 0);
-  EXPECT_TRUE(crew.TryRun(3, [&](std::size_t) { ++done; }));
-  EXPECT_EQ(done, 3);
 }
 
 }  // namespace

@@ -46,17 +46,6 @@ void WorkCrew::Work() {
 void WorkCrew::Run(std::size_t count, const std::function<void(std::size_t)>& task) {
   if (count == 0) return;
   std::lock_guard run(run_mutex_);
-  RunHeld(count, task);
-}
-
-bool WorkCrew::TryRun(std::size_t count, const std::function<void(std::size_t)>& task) {
-  std::unique_lock run(run_mutex_, std::try_to_lock);
-  if (!run.owns_lock()) return false;
-  if (count > 0) RunHeld(count, task);
-  return true;
-}
-
-void WorkCrew::RunHeld(std::size_t count, const std::function<void(std::size_t)>& task) {
   std::unique_lock lock(mutex_);
   task_ = &task;
   count_ = count;

@@ -25,13 +25,9 @@ class WorkCrew {
   // taking the next i not taken yet; returns when all are done, throwing what
   // a task threw first. One run at a time.
   void Run(std::size_t count, const std::function<void(std::size_t)>& task);
-  // The same unless another run is going on: then false, and nothing run.
-  bool TryRun(std::size_t count, const std::function<void(std::size_t)>& task);
 
  private:
   void Work();
-  // Runs the pieces, the run's lock held.
-  void RunHeld(std::size_t count, const std::function<void(std::size_t)>& task);
   // Takes and does the next piece; false when none is left. With the lock held.
   bool DoNext(std::unique_lock<std::mutex>& lock);
 

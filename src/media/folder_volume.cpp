@@ -379,11 +379,11 @@ bool FolderVolume::Load(Directory& dir, std::vector<DirEntry> head) {
         if (names[i][0] != '.') looks[i] = Look(fd.get(), dir, names[i]);
       }
     };
-    // The crew busy with another directory's looks (another walk's), this
-    // thread looks alone.
     const std::size_t pieces = (names.size() + kLooksPerPiece - 1) / kLooksPerPiece;
-    if (pieces <= 1 || !LookCrew().TryRun(pieces, look)) {
-      for (std::size_t piece = 0; piece < pieces; ++piece) look(piece);
+    if (pieces > 1) {
+      LookCrew().Run(pieces, look);
+    } else {
+      look(0);
     }
     for (std::size_t i = 0; i < names.size(); ++i) {
       if (looks[i]) Take(dir, names[i], *looks[i], count_files, *entries, subdirectories);
