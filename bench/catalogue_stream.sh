@@ -8,7 +8,10 @@
 # IMAGES (default 2000) 1.44 MB images of 20 files in two directories;
 # FOLDER_FILES (default 100000) files in one folder of 100 subfolders.
 # VEP names the binary (default build/vep); FORMATS the catalogue formats
-# (default "csv json sqlite").
+# (default "csv json sqlite"); RUNS the runs of each command (default 11),
+# taken in turns, find first, so that all see the same machine: the table
+# gives medians. The folder's text catalogues are held to 0.9 times find's
+# time and to 20 MB at the peak.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -44,31 +47,61 @@ for d in $(seq 1 100); do mkdir "$work/folder/D$d"; done
 # Seconds and peak kilobytes of a command, its output thrown away.
 measure() {
   local start end
-  start=$(date +%s.%N)
+  start=${EPOCHREALTIME/./}
   /usr/bin/time -f '%M' -o "$work/time" "$@" >/dev/null 2>&1 || true
-  end=$(date +%s.%N)
-  printf '%.3f %s\n' "$(echo "$end - $start" | bc -l)" "$(cat "$work/time")"
+  end=${EPOCHREALTIME/./}
+  printf '%d.%06d %s\n' $(((end - start) / 1000000)) $(((end - start) % 1000000)) "$(cat "$work/time")"
+}
+
+median() { sort -n | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+# runs NAME COMMAND...: one more run of the command, kept under NAME.
+runs() {
+  local name=$1 t m
+  shift
+  read -r t m <<<"$(measure "$@")"
+  echo "$t" >>"$work/$name.seconds"
+  echo "$m" >>"$work/$name.peak"
 }
 
 cd "$work"
-printf '%-28s %9s %9s %11s %9s\n' what seconds "x find" "peak KB" "x find"
-report() {
-  local what=$1 base_t=$2 base_m=$3 t m
-  read -r t m <<<"$4"
-  printf '%-28s %9s %9.2f %11s %9.2f\n' "$what" "$t" "$(echo "$t / $base_t" | bc -l)" "$m" \
-    "$(echo "$m / $base_m" | bc -l)"
-}
-read -r ft fm <<<"$(measure find -L unpacked -printf '%s %T@\n')"
-report "find, $images disks' files" "$ft" "$fm" "$ft $fm"
-for f in "${formats[@]}"; do
-  rm -f "all.$f"
-  report "vep $images images, $f" "$ft" "$fm" \
-    "$(measure "$vep" --batch --printer=/dev/null --catalog="all.$f" disks/*.img)"
+rm -f ./*.seconds ./*.peak
+for _ in $(seq 1 "${RUNS:-11}"); do
+  runs find-images find -L unpacked -printf '%s %T@\n'
+  for f in "${formats[@]}"; do
+    rm -f "all.$f"
+    runs "images-$f" "$vep" --batch --printer=/dev/null --catalog="all.$f" disks/*.img
+  done
+  runs find-folder find folder -printf '%s %T@\n'
+  for f in "${formats[@]}"; do
+    rm -f "big.$f"
+    runs "folder-$f" "$vep" --batch --printer=/dev/null --catalog="big.$f" folder
+  done
 done
-read -r ft fm <<<"$(measure find folder -printf '%s %T@\n')"
-report "find, $folder_files files" "$ft" "$fm" "$ft $fm"
+
+printf '%-26s %8s %7s %7s %4s %9s %9s %4s\n' what seconds "x find" target met "peak KB" "limit KB" met
+# row WHAT NAME BASE TARGET LIMIT: the medians of NAME beside those of BASE;
+# "-" where no target or limit holds.
+row() {
+  local what=$1 name=$2 base=$3 target=$4 limit=$5 t m bt ratio met_t met_m
+  t=$(median <"$name.seconds")
+  m=$(median <"$name.peak")
+  bt=$(median <"$base.seconds")
+  ratio=$(echo "$t / $bt" | bc -l)
+  met_t=-
+  [ "$target" = - ] || met_t=$(echo "$ratio <= $target" | bc -l | sed 's/1/yes/;s/0/no/')
+  met_m=-
+  [ "$limit" = - ] || met_m=$( ((m < limit)) && echo yes || echo no)
+  printf '%-26s %8.3f %7.2f %7s %4s %9s %9s %4s\n' "$what" "$t" "$ratio" "$target" "$met_t" "$m" \
+    "$limit" "$met_m"
+}
+row "find, $images disks' files" find-images find-images - - -
+for f in "${formats[@]}"; do row "vep $images images, $f" "images-$f" find-images - - -; done
+row "find, $folder_files files" find-folder find-folder - - -
 for f in "${formats[@]}"; do
-  rm -f "big.$f"
-  report "vep folder, $f" "$ft" "$fm" \
-    "$(measure "$vep" --batch --printer=/dev/null --catalog="big.$f" folder)"
+  if [ "$f" = sqlite ]; then
+    row "vep folder, $f" "folder-$f" find-folder - - -
+  else
+    row "vep folder, $f" "folder-$f" find-folder 0.9 20480
+  fi
 done

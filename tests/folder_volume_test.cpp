@@ -348,6 +348,53 @@ TEST_F(FolderVolumeTest, ShortNamesAreThoseOfAllTheHostNamesTogether) {
   EXPECT_EQ(Names(volume->List({})), expected);
 }
 
+// A directory of more entries than one look-up piece is looked at side by
+// side: each entry still has its own look (size, kind, attributes) and its
+// place in the host's order, what DOS does not list left out.
+TEST_F(FolderVolumeTest, ALargeDirectoryIsListedInTheHostsOrderEachEntryAsItIs) {
+  for (int i = 0; i < 1500; ++i) {
+    const std::string name = (i % 3 == 0 ? "Long name " : "F") + std::to_string(i);
+    if (i % 50 == 0) {
+      MakeDir(name);
+    } else if (i % 71 == 0) {
+      ASSERT_EQ(::mkfifo((dir_ / name).c_str(), 0644), 0);
+    } else {
+      Make(i % 37 == 0 ? "." + name : name, std::string(static_cast<std::size_t>(i % 97), 'x'));
+      if (i % 11 == 0) ::chmod((dir_ / name).c_str(), 0444);
+    }
+  }
+  pc::HostNames hosts;
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> looks;  // size, attributes
+  for (const auto& entry : fs::directory_iterator(dir_.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name[0] == '.' || entry.is_fifo()) continue;
+    hosts.Add(name);
+    const bool locked =
+        (fs::status(entry).permissions() & fs::perms::owner_write) == fs::perms::none;
+    looks.emplace_back(entry.is_directory() ? 0 : static_cast<std::uint32_t>(entry.file_size()),
+                       entry.is_directory()
+                           ? pc::attr::kDirectory
+                           : pc::attr::kArchive | (locked ? pc::attr::kReadOnly : 0));
+  }
+  auto volume = Open();
+  ASSERT_TRUE(volume);
+  const auto listing = volume->List({});
+  ASSERT_TRUE(listing);
+  std::vector<std::string> names;
+  std::vector<std::pair<std::uint32_t, std::uint8_t>> listed;
+  for (const auto& e : *listing) {
+    if (e.attributes & pc::attr::kVolumeLabel) continue;
+    names.push_back(pc::DisplayName(e.name));
+    listed.emplace_back(e.size, e.attributes);
+  }
+  std::vector<std::string> expected;
+  for (const pc::ShortName& name : pc::MakeShortNames(hosts)) {
+    expected.push_back(pc::DisplayName(name));
+  }
+  EXPECT_EQ(names, expected);
+  EXPECT_EQ(listed, looks);
+}
+
 // Many volumes are open at once in a batch of many jobs: a volume holds no
 // descriptor between calls, however deep the directories it keeps.
 TEST_F(FolderVolumeTest, NoDescriptorIsHeldBetweenCalls) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -65,22 +67,22 @@ TEST(OrderedCatalogue, ThreadsPuttingDisksInAnyOrderGiveTheDisksInTheirOrder) {
     EXPECT_EQ(recorder.written[d], "disk" + std::to_string(d));
 }
 
+// Its entries are held, not read again: its image may be gone by its turn.
 TEST(OrderedCatalogue, ADiskReadAheadOfItsTurnIsHeldWithItsEntries) {
   test::TempDir dir;
-  const std::string image = test::BuildImage(
+  const std::string first =
+      test::BuildImage(test::FixtureImage({test::File("A.TXT")}), dir.path(), "first.img");
+  const std::string ahead = test::BuildImage(
       test::FixtureImage({test::File("A.TXT"), test::Dir("SUB"), test::File("SUB/B.TXT")}),
-      dir.path());
+      dir.path(), "ahead.img");
   Recorder recorder;
   app::OrderedCatalogue ordered(recorder);
-  {
-    catalogue::DiskReader ahead(image, {}, {});
-    ordered.Put(1, ahead);
-  }
+  ordered.Put(1, std::make_unique<catalogue::DiskReader>(ahead, catalogue::CatalogueOptions{}));
   EXPECT_TRUE(recorder.written.empty());
-  catalogue::DiskReader first(image, {}, {});
-  ordered.Put(0, first);
-  EXPECT_EQ(recorder.written, (std::vector<std::string>{image, image}));
-  EXPECT_EQ(recorder.entries_written, (std::vector<int>{3, 3}));
+  std::filesystem::remove(ahead);
+  ordered.Put(0, std::make_unique<catalogue::DiskReader>(first, catalogue::CatalogueOptions{}));
+  EXPECT_EQ(recorder.written, (std::vector<std::string>{first, ahead}));
+  EXPECT_EQ(recorder.entries_written, (std::vector<int>{1, 3}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include <limits>
+#include <optional>
 
 #include "app/batch_answers.h"
 #include "app/catalogue.h"
@@ -59,27 +60,34 @@ class PartRun : public BatchListener, public SurveyObserver {
   std::uint64_t dropped_before_ = 0;
   std::vector<DiskOutcome> outcome_;
   catalogue::ShownEntries shown_;  // the files and directories surveyed, for the catalogue
+  std::optional<catalogue::DiskReading> reading_;  // the disk's catalogue
 };
 
 void PartRun::StartDisk() {
   Current().reached = true;
   dropped_before_ = pc_->printer().DroppedBytes();
   printer_.DiskStarts(part_.index, current_);
+  if (part_.catalogue == nullptr) return;
+  reading_.emplace(part_.disks[static_cast<std::size_t>(current_)],
+                   catalogue::CatalogueOptions{part_.options.checksums});
 }
 
 void PartRun::EndDisk() {
   Current().dropped = pc_->printer().DroppedBytes() - dropped_before_;
+  // A disk ended twice (its program quits after it) is looked at once.
+  const bool ended_before = ended_;
   ended_ = true;
+  if (ended_before) return;
   if (part_.catalogue == nullptr) {
     Current().damaged = pc_->dos().ReadInPart(pc::Dos::kDriveA);
     return;
   }
-  const std::string& path = part_.disks[static_cast<std::size_t>(current_)];
   shown_.Sort();
-  catalogue::DiskReader reader(path, std::move(shown_),
-                               catalogue::CatalogueOptions{part_.options.checksums});
-  Current().damaged = reader.Disk().status == "damaged";
-  part_.catalogue->Put(static_cast<std::size_t>(current_), reader);
+  std::unique_ptr<catalogue::DiskReader> reader = reading_->Take();
+  reading_.reset();
+  reader->Show(std::move(shown_));
+  Current().damaged = reader->Disk().status == "damaged";
+  part_.catalogue->Put(static_cast<std::size_t>(current_), std::move(reader));
 }
 
 void PartRun::Starting() {

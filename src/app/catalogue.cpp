@@ -1,6 +1,8 @@
 #include "app/catalogue.h"
 
-#include <cstdio>
+#include <charconv>
+#include <cstdint>
+#include <iterator>
 
 #include "app/catalogue_text.h"
 #include "base/cp437.h"
@@ -10,12 +12,43 @@ namespace vep::app {
 
 namespace {
 
-// "\" for the root, "\GAMES\CHESS" below it.
-std::string DirectoryPath(const std::string& directory) { return "\\" + Utf8FromCp437(directory); }
-
 const char* Type(const catalogue::Entry& e) { return e.is_directory ? "dir" : "file"; }
 
 const char* EntryStatus(const catalogue::Entry& e) { return e.readable ? "ok" : "unreadable"; }
+
+const char* Bool(bool value) { return value ? "true" : "false"; }
+
+void AppendNumber(std::string& out, std::uint64_t value) {
+  char digits[24];
+  const auto end = std::to_chars(std::begin(digits), std::end(digits), value).ptr;
+  out.append(digits, end);
+}
+
+// The text of the entries of one directory after another, each directory's
+// path made once: "\" for the root, "\GAMES\CHESS" below it.
+class EntryFields {
+ public:
+  // The entry's directory, in UTF-8.
+  const std::string& Directory(const catalogue::Entry& e) {
+    if (directory_.empty() || e.directory != cp437_) {
+      cp437_ = e.directory;
+      directory_ = "\\";
+      pc::AppendCp437AsUtf8(directory_, cp437_);
+    }
+    return directory_;
+  }
+  // The entry's short name, in UTF-8.
+  const std::string& Name(const catalogue::Entry& e) {
+    name_.clear();
+    pc::AppendCp437AsUtf8(name_, e.name);
+    return name_;
+  }
+
+ private:
+  std::string cp437_;
+  std::string directory_;
+  std::string name_;
+};
 
 }  // namespace
 
@@ -48,14 +81,38 @@ void CsvRows(const catalogue::DiskRecord& d, const catalogue::EachEntry& entries
                            std::to_string(d.image_bytes) + "," + d.crc32 + "," + d.md5 + "," +
                            d.sha1 + "\n";
   bool any = false;
+  EntryFields fields;
+  std::string row;  // made afresh in the same room for each entry
   entries([&](const catalogue::Entry& e) {
     any = true;
-    put(head + CsvField(DirectoryPath(e.directory)) + "," + CsvField(Utf8FromCp437(e.name)) + "," +
-        std::to_string(e.size) + "," + catalogue::DateText(e.date) + "," +
-        catalogue::TimeText(e.time) + "," + catalogue::AttributeLetters(e.attributes) + "," +
-        Type(e) + "," + CsvField(e.long_name) + "," + (e.on_label ? "true" : "false") + "," +
-        EntryStatus(e) + "," + (catalogue::DateValid(e.date, e.time) ? "true" : "false") + "," +
-        e.crc32 + "," + e.sha1 + tail);
+    row = head;
+    AppendCsvField(row, fields.Directory(e));
+    row += ',';
+    AppendCsvField(row, fields.Name(e));
+    row += ',';
+    AppendNumber(row, e.size);
+    row += ',';
+    row += catalogue::DateText(e.date);
+    row += ',';
+    row += catalogue::TimeText(e.time);
+    row += ',';
+    row += catalogue::AttributeLetters(e.attributes);
+    row += ',';
+    row += Type(e);
+    row += ',';
+    AppendCsvField(row, e.long_name);
+    row += ',';
+    row += Bool(e.on_label);
+    row += ',';
+    row += EntryStatus(e);
+    row += ',';
+    row += Bool(catalogue::DateValid(e.date, e.time));
+    row += ',';
+    row += e.crc32;
+    row += ',';
+    row += e.sha1;
+    row += tail;
+    put(row);
   });
   if (!any) put(head + ",,,,,,,,,,,," + tail);
 }
@@ -75,20 +132,42 @@ void JsonDisk(const catalogue::DiskRecord& d, const catalogue::EachEntry& entrie
       ", \"image_sha1\": " + JsonString(d.sha1) + ", \"files\": [");
   const char* between = one_line ? " " : "\n  ";
   bool first = true;
+  EntryFields fields;
+  std::string json;  // made afresh in the same room for each entry
   entries([&](const catalogue::Entry& e) {
-    std::string json =
-        std::string(first ? "" : ",") + between +
-        "{\"directory\": " + JsonString(DirectoryPath(e.directory)) +
-        ", \"name\": " + JsonString(Utf8FromCp437(e.name)) +
-        ", \"long_name\": " + JsonString(e.long_name) + ", \"type\": \"" + Type(e) +
-        "\", \"size\": " + std::to_string(e.size) + ", \"date\": \"" + catalogue::DateText(e.date) +
-        "\", \"time\": \"" + catalogue::TimeText(e.time) + "\", \"attributes\": \"" +
-        catalogue::AttributeLetters(e.attributes) +
-        "\", \"on_label\": " + (e.on_label ? "true" : "false") + ", \"status\": \"" +
-        EntryStatus(e) +
-        "\", \"date_valid\": " + (catalogue::DateValid(e.date, e.time) ? "true" : "false");
-    if (!e.sha1.empty()) json += ", \"crc32\": \"" + e.crc32 + "\", \"sha1\": \"" + e.sha1 + "\"";
-    put(json + "}");
+    json = first ? "" : ",";
+    json += between;
+    json += "{\"directory\": ";
+    AppendJsonString(json, fields.Directory(e));
+    json += ", \"name\": ";
+    AppendJsonString(json, fields.Name(e));
+    json += ", \"long_name\": ";
+    AppendJsonString(json, e.long_name);
+    json += ", \"type\": \"";
+    json += Type(e);
+    json += "\", \"size\": ";
+    AppendNumber(json, e.size);
+    json += ", \"date\": \"";
+    json += catalogue::DateText(e.date);
+    json += "\", \"time\": \"";
+    json += catalogue::TimeText(e.time);
+    json += "\", \"attributes\": \"";
+    json += catalogue::AttributeLetters(e.attributes);
+    json += "\", \"on_label\": ";
+    json += Bool(e.on_label);
+    json += ", \"status\": \"";
+    json += EntryStatus(e);
+    json += "\", \"date_valid\": ";
+    json += Bool(catalogue::DateValid(e.date, e.time));
+    if (!e.sha1.empty()) {
+      json += ", \"crc32\": \"";
+      json += e.crc32;
+      json += "\", \"sha1\": \"";
+      json += e.sha1;
+      json += '"';
+    }
+    json += '}';
+    put(json);
     first = false;
   });
   put(std::string(first || one_line ? "" : "\n") + "]}\n");

@@ -1,5 +1,6 @@
 #include "app/catalogue_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "base/cp437.h"
@@ -19,11 +20,17 @@ std::string Escaped(char32_t code) {
   return escape;
 }
 
-// Calls put with each character of text, and with U+FFFD for a byte that is
+// Appends to out each run of the bytes plain says go as they are, and calls
+// put with each other character of text, and with U+FFFD for a byte that is
 // no UTF-8, as the character and its bytes.
-template <typename Put>
-void EachCharacter(std::string_view text, Put put) {
+template <typename Plain, typename Put>
+void EachCharacter(std::string_view text, Plain plain, Put put, std::string& out) {
   while (!text.empty()) {
+    const auto run =
+        static_cast<std::size_t>(std::find_if_not(text.begin(), text.end(), plain) - text.begin());
+    out.append(text.substr(0, run));
+    text.remove_prefix(run);
+    if (text.empty()) return;
     const std::optional<pc::Utf8Char> c = pc::Utf8Decode(text);
     const std::size_t length = c ? c->length : 1;
     put(c ? c->code : U'\uFFFD', c ? text.substr(0, length) : kReplacement);
@@ -38,31 +45,50 @@ bool LooksLikeAFormula(std::string_view text) {
 }  // namespace
 
 std::string CsvField(std::string_view text) {
-  std::string field = LooksLikeAFormula(text) ? "\"'" : "\"";
-  EachCharacter(text, [&](char32_t code, std::string_view bytes) {
-    if (IsControl(code)) {
-      field += kReplacement;
-    } else {
-      field += bytes;
-      if (code == '"') field += '"';
-    }
-  });
-  return field + '"';
+  std::string field;
+  AppendCsvField(field, text);
+  return field;
+}
+
+void AppendCsvField(std::string& out, std::string_view text) {
+  out += LooksLikeAFormula(text) ? "\"'" : "\"";
+  // Printable ASCII but the quote goes as it is, a run at a time.
+  EachCharacter(
+      text, [](char c) { return c >= 0x20 && c < 0x7F && c != '"'; },
+      [&](char32_t code, std::string_view bytes) {
+        if (IsControl(code)) {
+          out += kReplacement;
+        } else {
+          out += bytes;
+          if (code == '"') out += '"';
+        }
+      },
+      out);
+  out += '"';
 }
 
 std::string JsonString(std::string_view text) {
-  std::string quoted = "\"";
-  EachCharacter(text, [&](char32_t code, std::string_view bytes) {
-    if (code == '"' || code == '\\') {
-      quoted += '\\';
-      quoted += bytes;
-    } else if (IsControl(code)) {
-      quoted += Escaped(code);
-    } else {
-      quoted += bytes;
-    }
-  });
-  return quoted + '"';
+  std::string quoted;
+  AppendJsonString(quoted, text);
+  return quoted;
+}
+
+void AppendJsonString(std::string& out, std::string_view text) {
+  out += '"';
+  EachCharacter(
+      text, [](char c) { return c >= 0x20 && c < 0x7F && c != '"' && c != '\\'; },
+      [&](char32_t code, std::string_view bytes) {
+        if (code == '"' || code == '\\') {
+          out += '\\';
+          out += bytes;
+        } else if (IsControl(code)) {
+          out += Escaped(code);
+        } else {
+          out += bytes;
+        }
+      },
+      out);
+  out += '"';
 }
 
 bool IsUtf8(std::string_view text) {

@@ -12,9 +12,11 @@ namespace vep::app {
 // character is U+FFFD. A text that a spreadsheet would run as a formula (one
 // that begins with = + - @, a tab or a carriage return) gets a ' before it.
 std::string CsvField(std::string_view text);
+void AppendCsvField(std::string& out, std::string_view text);
 
 // A JSON string; quotes, backslashes and control characters escaped.
 std::string JsonString(std::string_view text);
+void AppendJsonString(std::string& out, std::string_view text);
 
 // Whether text is UTF-8 throughout.
 bool IsUtf8(std::string_view text);

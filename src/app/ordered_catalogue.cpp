@@ -2,21 +2,23 @@
 
 namespace vep::app {
 
-void OrderedCatalogue::Put(std::size_t disk, catalogue::DiskReader& reader) {
+void OrderedCatalogue::Put(std::size_t disk, std::unique_ptr<catalogue::DiskReader> reader) {
   const std::lock_guard lock(mutex_);
   if (disk < next_ || waiting_.contains(disk)) return;
   if (disk != next_) {
-    catalogue::DiskCatalogue whole{reader.Disk(), {}};
-    reader.Entries([&](const catalogue::Entry& entry) { whole.entries.push_back(entry); });
-    waiting_.emplace(disk, std::move(whole));
+    waiting_.emplace(disk, std::move(reader));
     return;
   }
   WriteBefore(next_);
+  Write(*reader);
+  ++next_;
+  WriteWaiting();
+}
+
+void OrderedCatalogue::Write(catalogue::DiskReader& reader) {
   writer_.Write(reader.Disk(), [&](const std::function<void(const catalogue::Entry&)>& take) {
     reader.Entries(take);
   });
-  ++next_;
-  WriteWaiting();
 }
 
 void OrderedCatalogue::Put(std::size_t disk, catalogue::DiskCatalogue catalogue) {
@@ -30,7 +32,11 @@ void OrderedCatalogue::WriteWaiting() {
   for (auto first = waiting_.begin(); first != waiting_.end() && first->first == next_;
        first = waiting_.begin()) {
     WriteBefore(next_);
-    writer_.Write(first->second);
+    if (auto* reader = std::get_if<std::unique_ptr<catalogue::DiskReader>>(&first->second)) {
+      Write(**reader);
+    } else {
+      writer_.Write(std::get<catalogue::DiskCatalogue>(first->second));
+    }
     waiting_.erase(first);
     ++next_;
   }

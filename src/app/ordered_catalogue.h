@@ -2,7 +2,9 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <variant>
 #include <vector>
 
 #include "app/catalogue_writer.h"
@@ -13,7 +15,8 @@ namespace vep::app {
 
 // The batch's catalogue in the order of its disks, whatever order the parts
 // finish them in: each disk is written as soon as every disk before it is,
-// so only the disks done ahead of their turn wait in memory.
+// so only the disks done ahead of their turn wait, their readers held (their
+// entries in the readers' spools).
 class OrderedCatalogue {
  public:
   // before[d]: rows written just before disk d's (disks that were not
@@ -23,9 +26,9 @@ class OrderedCatalogue {
       : writer_(writer), before_(std::move(before)) {}
 
   // The catalogue of disk number disk (from 0), once; from any thread. A
-  // disk whose turn it is is written straight from its reader, one held
-  // whole otherwise.
-  void Put(std::size_t disk, catalogue::DiskReader& reader);
+  // disk whose turn it is is written straight from its reader, which is held
+  // otherwise.
+  void Put(std::size_t disk, std::unique_ptr<catalogue::DiskReader> reader);
   void Put(std::size_t disk, catalogue::DiskCatalogue catalogue);
   // Whether disk has been put.
   bool Has(std::size_t disk);
@@ -36,9 +39,11 @@ class OrderedCatalogue {
   std::mutex mutex_;
   CatalogueWriter& writer_;
   std::size_t next_ = 0;  // the disk whose turn it is
-  std::map<std::size_t, catalogue::DiskCatalogue> waiting_;
+  using Waiting = std::variant<catalogue::DiskCatalogue, std::unique_ptr<catalogue::DiskReader>>;
+  std::map<std::size_t, Waiting> waiting_;
   std::vector<Rows> before_;
   void WriteBefore(std::size_t disk);
+  void Write(catalogue::DiskReader& reader);
   // Writes the disks waiting whose turn has come.
   void WriteWaiting();
 };

@@ -95,8 +95,8 @@ int SurveyOnly(const Options& options, char drive) {
   }
   // A catalogue has the disk's row whatever the survey found: its status
   // says why a disk gave the label nothing.
-  catalogue::DiskReader reader(path, ShownBySurvey(headless.TakeFiles()),
-                               catalogue::CatalogueOptions{options.checksums});
+  catalogue::DiskReader reader(path, catalogue::CatalogueOptions{options.checksums});
+  reader.Show(ShownBySurvey(headless.TakeFiles()));
   const catalogue::EachEntry entries = [&](const auto& take) { reader.Entries(take); };
   const Put put = [](const std::string& text) { common::Write(stdout, text); };
   if (options.format == SurveyFormat::kCsv) {

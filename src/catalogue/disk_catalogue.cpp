@@ -81,8 +81,8 @@ bool IsFolder(const std::string& path) {
 
 }  // namespace
 
-DiskReader::DiskReader(const std::string& path, ShownEntries shown, const CatalogueOptions& options)
-    : shown_(std::move(shown)), options_(options) {
+DiskReader::DiskReader(const std::string& path, const CatalogueOptions& options)
+    : options_(options) {
   disk_.path = path;
   const auto member = pc::SplitMember(path);
   disk_.stamp = pc::StampOf(member ? member->first : path);
@@ -91,17 +91,23 @@ DiskReader::DiskReader(const std::string& path, ShownEntries shown, const Catalo
   } else {
     OpenImage();
   }
-  if (!disk_.status.empty()) return;
-  // The first walk counts; with checksums it reads every file too, so that
-  // the disk's status says whether all of them read. The hashes wait for the
-  // second walk.
+  if (disk_.status.empty()) ReadEntries();
+  // The record and the spool are all that is needed from here on: a reader
+  // held until its disk's turn holds no image.
+  tree_.reset();
+  image_.reset();
+  volume_.reset();
+}
+
+void DiskReader::ReadEntries() {
+  // One walk: the entries are kept for Entries, and counted, so that the
+  // disk's status says whether every one of them read.
   bool unreadable = false;
-  Walk(
-      [&](Entry& entry) {
-        ++(entry.is_directory ? disk_.directory_count : disk_.file_count);
-        unreadable = unreadable || !entry.readable;
-      },
-      options_.checksums ? FileBytes::kRead : FileBytes::kLeft);
+  Walk([&](Entry& entry) {
+    ++(entry.is_directory ? disk_.directory_count : disk_.file_count);
+    unreadable = unreadable || !entry.readable;
+    spool_.Add(entry);
+  });
   if (unreadable || (tree_ && tree_->Damaged())) {
     disk_.status = "damaged";
   } else {
@@ -147,21 +153,17 @@ void DiskReader::OpenFolder() {
   }
 }
 
-void DiskReader::Walk(const std::function<void(Entry&)>& take, FileBytes bytes) {
-  auto mark = [&](Entry& entry) {
-    entry.on_label = shown_.Contains(entry.directory, entry.name);
+void DiskReader::Walk(const std::function<void(Entry&)>& take) {
+  auto read = [&](Entry& entry) {
     if (tree_ && !entry.is_directory) {
       entry.readable = tree_->Readable(entry);
-      if (entry.readable && bytes == FileBytes::kHashed) HashFile(*tree_, entry);
-      if (entry.readable && bytes == FileBytes::kRead) {
-        entry.readable = tree_->ReadFile(entry, [](const void*, std::size_t) {});
-      }
+      if (entry.readable && options_.checksums) HashFile(*tree_, entry);
     }
     take(entry);
   };
-  if (tree_) tree_->Walk(mark);
+  if (tree_) tree_->Walk(read);
   if (volume_) {
-    WalkVolume(*volume_, mark);
+    WalkVolume(*volume_, read);
     // A folder's space is that of the diskette its files would fill.
     if (const auto space = volume_->Space()) {
       disk_.cluster_bytes = std::uint32_t{space->bytes_per_sector} * space->sectors_per_cluster;
@@ -172,14 +174,31 @@ void DiskReader::Walk(const std::function<void(Entry&)>& take, FileBytes bytes) 
 }
 
 void DiskReader::Entries(const std::function<void(const Entry&)>& take) {
-  if (disk_.file_count + disk_.directory_count == 0) return;
-  Walk([&](Entry& entry) { take(entry); },
-       options_.checksums ? FileBytes::kHashed : FileBytes::kLeft);
+  spool_.ForEach([&](Entry& entry) {
+    entry.on_label = shown_.Contains(entry.directory, entry.name);
+    take(entry);
+  });
+}
+
+DiskReading::DiskReading(const std::string& path, const CatalogueOptions& options)
+    : path_(path), options_(options) {
+  if (IsFolder(path)) {
+    early_ = std::async(std::launch::async,
+                        [path, options] { return std::make_unique<DiskReader>(path, options); });
+  }
+}
+
+DiskReading::~DiskReading() = default;
+
+std::unique_ptr<DiskReader> DiskReading::Take() {
+  if (early_.valid()) return early_.get();
+  return std::make_unique<DiskReader>(path_, options_);
 }
 
 DiskCatalogue CatalogueDisk(const std::string& path, ShownEntries shown,
                             const CatalogueOptions& options) {
-  DiskReader reader(path, std::move(shown), options);
+  DiskReader reader(path, options);
+  reader.Show(std::move(shown));
   DiskCatalogue catalogue{reader.Disk(), {}};
   reader.Entries([&](const Entry& entry) { catalogue.entries.push_back(entry); });
   return catalogue;

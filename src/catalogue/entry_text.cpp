@@ -1,22 +1,36 @@
 #include "catalogue/entry_text.h"
 
-#include <cstdio>
-
 #include "media/volume.h"
 
 namespace vep::catalogue {
 
+namespace {
+
+// Two digits of a value below 100, at at.
+void TwoDigits(char* at, int value) {
+  at[0] = static_cast<char>('0' + value / 10);
+  at[1] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
 std::string DateText(std::uint16_t date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", 1980 + (date >> 9), date >> 5 & 0x0F,
-                date & 0x1F);
+  // Every field of the word has room in its digits: years 1980 to 2107,
+  // months and days below 100.
+  std::string text = "0000-00-00";
+  const int year = 1980 + (date >> 9);
+  TwoDigits(&text[0], year / 100);
+  TwoDigits(&text[2], year % 100);
+  TwoDigits(&text[5], date >> 5 & 0x0F);
+  TwoDigits(&text[8], date & 0x1F);
   return text;
 }
 
 std::string TimeText(std::uint16_t time) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", time >> 11, time >> 5 & 0x3F,
-                (time & 0x1F) * 2);
+  std::string text = "00:00:00";
+  TwoDigits(&text[0], time >> 11);
+  TwoDigits(&text[3], time >> 5 & 0x3F);
+  TwoDigits(&text[6], (time & 0x1F) * 2);
   return text;
 }
 

@@ -8,7 +8,10 @@ namespace vep::catalogue {
 
 // The entries the label's survey shows, by where they are: each kept as a
 // 64-bit hash of its path, 8 bytes an entry, so that a survey of a folder of
-// 400,000 files costs a few megabytes to remember.
+// 400,000 files costs a few megabytes to remember. The hashes are sorted, and
+// where each value of their first bits begins is kept (as many bits as give
+// about one hash a bucket, up to 16), so that a look-up searches a few of them
+// rather than all.
 class ShownEntries {
  public:
   // directory from the root ("" in the root), names in code page 437.
@@ -19,7 +22,13 @@ class ShownEntries {
   void Sort();
 
  private:
+  static constexpr int kMostBits = 16;
+  // A hash's bucket: its first bits_ bits.
+  std::size_t Bucket(std::uint64_t hash) const;
+
   std::vector<std::uint64_t> hashes_;
+  int bits_ = 0;
+  std::vector<std::uint32_t> bucket_starts_;  // each bucket's first hash, and the end
 };
 
 // "\GAMES\CHESS.EXE": where an entry is (names in code page 437).

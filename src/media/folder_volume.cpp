@@ -10,7 +10,9 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
+#include "base/work_crew.h"
 #include "media/host_label.h"
 #include "media/short_alias.h"
 #include "media/short_name.h"
@@ -55,24 +57,49 @@ class Fd {
   int fd_;
 };
 
-// What the host's directory entries are read in, a few hundred at a time.
-constexpr std::size_t kEntryBufferBytes = 32768;
+// What the host's directory entries are read in, a few thousand at a time:
+// the looks at them are started once for each read.
+constexpr std::size_t kEntryBufferBytes = 128 << 10;
+
+// Calls each with the names of the entries of the directory open as fd, as
+// many as one read of the host's entries gives, from the start, until each
+// returns false.
+template <typename Each>
+void ForEachHostBatch(int fd, std::vector<char>& buffer, Each each) {
+  buffer.resize(kEntryBufferBytes);
+  std::vector<const char*> names;
+  for (;;) {
+    const ssize_t n = ::getdents64(fd, buffer.data(), buffer.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    names.clear();
+    for (ssize_t at = 0; at < n;) {
+      const auto* d = reinterpret_cast<const dirent64*>(buffer.data() + at);
+      at += d->d_reclen;
+      names.push_back(static_cast<const char*>(d->d_name));
+    }
+    if (!each(names)) return;
+  }
+}
 
 // Calls each with the name of every entry of the directory open as fd, from
 // the start, until each returns false.
 template <typename Each>
 void ForEachHostName(int fd, std::vector<char>& buffer, Each each) {
-  buffer.resize(kEntryBufferBytes);
-  for (;;) {
-    const ssize_t n = ::getdents64(fd, buffer.data(), buffer.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    for (ssize_t at = 0; at < n;) {
-      const auto* d = reinterpret_cast<const dirent64*>(buffer.data() + at);
-      at += d->d_reclen;
-      if (!each(static_cast<const char*>(d->d_name))) return;
-    }
-  }
+  ForEachHostBatch(fd, buffer, [&](const std::vector<const char*>& names) {
+    return std::all_of(names.begin(), names.end(), each);
+  });
+}
+
+// The host's looks at a directory's entries (a stat each) are taken side by
+// side in pieces of this many: a large folder's listing is most of its time
+// in them, a small directory's is one piece, looked at by this thread alone.
+constexpr std::size_t kLooksPerPiece = 128;
+
+WorkCrew& LookCrew() {
+  static WorkCrew crew(
+      static_cast<int>(std::min(std::max(1u, std::thread::hardware_concurrency()), 8u)) - 1);
+  return crew;
 }
 
 bool HasLowerCase(const char* name) {
@@ -194,14 +221,18 @@ std::string FolderVolume::Directory::HostName(std::size_t index) const {
   return DisplayName((*listing)[first + index].name);
 }
 
-std::pair<std::uint16_t, std::uint16_t> FolderVolume::TimeDate(time_t when) {
+DirEntry FolderVolume::Dated(const HostEntry& found) {
   // Files written together share their second, and local time is dear.
-  if (!last_time_ || last_time_->first != when) last_time_.emplace(when, DosTimeDate(when));
-  return last_time_->second;
+  if (!last_time_ || last_time_->first != found.modified) {
+    last_time_.emplace(found.modified, DosTimeDate(found.modified));
+  }
+  DirEntry e = found.entry;
+  std::tie(e.time, e.date) = last_time_->second;
+  return e;
 }
 
 std::optional<FolderVolume::HostEntry> FolderVolume::Look(int dir_fd, const Directory& dir,
-                                                          const char* name) {
+                                                          const char* name) const {
   struct stat st {};
   if (::fstatat(dir_fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
   HostEntry found;
@@ -211,8 +242,8 @@ std::optional<FolderVolume::HostEntry> FolderVolume::Look(int dir_fd, const Dire
     found.link = true;
   }
   found.id = {st.st_dev, st.st_ino};
+  found.modified = st.st_mtime;
   DirEntry& e = found.entry;
-  std::tie(e.time, e.date) = TimeDate(st.st_mtime);
   if (S_ISREG(st.st_mode)) {
     e.attributes = attr::kArchive | ((st.st_mode & S_IWUSR) ? 0 : attr::kReadOnly);
     e.size = static_cast<std::uint32_t>(std::min<std::uint64_t>(st.st_size, kMaxFileSize));
@@ -260,7 +291,7 @@ std::optional<FolderVolume::Named> FolderVolume::LookUpByCase(int root_fd, const
       named.host_name = variant;
     }
   }
-  if (only) named.entry = only->entry;
+  if (only) named.entry = Dated(*only);
   return named;
 }
 
@@ -278,7 +309,7 @@ FolderVolume::Named FolderVolume::LookUpByScan(int root_fd, const Directory& roo
     const auto found = Look(root_fd, root, host_name);
     if (!found) return true;
     named.host_name = host_name;
-    named.entry = found->entry;
+    named.entry = Dated(*found);
     return false;
   });
   return named;
@@ -312,6 +343,26 @@ Listing FolderVolume::ListNamed(const VolumePath& dir, const ShortName& name) {
   return entries;
 }
 
+void FolderVolume::Take(Directory& dir, const char* name, const HostEntry& host_entry,
+                        bool count_files, std::vector<DirEntry>& entries,
+                        std::vector<Subdirectory>& subdirectories) {
+  DirEntry e = Dated(host_entry);
+  const auto index = static_cast<std::uint32_t>(entries.size() - dir.first);
+  // A valid name in upper case is its own host name; the others are kept.
+  const auto valid = ValidShortName(name);
+  e.name = valid.value_or(ShortName{});
+  if (!valid || HasLowerCase(name)) {
+    dir.kept_names.Add(name);
+    dir.kept_index.push_back(index);
+  }
+  if (e.attributes & attr::kDirectory) {
+    subdirectories.push_back(Subdirectory{index, host_entry.link, host_entry.id, e.time, e.date});
+  } else if (count_files) {
+    files_.Add(e.size);
+  }
+  entries.push_back(e);
+}
+
 bool FolderVolume::Load(Directory& dir, std::vector<DirEntry> head) {
   const Fd fd(OpenWithin(dir.path, kDirectoryFlags));
   if (fd.get() < 0) return false;
@@ -319,26 +370,24 @@ bool FolderVolume::Load(Directory& dir, std::vector<DirEntry> head) {
   dir.first = head.size();
   auto entries = std::make_shared<std::vector<DirEntry>>(std::move(head));
   std::vector<Subdirectory> subdirectories;
-  ForEachHostName(fd.get(), buffer_, [&](const char* name) {
-    if (name[0] == '.') return true;
-    const auto host_entry = Look(fd.get(), dir, name);
-    if (!host_entry) return true;
-    DirEntry e = host_entry->entry;
-    const auto index = static_cast<std::uint32_t>(entries->size() - dir.first);
-    // A valid name in upper case is its own host name; the others are kept.
-    const auto valid = ValidShortName(name);
-    e.name = valid.value_or(ShortName{});
-    if (!valid || HasLowerCase(name)) {
-      dir.kept_names.Add(name);
-      dir.kept_index.push_back(index);
+  std::vector<std::optional<HostEntry>> looks;
+  ForEachHostBatch(fd.get(), buffer_, [&](const std::vector<const char*>& names) {
+    looks.assign(names.size(), std::nullopt);
+    auto look = [&](std::size_t piece) {
+      const std::size_t end = std::min(names.size(), (piece + 1) * kLooksPerPiece);
+      for (std::size_t i = piece * kLooksPerPiece; i < end; ++i) {
+        if (names[i][0] != '.') looks[i] = Look(fd.get(), dir, names[i]);
+      }
+    };
+    const std::size_t pieces = (names.size() + kLooksPerPiece - 1) / kLooksPerPiece;
+    if (pieces > 1) {
+      LookCrew().Run(pieces, look);
+    } else {
+      look(0);
     }
-    if (e.attributes & attr::kDirectory) {
-      subdirectories.push_back(
-          Subdirectory{index, host_entry->link, host_entry->id, e.time, e.date});
-    } else if (count_files) {
-      files_.Add(e.size);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      if (looks[i]) Take(dir, names[i], *looks[i], count_files, *entries, subdirectories);
     }
-    entries->push_back(e);
     return true;
   });
   GiveShortNames(dir, *entries);

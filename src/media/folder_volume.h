@@ -85,14 +85,20 @@ class FolderVolume : public Volume {
   bool Inside(const std::string& real_path) const;
   // Opens a path within the folder; -1 where it now leads outside.
   int OpenWithin(const std::string& path, int flags) const;
-  // A host entry as DOS sees it; nothing for what DOS would not list.
+  // A host entry as DOS sees it, but for its time and date; nothing for what
+  // DOS would not list. Looks at many entries go side by side.
   struct HostEntry {
     DirEntry entry;
     bool link = false;
     FileId id{};
+    time_t modified = 0;
   };
-  std::optional<HostEntry> Look(int dir_fd, const Directory& dir, const char* name);
-  std::pair<std::uint16_t, std::uint16_t> TimeDate(time_t when);
+  std::optional<HostEntry> Look(int dir_fd, const Directory& dir, const char* name) const;
+  // The entry with its time and date.
+  DirEntry Dated(const HostEntry& found);
+  // Adds the entry of a host name looked at to those of dir.
+  void Take(Directory& dir, const char* name, const HostEntry& host_entry, bool count_files,
+            std::vector<DirEntry>& entries, std::vector<Subdirectory>& subdirectories);
   // Reads the directory at dir.path, its entries after head (the label of
   // the root, the dots of a subdirectory); false when it cannot be opened.
   bool Load(Directory& dir, std::vector<DirEntry> head);
