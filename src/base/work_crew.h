@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -12,7 +13,9 @@ namespace pc {
 
 // Threads kept for work side by side that comes often and is short (the
 // pieces of one picture), where starting threads for each piece of work
-// would cost more than the work.
+// would cost more than the work. A thread out of work gives its core away
+// for a while before it sleeps: waking sleeping threads costs the thread
+// that starts a run more than a piece of the work.
 class WorkCrew {
  public:
   // The crew's own threads; the thread that runs the work is one more.
@@ -28,6 +31,10 @@ class WorkCrew {
 
  private:
   void Work();
+  // Whether a thread has something to do. With the lock held.
+  bool Ready() const { return stopping_ || (task_ != nullptr && next_ < count_); }
+  // Gives the core away until a run starts or the wait is over.
+  void AwaitRun(std::size_t seen) const;
   // Takes and does the next piece; false when none is left. With the lock held.
   bool DoNext(std::unique_lock<std::mutex>& lock);
 
@@ -41,6 +48,8 @@ class WorkCrew {
   std::size_t finished_ = 0;
   std::exception_ptr failure_;
   bool stopping_ = false;
+  std::atomic<std::size_t> runs_{0};  // runs started, and one more to stop
+  int sleeping_ = 0;
   std::vector<std::thread> threads_;
 };
 

@@ -19,10 +19,12 @@ namespace {
 // Speed before size: the pictures are previews. Unfiltered rows at a low
 // level measured fastest on labels, and smaller than run-length matching.
 constexpr int kLevel = 2;
-// The rows are deflated in pieces of about this many bytes side by side, each
-// piece ended on a byte (a sync flush) so the pieces join into one stream, as
-// pigz joins them; deflating was most of a picture's time.
-constexpr std::size_t kPieceBytes = 64 * 1024;
+// The rows are deflated in pieces of whole rows, about this many bytes, side
+// by side, each piece ended on a byte (a sync flush) so the pieces join into
+// one stream, as pigz joins them; deflating was most of a picture's time.
+// A label makes seven pieces for four threads, which share the work out
+// more evenly than four pieces did.
+constexpr std::size_t kPieceBytes = 32 * 1024;
 
 const ZlibLibrary& Zlib() {
   const pc::OpenResult<const ZlibLibrary&> zlib = LoadZlibLibrary();
@@ -66,31 +68,32 @@ class Deflater {
   Deflater& operator=(const Deflater&) = delete;
 
   // The piece as raw deflate, ended by a sync flush, or by the stream's end
-  // for the last; empty when zlib fails.
-  std::vector<std::uint8_t> Piece(const std::uint8_t* data, std::size_t size, bool last) {
+  // for the last; empty when zlib fails. What comes before the piece (the
+  // row above) is there to be matched, as if deflated with it.
+  std::vector<std::uint8_t> Piece(const std::vector<std::uint8_t>& before,
+                                  const std::vector<std::uint8_t>& piece, bool last) {
     if (!ready_ || zlib_.deflateReset(&stream_) != Z_OK) return {};
-    std::vector<std::uint8_t> out(zlib_.deflateBound(&stream_, static_cast<uLong>(size)) + 16);
-    stream_.next_in = const_cast<Bytef*>(data);
-    stream_.avail_in = static_cast<uInt>(size);
-    stream_.next_out = out.data();
-    stream_.avail_out = static_cast<uInt>(out.size());
+    if (!before.empty() && zlib_.deflateSetDictionary(&stream_, before.data(),
+                                                      static_cast<uInt>(before.size())) != Z_OK)
+      return {};
+    out_.resize(std::max<std::size_t>(
+        out_.size(), zlib_.deflateBound(&stream_, static_cast<uLong>(piece.size())) + 16));
+    stream_.next_in = const_cast<Bytef*>(piece.data());
+    stream_.avail_in = static_cast<uInt>(piece.size());
+    stream_.next_out = out_.data();
+    stream_.avail_out = static_cast<uInt>(out_.size());
     const int result = zlib_.deflate(&stream_, last ? Z_FINISH : Z_SYNC_FLUSH);
     const bool done = last ? result == Z_STREAM_END : result == Z_OK && stream_.avail_in == 0;
-    out.resize(done ? stream_.total_out : 0);
-    return out;
+    if (!done) return {};
+    return {out_.begin(), out_.begin() + static_cast<std::ptrdiff_t>(stream_.total_out)};
   }
 
  private:
   const ZlibLibrary& zlib_;
   z_stream stream_{};
+  std::vector<std::uint8_t> out_;  // kept for the next piece
   bool ready_ = false;
 };
-
-std::vector<std::uint8_t> DeflatePiece(const ZlibLibrary& zlib, const std::uint8_t* data,
-                                       std::size_t size, bool last) {
-  thread_local Deflater deflater(zlib);
-  return deflater.Piece(data, size, last);
-}
 
 // The threads that deflate a picture's pieces, started with the first: at
 // most a piece a core, the thread that draws being one of them.
@@ -100,45 +103,51 @@ pc::WorkCrew& Crew() {
   return crew;
 }
 
+// The picture's rows as PNG holds them, each after its filter byte (none).
+struct Rows {
+  const std::uint8_t* pixels;
+  std::size_t stride;  // bytes of a row of pixels
+  std::size_t height;
+
+  std::size_t Size(std::size_t count) const { return (stride + 1) * count; }
+  // Rows y .. y + count - 1 into out, which is kept for the next piece.
+  void Filter(std::size_t y, std::size_t count, std::vector<std::uint8_t>& out) const {
+    out.resize(Size(count));
+    for (std::size_t i = 0; i < count; ++i) {
+      out[i * (stride + 1)] = 0;
+      std::copy_n(pixels + (y + i) * stride, stride,
+                  out.begin() + static_cast<std::ptrdiff_t>(i * (stride + 1) + 1));
+    }
+  }
+};
+
 // The zlib stream of the filtered rows.
-std::vector<std::uint8_t> Compress(const ZlibLibrary& zlib, const std::vector<std::uint8_t>& rows) {
-  const std::size_t pieces =
-      std::max<std::size_t>(1, (rows.size() + kPieceBytes - 1) / kPieceBytes);
-  const std::size_t per_piece = (rows.size() + pieces - 1) / pieces;
+std::vector<std::uint8_t> Compress(const ZlibLibrary& zlib, const Rows& rows) {
+  const std::size_t per_piece = std::max<std::size_t>(1, kPieceBytes / rows.Size(1));
+  const std::size_t pieces = (rows.height + per_piece - 1) / per_piece;
+  auto rows_of = [&](std::size_t i) { return std::min(rows.height - i * per_piece, per_piece); };
   std::vector<std::vector<std::uint8_t>> deflated(pieces);
   std::vector<uLong> sums(pieces);
   Crew().Run(pieces, [&](std::size_t i) {
-    const std::size_t start = std::min(rows.size(), i * per_piece);
-    const std::size_t size = std::min(rows.size() - start, per_piece);
-    deflated[i] = DeflatePiece(zlib, rows.data() + start, size, i + 1 == pieces);
-    sums[i] = zlib.adler32(1, rows.data() + start, static_cast<uInt>(size));
+    thread_local std::vector<std::uint8_t> above;
+    thread_local std::vector<std::uint8_t> piece;
+    thread_local Deflater deflater(zlib);
+    const std::size_t y = i * per_piece;
+    const std::size_t above_rows = y > 0 ? 1 : 0;
+    rows.Filter(y - above_rows, above_rows, above);
+    rows.Filter(y, rows_of(i), piece);
+    deflated[i] = deflater.Piece(above, piece, i + 1 == pieces);
+    sums[i] = zlib.adler32(1, piece.data(), static_cast<uInt>(piece.size()));
   });
   std::vector<std::uint8_t> stream = {0x78, 0x5E};  // deflate, 32 KB window, a fast level
   uLong sum = 1;
   for (std::size_t i = 0; i < pieces; ++i) {
     if (deflated[i].empty()) throw PreviewError("cannot encode the picture: out of memory");
     stream.insert(stream.end(), deflated[i].begin(), deflated[i].end());
-    const std::size_t start = std::min(rows.size(), i * per_piece);
-    sum = zlib.adler32_combine(sum, sums[i],
-                               static_cast<z_off_t>(std::min(rows.size() - start, per_piece)));
+    sum = zlib.adler32_combine(sum, sums[i], static_cast<z_off_t>(rows.Size(rows_of(i))));
   }
   PutBig32(stream, static_cast<std::uint32_t>(sum));
   return stream;
-}
-
-// The picture's rows, each after its filter byte (none), in a buffer kept for
-// the next picture.
-const std::vector<std::uint8_t>& FilteredRows(const std::uint8_t* pixels, int width, int height,
-                                              int channels) {
-  const std::size_t stride = static_cast<std::size_t>(width) * static_cast<std::size_t>(channels);
-  thread_local std::vector<std::uint8_t> rows;
-  rows.resize((stride + 1) * static_cast<std::size_t>(height));
-  for (std::size_t y = 0; y < static_cast<std::size_t>(height); ++y) {
-    rows[y * (stride + 1)] = 0;
-    std::copy_n(pixels + y * stride, stride,
-                rows.begin() + static_cast<std::ptrdiff_t>(y * (stride + 1) + 1));
-  }
-  return rows;
 }
 
 std::vector<std::uint8_t> Encode(const std::uint8_t* pixels, int width, int height,
@@ -165,7 +174,9 @@ std::vector<std::uint8_t> Encode(const std::uint8_t* pixels, int width, int heig
     physical.push_back(1);  // the unit is the metre
     PutChunk(zlib, png, "pHYs", physical);
   }
-  PutChunk(zlib, png, "IDAT", Compress(zlib, FilteredRows(pixels, width, height, palette ? 1 : 3)));
+  const Rows rows{pixels, static_cast<std::size_t>(width) * (palette ? 1 : 3),
+                  static_cast<std::size_t>(height)};
+  PutChunk(zlib, png, "IDAT", Compress(zlib, rows));
   PutChunk(zlib, png, "IEND", nullptr, 0);
   return png;
 }
