@@ -92,6 +92,21 @@ void BM_RenderJob(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderJob)->Arg(72)->Arg(kDefaultDpi)->Arg(kMaxDpi)->Unit(benchmark::kMillisecond);
 
+// As the PNG printer draws a label: in indexed colour.
+void BM_RenderIndexedJob(benchmark::State& state) {
+  const std::string job = MakeJob();
+  const PsfFont font = LoadConsoleFont();
+  Rasteriser rasteriser(font, kDefaultDpi);
+  for (auto _ : state) {
+    RunJob(job, [&](const Page& page) {
+      const std::optional<IndexedImage> indexed = rasteriser.RenderIndexed(page);
+      if (!indexed) state.SkipWithError("a label of more than 256 colours");
+      benchmark::DoNotOptimize(indexed->indices.data());
+    });
+  }
+}
+BENCHMARK(BM_RenderIndexedJob)->Unit(benchmark::kMillisecond);
+
 void BM_RenderAndEncodeJob(benchmark::State& state) {
   const std::string job = MakeJob();
   const PsfFont font = LoadConsoleFont();

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "base/work_crew.h"
+#include "preview/libdeflate_library.h"
 #include "preview/palette.h"
 #include "preview/preview_error.h"
 #include "preview/zlib_library.h"
@@ -95,6 +96,17 @@ class Deflater {
   bool ready_ = false;
 };
 
+// The Adler-32 of a piece's rows: libdeflate's where it is installed, many
+// times faster, else zlib's.
+std::uint32_t SumOf(const ZlibLibrary& zlib, const std::vector<std::uint8_t>& bytes) {
+  static const auto fast = [] {
+    const pc::OpenResult<const LibdeflateLibrary&> libdeflate = LoadLibdeflateLibrary();
+    return libdeflate ? libdeflate->libdeflate_adler32 : nullptr;
+  }();
+  if (fast != nullptr) return fast(1, bytes.data(), bytes.size());
+  return static_cast<std::uint32_t>(zlib.adler32(1, bytes.data(), static_cast<uInt>(bytes.size())));
+}
+
 // The threads that deflate a picture's pieces, started with the first: at
 // most a piece a core, the thread that draws being one of them.
 pc::WorkCrew& Crew() {
@@ -137,7 +149,7 @@ std::vector<std::uint8_t> Compress(const ZlibLibrary& zlib, const Rows& rows) {
     rows.Filter(y - above_rows, above_rows, above);
     rows.Filter(y, rows_of(i), piece);
     deflated[i] = deflater.Piece(above, piece, i + 1 == pieces);
-    sums[i] = zlib.adler32(1, piece.data(), static_cast<uInt>(piece.size()));
+    sums[i] = SumOf(zlib, piece);
   });
   std::vector<std::uint8_t> stream = {0x78, 0x5E};  // deflate, 32 KB window, a fast level
   uLong sum = 1;
