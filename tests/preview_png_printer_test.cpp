@@ -234,6 +234,44 @@ TEST_F(PreviewFiles, LabelPicturesHoldEveryPixelOfThePageDrawn) {
   }
 }
 
+// Rows are deflated while the rows below them are drawn: a glyph drawn last
+// at the top of the page (the paper fed back) is in the picture all the same,
+// after the milliseconds of drawing the bottom half over and over.
+TEST_F(PreviewFiles, AGlyphDrawnLastAtTheTopIsInThePicture) {
+  Page page;
+  page.length = 2 * kUnitsPerInch;
+  for (int line = 0; line < 20000; ++line) {
+    page.glyphs.push_back(Glyph{line % 40 * 60, kUnitsPerInch + line / 40 % 10 * 60, 60, 120,
+                                static_cast<std::uint8_t>('A' + line % 26), false, 0});
+  }
+  page.glyphs.push_back(Glyph{0, 0, 120, 240, '@', true, 0});
+  const PsfFont font = LoadConsoleFont();
+  PngPages pages(dir_.string(), 144);
+  pages.Draw(page);
+  const Image back = DecodePng(ReadFile(dir_ / "label-001.png"));
+  EXPECT_EQ(back.pixels, Rasteriser(font, 144).Render(page).pixels);
+}
+
+// A picture whose drawing gives nothing, or fails, is no picture, and the
+// threads that wait for its rows are let go: the next is written.
+TEST_F(PreviewFiles, APictureNotDrawnIsNoneAndTheNextIsWritten) {
+  EXPECT_FALSE(
+      EncodePngAsDrawn(300, 200, [](DrawnRows&) { return std::optional<IndexedImage>(); }));
+  EXPECT_THROW(EncodePngAsDrawn(300, 200,
+                                [](DrawnRows& drawn) -> std::optional<IndexedImage> {
+                                  static const std::vector<std::uint8_t> half(300 * 100);
+                                  drawn.Done(half.data(), 50);
+                                  throw PreviewError("no font");
+                                }),
+               PreviewError);
+  IndexedImage image{300, 200, {{255, 255, 255}, {0, 0, 0}}, std::vector<std::uint8_t>(300 * 200)};
+  for (std::size_t i = 0; i < image.indices.size(); i += 7) image.indices[i] = 1;
+  const std::optional<std::vector<std::uint8_t>> png =
+      EncodePngAsDrawn(300, 200, [&](DrawnRows&) { return image; });
+  ASSERT_TRUE(png);
+  EXPECT_EQ(*png, EncodePng(image)) << "drawn all at once, told of no rows";
+}
+
 // Glyphs of all seven ribbons, each a little larger than the last and over the
 // one before: more than 256 colours on one page.
 Page ManyColourPage() {

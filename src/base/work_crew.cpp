@@ -40,8 +40,18 @@ bool WorkCrew::DoNext(std::unique_lock<std::mutex>& lock) {
   }
   lock.lock();
   if (failure && !failure_) failure_ = failure;
-  if (++finished_ == count_) done_.notify_all();
+  if (++finished_ == count_) {
+    finished_all_ = true;
+    done_.notify_all();
+  }
   return true;
+}
+
+void WorkCrew::AwaitFinish() const {
+  const auto until = std::chrono::steady_clock::now() + kAwake;
+  while (!finished_all_.load() && std::chrono::steady_clock::now() < until) {
+    std::this_thread::yield();
+  }
 }
 
 void WorkCrew::AwaitRun(std::size_t seen) const {
@@ -77,9 +87,15 @@ void WorkCrew::Run(std::size_t count, const std::function<void(std::size_t)>& ta
   next_ = 0;
   finished_ = 0;
   failure_ = nullptr;
+  finished_all_ = false;
   ++runs_;
   if (count > 1 && sleeping_ > 0) wake_.notify_all();
   while (DoNext(lock)) {
+  }
+  if (finished_ != count_) {
+    lock.unlock();
+    AwaitFinish();
+    lock.lock();
   }
   done_.wait(lock, [this] { return finished_ == count_; });
   task_ = nullptr;

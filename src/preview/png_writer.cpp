@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -115,57 +116,76 @@ pc::WorkCrew& Crew() {
   return crew;
 }
 
-// The picture's rows as PNG holds them, each after its filter byte (none).
-struct Rows {
-  const std::uint8_t* pixels;
-  std::size_t stride;  // bytes of a row of pixels
-  std::size_t height;
+// How a picture's rows are cut into pieces of whole rows.
+struct Pieces {
+  Pieces(std::size_t row_stride, std::size_t rows)
+      : stride(row_stride),
+        height(rows),
+        per_piece(std::max<std::size_t>(1, kPieceBytes / (row_stride + 1))),
+        count((rows + per_piece - 1) / per_piece) {}
 
-  std::size_t Size(std::size_t count) const { return (stride + 1) * count; }
-  // Rows y .. y + count - 1 into out, which is kept for the next piece.
-  void Filter(std::size_t y, std::size_t count, std::vector<std::uint8_t>& out) const {
-    out.resize(Size(count));
-    for (std::size_t i = 0; i < count; ++i) {
+  std::size_t First(std::size_t i) const { return i * per_piece; }
+  std::size_t Rows(std::size_t i) const { return std::min(height - First(i), per_piece); }
+  std::size_t Bytes(std::size_t rows) const { return (stride + 1) * rows; }
+  // Rows y .. y + rows - 1 as PNG holds them, each after its filter byte
+  // (none), into out, which is kept for the next piece.
+  void Filter(const std::uint8_t* pixels, std::size_t y, std::size_t rows,
+              std::vector<std::uint8_t>& out) const {
+    out.resize(Bytes(rows));
+    for (std::size_t i = 0; i < rows; ++i) {
       out[i * (stride + 1)] = 0;
       std::copy_n(pixels + (y + i) * stride, stride,
                   out.begin() + static_cast<std::ptrdiff_t>(i * (stride + 1) + 1));
     }
   }
+
+  std::size_t stride;  // bytes of a row of pixels
+  std::size_t height;
+  std::size_t per_piece;
+  std::size_t count;
 };
 
-// The zlib stream of the filtered rows.
-std::vector<std::uint8_t> Compress(const ZlibLibrary& zlib, const Rows& rows) {
-  const std::size_t per_piece = std::max<std::size_t>(1, kPieceBytes / rows.Size(1));
-  const std::size_t pieces = (rows.height + per_piece - 1) / per_piece;
-  auto rows_of = [&](std::size_t i) { return std::min(rows.height - i * per_piece, per_piece); };
-  std::vector<std::vector<std::uint8_t>> deflated(pieces);
-  std::vector<uLong> sums(pieces);
-  Crew().Run(pieces, [&](std::size_t i) {
-    thread_local std::vector<std::uint8_t> above;
-    thread_local std::vector<std::uint8_t> piece;
-    thread_local Deflater deflater(zlib);
-    const std::size_t y = i * per_piece;
-    const std::size_t above_rows = y > 0 ? 1 : 0;
-    rows.Filter(y - above_rows, above_rows, above);
-    rows.Filter(y, rows_of(i), piece);
-    deflated[i] = deflater.Piece(above, piece, i + 1 == pieces);
-    sums[i] = SumOf(zlib, piece);
-  });
+// A piece of the rows deflated, and their Adler-32.
+struct Deflated {
+  std::vector<std::uint8_t> bytes;
+  uLong sum = 1;
+};
+
+Deflated DeflatePiece(const ZlibLibrary& zlib, const Pieces& pieces, const std::uint8_t* pixels,
+                      std::size_t i) {
+  thread_local std::vector<std::uint8_t> above;
+  thread_local std::vector<std::uint8_t> piece;
+  thread_local Deflater deflater(zlib);
+  const std::size_t y = pieces.First(i);
+  const std::size_t above_rows = y > 0 ? 1 : 0;
+  pieces.Filter(pixels, y - above_rows, above_rows, above);
+  pieces.Filter(pixels, y, pieces.Rows(i), piece);
+  return {deflater.Piece(above, piece, i + 1 == pieces.count), SumOf(zlib, piece)};
+}
+
+// The zlib stream of the pieces joined.
+std::vector<std::uint8_t> Join(const ZlibLibrary& zlib, const Pieces& pieces,
+                               const std::vector<Deflated>& deflated) {
   std::vector<std::uint8_t> stream = {0x78, 0x5E};  // deflate, 32 KB window, a fast level
   uLong sum = 1;
-  for (std::size_t i = 0; i < pieces; ++i) {
-    if (deflated[i].empty()) throw PreviewError("cannot encode the picture: out of memory");
-    stream.insert(stream.end(), deflated[i].begin(), deflated[i].end());
-    sum = zlib.adler32_combine(sum, sums[i], static_cast<z_off_t>(rows.Size(rows_of(i))));
+  for (std::size_t i = 0; i < pieces.count; ++i) {
+    if (deflated[i].bytes.empty()) throw PreviewError("cannot encode the picture: out of memory");
+    stream.insert(stream.end(), deflated[i].bytes.begin(), deflated[i].bytes.end());
+    sum = zlib.adler32_combine(sum, deflated[i].sum,
+                               static_cast<z_off_t>(pieces.Bytes(pieces.Rows(i))));
   }
   PutBig32(stream, static_cast<std::uint32_t>(sum));
   return stream;
 }
 
-std::vector<std::uint8_t> Encode(const std::uint8_t* pixels, int width, int height,
-                                 const std::vector<Rgb>* palette, int dpi) {
+void CheckSize(int width, int height) {
   if (width <= 0 || height <= 0) throw PreviewError("cannot encode the picture: it has no pixels");
-  const ZlibLibrary& zlib = Zlib();
+}
+
+// The PNG file of a picture whose rows are deflated in `rows`.
+std::vector<std::uint8_t> Container(const ZlibLibrary& zlib, int width, int height,
+                                    const std::vector<Rgb>* palette, int dpi,
+                                    const std::vector<std::uint8_t>& rows) {
   std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   std::vector<std::uint8_t> header;
   PutBig32(header, static_cast<std::uint32_t>(width));
@@ -186,17 +206,71 @@ std::vector<std::uint8_t> Encode(const std::uint8_t* pixels, int width, int heig
     physical.push_back(1);  // the unit is the metre
     PutChunk(zlib, png, "pHYs", physical);
   }
-  const Rows rows{pixels, static_cast<std::size_t>(width) * (palette ? 1 : 3),
-                  static_cast<std::size_t>(height)};
-  PutChunk(zlib, png, "IDAT", Compress(zlib, rows));
+  PutChunk(zlib, png, "IDAT", rows);
   PutChunk(zlib, png, "IEND", nullptr, 0);
   return png;
+}
+
+std::vector<std::uint8_t> Encode(const std::uint8_t* pixels, int width, int height,
+                                 const std::vector<Rgb>* palette, int dpi) {
+  CheckSize(width, height);
+  const ZlibLibrary& zlib = Zlib();
+  const Pieces pieces(static_cast<std::size_t>(width) * (palette ? 1 : 3),
+                      static_cast<std::size_t>(height));
+  std::vector<Deflated> deflated(pieces.count);
+  Crew().Run(pieces.count,
+             [&](std::size_t i) { deflated[i] = DeflatePiece(zlib, pieces, pixels, i); });
+  return Container(zlib, width, height, palette, dpi, Join(zlib, pieces, deflated));
+}
+
+// The picture draw() draws, told to `drawn` however the drawing ends, so that
+// every wait for its rows ends.
+std::optional<IndexedImage> DrawTelling(const DrawIndexed& draw, DrawnRows& drawn, int width,
+                                        int height) {
+  std::optional<IndexedImage> image;
+  try {
+    image = draw(drawn);
+  } catch (...) {
+    drawn.GiveUp();
+    throw;
+  }
+  if (!image) {
+    drawn.GiveUp();
+  } else if (image->width != width || image->height != height) {
+    drawn.GiveUp();
+    throw std::logic_error("the picture drawn is not of the size it is encoded at");
+  } else {
+    drawn.Done(image->indices.data(), height);
+  }
+  return image;
 }
 
 }  // namespace
 
 std::vector<std::uint8_t> EncodePng(const IndexedImage& image, int dpi) {
   return Encode(image.indices.data(), image.width, image.height, &image.palette, dpi);
+}
+
+std::optional<std::vector<std::uint8_t>> EncodePngAsDrawn(int width, int height,
+                                                          const DrawIndexed& draw, int dpi) {
+  CheckSize(width, height);
+  const ZlibLibrary& zlib = Zlib();
+  const Pieces pieces(static_cast<std::size_t>(width), static_cast<std::size_t>(height));
+  std::vector<Deflated> deflated(pieces.count);
+  std::optional<IndexedImage> image;
+  DrawnRows drawn;
+  // The first task draws; each other deflates a piece once its rows are drawn.
+  Crew().Run(pieces.count + 1, [&](std::size_t task) {
+    if (task == 0) {
+      image = DrawTelling(draw, drawn, width, height);
+      return;
+    }
+    const std::size_t i = task - 1;
+    const std::uint8_t* pixels = drawn.Await(static_cast<int>(pieces.First(i) + pieces.Rows(i)));
+    if (pixels != nullptr) deflated[i] = DeflatePiece(zlib, pieces, pixels, i);
+  });
+  if (!image) return std::nullopt;
+  return Container(zlib, width, height, &image->palette, dpi, Join(zlib, pieces, deflated));
 }
 
 std::vector<std::uint8_t> EncodePng(const Image& image, int dpi) {
