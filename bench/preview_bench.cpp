@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "escp/escp_interpreter.h"
 #include "preview/console_font.h"
@@ -113,10 +114,12 @@ void BM_RenderAndEncodeJob(benchmark::State& state) {
   Rasteriser rasteriser(font, kDefaultDpi);
   for (auto _ : state) {
     RunJob(job, [&](const Page& page) {
-      // As the PNG printer draws: in indexed colour, else in RGB.
-      const std::optional<IndexedImage> indexed = rasteriser.RenderIndexed(page);
-      benchmark::DoNotOptimize(
-          (indexed ? EncodePng(*indexed) : EncodePng(rasteriser.Render(page))).size());
+      // As the PNG printer draws: in indexed colour, its rows deflated as
+      // they are drawn, else in RGB.
+      const std::optional<std::vector<std::uint8_t>> png = EncodePngAsDrawn(
+          rasteriser.Width(), rasteriser.Height(page.length),
+          [&](DrawnRows& drawn) { return rasteriser.RenderIndexed(page, &drawn); });
+      benchmark::DoNotOptimize((png ? *png : EncodePng(rasteriser.Render(page))).size());
     });
   }
 }
