@@ -18,8 +18,8 @@ namespace vep::preview {
 
 namespace {
 
-// Speed before size: the pictures are previews. Unfiltered rows at a low
-// level measured fastest on labels, and smaller than run-length matching.
+// Unfiltered rows at a low level: on labels, level 1 was no faster and 7%
+// larger, level 3 slower, run-length matching some 7% faster and 16% larger.
 constexpr int kLevel = 2;
 // The rows are deflated in pieces of whole rows, about this many bytes, side
 // by side, each piece ended on a byte (a sync flush) so the pieces join into
