@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "escp/escp_interpreter.h"
 #include "preview/console_font.h"
@@ -92,16 +93,33 @@ void BM_RenderJob(benchmark::State& state) {
 }
 BENCHMARK(BM_RenderJob)->Arg(72)->Arg(kDefaultDpi)->Arg(kMaxDpi)->Unit(benchmark::kMillisecond);
 
+// As the PNG printer draws a label: in indexed colour.
+void BM_RenderIndexedJob(benchmark::State& state) {
+  const std::string job = MakeJob();
+  const PsfFont font = LoadConsoleFont();
+  Rasteriser rasteriser(font, kDefaultDpi);
+  for (auto _ : state) {
+    RunJob(job, [&](const Page& page) {
+      const std::optional<IndexedImage> indexed = rasteriser.RenderIndexed(page);
+      if (!indexed) state.SkipWithError("a label of more than 256 colours");
+      benchmark::DoNotOptimize(indexed->indices.data());
+    });
+  }
+}
+BENCHMARK(BM_RenderIndexedJob)->Unit(benchmark::kMillisecond);
+
 void BM_RenderAndEncodeJob(benchmark::State& state) {
   const std::string job = MakeJob();
   const PsfFont font = LoadConsoleFont();
   Rasteriser rasteriser(font, kDefaultDpi);
   for (auto _ : state) {
     RunJob(job, [&](const Page& page) {
-      // As the PNG printer draws: in indexed colour, else in RGB.
-      const std::optional<IndexedImage> indexed = rasteriser.RenderIndexed(page);
-      benchmark::DoNotOptimize(
-          (indexed ? EncodePng(*indexed) : EncodePng(rasteriser.Render(page))).size());
+      // As the PNG printer draws: in indexed colour, its rows deflated as
+      // they are drawn, else in RGB.
+      const std::optional<std::vector<std::uint8_t>> png = EncodePngAsDrawn(
+          rasteriser.Width(), rasteriser.Height(page.length),
+          [&](DrawnRows& drawn) { return rasteriser.RenderIndexed(page, &drawn); });
+      benchmark::DoNotOptimize((png ? *png : EncodePng(rasteriser.Render(page))).size());
     });
   }
 }

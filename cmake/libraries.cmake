@@ -90,10 +90,11 @@ vep_folder_library(vep_stock stock)
 target_link_libraries(vep_stock PUBLIC vep_pugixml)
 
 vep_folder_library(vep_preview preview)
-# cairo with fontconfig, and zlib are loaded when a PDF, a sheet, a picture or
-# a compressed font is first drawn or read (preview/*_library.cpp): their
-# headers only.
-target_include_directories(vep_preview PUBLIC ${CAIRO_INCLUDE_DIRS} ${ZLIB_INCLUDE_DIRS})
+# cairo with fontconfig, zlib and libdeflate are loaded when a PDF, a sheet, a
+# picture or a compressed font is first drawn or read (preview/*_library.cpp):
+# their headers only.
+target_include_directories(vep_preview PUBLIC ${CAIRO_INCLUDE_DIRS} ${ZLIB_INCLUDE_DIRS}
+                                              ${LIBDEFLATE_INCLUDE_DIRS})
 
 # The program itself, from start-up to quit, the same under every front end.
 vep_folder_library(vep_program program)

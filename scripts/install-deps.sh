@@ -11,10 +11,12 @@ set -euo pipefail
 # draw labels on sheet stock as PDF. libinih-dev reads the configuration file.
 # libssl-dev (libcrypto, loaded at run time) and zlib hash the catalogue's
 # disks and files; libsqlite3-dev writes it as a database (linked).
+# libdeflate-dev: libdeflate sums the rows of the pictures (loaded at run
+# time; without it zlib sums them, more slowly).
 # mtools and dosfstools make the sample diskette of make run; bash-completion
 # says where make install puts the completion of the options.
 packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev libasound2-dev
-          zlib1g-dev console-data libdsk4-dev libarchive-dev
+          zlib1g-dev libdeflate-dev console-data libdsk4-dev libarchive-dev
           libcairo2-dev libpugixml-dev fonts-dejavu-core libinih-dev
           libssl-dev libsqlite3-dev mtools dosfstools bash-completion)
 

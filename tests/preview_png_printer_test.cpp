@@ -81,6 +81,37 @@ TEST_F(PreviewFiles, LargePicturesDecodeToTheSamePixels) {
   }
 }
 
+// Pictures whose rows repeat in bands across the joins of the pieces (each
+// piece may match the row above it), a row wider than a piece, one row, one
+// column: the same pixels back.
+TEST_F(PreviewFiles, PicturesOfEveryShapeDecodeToTheSamePixels) {
+  struct Shape {
+    int width;
+    int height;
+    int band;  // rows of one pattern
+  };
+  for (const Shape shape : {Shape{540, 414, 13}, Shape{541, 200, 61}, Shape{12000, 3, 1},
+                            Shape{33000, 2, 2}, Shape{700, 1, 1}, Shape{1, 900, 50}}) {
+    for (const int colours : {100, 100000}) {
+      SCOPED_TRACE(testing::Message() << shape.width << " x " << shape.height << ", " << colours);
+      Image image(shape.width, shape.height, {255, 255, 255});
+      for (int y = 0; y < image.height; ++y) {
+        const int band = y / shape.band;
+        for (int x = band % 5; x < image.width; x += 1 + band % 3) {
+          const int c = (x * 7 + band * 29) % colours;
+          image.Set(x, y,
+                    {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+                     static_cast<std::uint8_t>(c >> 16)});
+        }
+      }
+      const Image back = DecodePng(EncodePng(image, 144));
+      ASSERT_EQ(back.width, image.width);
+      ASSERT_EQ(back.height, image.height);
+      EXPECT_EQ(back.pixels, image.pixels);
+    }
+  }
+}
+
 // The colour type and resolution a PNG says it has.
 struct PngHeader {
   int colour_type = -1;
@@ -161,6 +192,84 @@ TEST_F(PreviewFiles, LabelPicturesKeepEveryPixelInTheirPalette) {
   EXPECT_GT(drawn.width, 0);
   EXPECT_NE(std::find(drawn.pixels.begin(), drawn.pixels.end(), 210), drawn.pixels.end())
       << "the magenta ink";
+}
+
+// A label as the program prints one: text in several modes, lines of print
+// and of paper between them.
+Page LabelPage() {
+  const std::string stream =
+      "\x1B@\x1B"
+      "0\x1B"
+      "C\x10\x1B"
+      "EGAMES DISK 1\x1B"
+      "F\r\n\x0F"
+      "AUTOEXEC.BAT   \xB3"
+      "CONFIG.SYS     \xB3"
+      "COMMAND.COM\r\n\x12\r\n\x1B"
+      "G\xC4\xC4\xC4 Note: games and tools \xDB\xB1\r\n\x1B"
+      "H\x1BW1Wide\x1BW0\r\n";
+  escp::EscpInterpreter interpreter(PrinterModel::kLq);
+  for (char c : stream) interpreter.Put(static_cast<std::uint8_t>(c));
+  interpreter.Finish();
+  return *interpreter.TakePage();
+}
+
+// What the label's picture file holds, read back, is the page drawn, every
+// pixel, at several resolutions.
+TEST_F(PreviewFiles, LabelPicturesHoldEveryPixelOfThePageDrawn) {
+  const Page page = LabelPage();
+  const PsfFont font = LoadConsoleFont();
+  for (const int dpi : {72, 144, 360}) {
+    SCOPED_TRACE(dpi);
+    const fs::path dir = fs::path(temp_.path()) / std::to_string(dpi);
+    PngPages pages(dir.string(), dpi);
+    pages.Draw(page);
+    const std::vector<std::uint8_t> png = ReadFile(dir / "label-001.png");
+    EXPECT_EQ(ReadHeader(png).colour_type, PNG_COLOR_TYPE_PALETTE);
+    const Image drawn = Rasteriser(font, dpi).Render(page);
+    const Image back = DecodePng(png);
+    ASSERT_EQ(back.width, drawn.width);
+    ASSERT_EQ(back.height, drawn.height);
+    EXPECT_EQ(back.pixels, drawn.pixels);
+  }
+}
+
+// Rows are deflated while the rows below them are drawn: a glyph drawn last
+// at the top of the page (the paper fed back) is in the picture all the same,
+// after the milliseconds of drawing the bottom half over and over.
+TEST_F(PreviewFiles, AGlyphDrawnLastAtTheTopIsInThePicture) {
+  Page page;
+  page.length = 2 * kUnitsPerInch;
+  for (int line = 0; line < 20000; ++line) {
+    page.glyphs.push_back(Glyph{line % 40 * 60, kUnitsPerInch + line / 40 % 10 * 60, 60, 120,
+                                static_cast<std::uint8_t>('A' + line % 26), false, 0});
+  }
+  page.glyphs.push_back(Glyph{0, 0, 120, 240, '@', true, 0});
+  const PsfFont font = LoadConsoleFont();
+  PngPages pages(dir_.string(), 144);
+  pages.Draw(page);
+  const Image back = DecodePng(ReadFile(dir_ / "label-001.png"));
+  EXPECT_EQ(back.pixels, Rasteriser(font, 144).Render(page).pixels);
+}
+
+// A picture whose drawing gives nothing, or fails, is no picture, and the
+// threads that wait for its rows are let go: the next is written.
+TEST_F(PreviewFiles, APictureNotDrawnIsNoneAndTheNextIsWritten) {
+  EXPECT_FALSE(
+      EncodePngAsDrawn(300, 200, [](DrawnRows&) { return std::optional<IndexedImage>(); }));
+  EXPECT_THROW(EncodePngAsDrawn(300, 200,
+                                [](DrawnRows& drawn) -> std::optional<IndexedImage> {
+                                  static const std::vector<std::uint8_t> half(300 * 100);
+                                  drawn.Done(half.data(), 50);
+                                  throw PreviewError("no font");
+                                }),
+               PreviewError);
+  IndexedImage image{300, 200, {{255, 255, 255}, {0, 0, 0}}, std::vector<std::uint8_t>(300 * 200)};
+  for (std::size_t i = 0; i < image.indices.size(); i += 7) image.indices[i] = 1;
+  const std::optional<std::vector<std::uint8_t>> png =
+      EncodePngAsDrawn(300, 200, [&](DrawnRows&) { return image; });
+  ASSERT_TRUE(png);
+  EXPECT_EQ(*png, EncodePng(image)) << "drawn all at once, told of no rows";
 }
 
 // Glyphs of all seven ribbons, each a little larger than the last and over the

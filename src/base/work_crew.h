@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <exception>
@@ -12,7 +13,9 @@ namespace pc {
 
 // Threads kept for work side by side that comes often and is short (the
 // pieces of one picture), where starting threads for each piece of work
-// would cost more than the work.
+// would cost more than the work. A thread out of work, and the thread of a
+// run waiting for its last pieces, give their core away for a while before
+// they sleep: waking a sleeping thread costs more than a piece of the work.
 class WorkCrew {
  public:
   // The crew's own threads; the thread that runs the work is one more.
@@ -22,12 +25,19 @@ class WorkCrew {
   WorkCrew& operator=(const WorkCrew&) = delete;
 
   // Calls task(i) for every i below count, on the crew and this thread, each
-  // taking the next i not taken yet; returns when all are done, throwing what
-  // a task threw first. One run at a time.
+  // taking the next i not taken yet, this thread the first; returns when all
+  // are done, throwing what a task threw first. One run at a time: a task
+  // that starts a run of its own never ends.
   void Run(std::size_t count, const std::function<void(std::size_t)>& task);
 
  private:
   void Work();
+  // Whether a thread has something to do. With the lock held.
+  bool Ready() const { return stopping_ || (task_ != nullptr && next_ < count_); }
+  // Give the core away until a run starts after the one seen, or until every
+  // piece of this one is done, or the wait is over.
+  void AwaitRun(std::size_t seen) const;
+  void AwaitFinish() const;
   // Takes and does the next piece; false when none is left. With the lock held.
   bool DoNext(std::unique_lock<std::mutex>& lock);
 
@@ -41,6 +51,9 @@ class WorkCrew {
   std::size_t finished_ = 0;
   std::exception_ptr failure_;
   bool stopping_ = false;
+  std::atomic<std::size_t> runs_{0};  // runs started, and one more to stop
+  std::atomic<bool> finished_all_{false};
+  int sleeping_ = 0;
   std::vector<std::thread> threads_;
 };
 

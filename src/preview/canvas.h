@@ -36,6 +36,7 @@ class IndexedCanvas {
 
   int width() const { return image_.width; }
   int height() const { return image_.height; }
+  const std::uint8_t* pixels() const { return image_.indices.data(); }
   void Ink(int x, int y, Rgb ink);
   void InkRow(int x, int y, const std::uint8_t* alpha, int count, Rgb ink);
   bool full() const { return full_; }

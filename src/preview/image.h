@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <climits>
 #include <cstdint>
+#include <thread>
 #include <vector>
 
 namespace vep::preview {
@@ -51,6 +54,35 @@ struct IndexedImage {
   std::vector<std::uint8_t> indices;
 
   Rgb At(int x, int y) const { return palette[indices[static_cast<std::size_t>(y) * width + x]]; }
+};
+
+// How far the drawing of a picture has come, told by the thread that draws to
+// the threads that deflate its rows meanwhile: the rows from the top that
+// nothing drawn later changes.
+class DrawnRows {
+ public:
+  // The picture's pixels, and how many of its rows from the top are done.
+  void Done(const std::uint8_t* pixels, int rows) {
+    pixels_.store(pixels, std::memory_order_relaxed);
+    rows_.store(rows, std::memory_order_release);
+  }
+  // The drawing is given up: every wait ends.
+  void GiveUp() {
+    given_up_.store(true, std::memory_order_relaxed);
+    rows_.store(INT_MAX, std::memory_order_release);
+  }
+  // Waits, giving the core away, until the top `rows` are done: the pixels,
+  // or nullptr when the drawing was given up.
+  const std::uint8_t* Await(int rows) const {
+    while (rows_.load(std::memory_order_acquire) < rows) std::this_thread::yield();
+    return given_up_.load(std::memory_order_relaxed) ? nullptr
+                                                     : pixels_.load(std::memory_order_relaxed);
+  }
+
+ private:
+  std::atomic<const std::uint8_t*> pixels_{nullptr};
+  std::atomic<int> rows_{0};
+  std::atomic<bool> given_up_{false};
 };
 
 }  // namespace vep::preview

@@ -67,13 +67,9 @@ LabelFolder::LabelFolder(std::string dir) : dir_(std::move(dir)) {
   if (error) throw PreviewError(pc::QuoteName(dir_) + ": " + error.message());
 }
 
-std::string LabelFolder::Add(const Image& image, int dpi) { return AddPng(EncodePng(image, dpi)); }
+std::string LabelFolder::Add(const Image& image, int dpi) { return Add(EncodePng(image, dpi)); }
 
-std::string LabelFolder::Add(const IndexedImage& image, int dpi) {
-  return AddPng(EncodePng(image, dpi));
-}
-
-std::string LabelFolder::AddPng(const std::vector<std::uint8_t>& png) {
+std::string LabelFolder::Add(const std::vector<std::uint8_t>& png) {
   for (;;) {
     std::string path = LabelPath(dir_, next_++);
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -18,11 +18,10 @@ class LabelFolder {
   // Writes the picture, of this resolution when dpi is above 0, as the next
   // label and returns its path; throws PreviewError when it cannot be written.
   std::string Add(const Image& image, int dpi = 0);
-  std::string Add(const IndexedImage& image, int dpi = 0);
+  // The same for a PNG file's bytes.
+  std::string Add(const std::vector<std::uint8_t>& png);
 
  private:
-  std::string AddPng(const std::vector<std::uint8_t>& png);
-
   std::string dir_;
   long next_ = 1;
 };

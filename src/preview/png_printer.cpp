@@ -3,8 +3,10 @@
 #include <cmath>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "preview/console_font.h"
+#include "preview/png_writer.h"
 
 namespace vep::preview {
 
@@ -17,9 +19,10 @@ PngPages::PngPages(std::string dir, int dpi, OnWritten on_written, PrintOffset o
 
 void PngPages::Draw(const Page& page) {
   const int dpi = rasteriser_.dpi();
-  const std::optional<IndexedImage> indexed = rasteriser_.RenderIndexed(page);
-  const std::string path =
-      indexed ? folder_.Add(*indexed, dpi) : folder_.Add(rasteriser_.Render(page), dpi);
+  const std::optional<std::vector<std::uint8_t>> png = EncodePngAsDrawn(
+      rasteriser_.Width(), rasteriser_.Height(page.length),
+      [&](DrawnRows& drawn) { return rasteriser_.RenderIndexed(page, &drawn); }, dpi);
+  const std::string path = png ? folder_.Add(*png) : folder_.Add(rasteriser_.Render(page), dpi);
   if (on_written_) on_written_(path, page);
 }
 

@@ -175,8 +175,8 @@ void DrawCell(Canvas& canvas, const ScaledGlyph& cell, int x0, int y0, Rgb ink) 
 }
 
 // The backing strip with its holes and the label on it, for pages of this length.
-Image DrawStock(int length, int dpi) {
-  Image image(ToPixels(kPaperWidth, dpi), std::max(1, ToPixels(length, dpi)), kBackingColour);
+Image DrawStock(int width, int height, int length, int dpi) {
+  Image image(width, height, kBackingColour);
   const double pitch = static_cast<double>(length) / kUnitsPerInch;
   DrawHoles(image, dpi, pitch);
   DrawLabel(image, dpi, pitch);
@@ -192,7 +192,7 @@ Rasteriser::Rasteriser(const PsfFont& font, int dpi, PrintOffset offset)
 
 void Rasteriser::UseStock(int length) {
   if (length == stock_length_) return;
-  stock_ = DrawStock(length, dpi_);
+  stock_ = DrawStock(Width(), Height(length), length, dpi_);
   stock_indexed_ = ToPalette(stock_);
   stock_length_ = length;
 }
@@ -204,15 +204,35 @@ Image Rasteriser::Render(const Page& page) {
   return canvas.Take();
 }
 
-std::optional<IndexedImage> Rasteriser::RenderIndexed(const Page& page) {
+std::optional<IndexedImage> Rasteriser::RenderIndexed(const Page& page, DrawnRows* drawn) {
   UseStock(page.length);
   if (!stock_indexed_) return std::nullopt;
   IndexedCanvas canvas(*stock_indexed_);
-  for (const Glyph& glyph : page.glyphs) {
-    DrawCharacter(canvas, glyph);
+  if (drawn != nullptr) FindRowsDone(page, canvas.height());
+  for (std::size_t i = 0; i < page.glyphs.size(); ++i) {
+    DrawCharacter(canvas, page.glyphs[i]);
     if (canvas.full()) return std::nullopt;
+    // Told only when more rows are done: the threads waiting read it.
+    if (drawn != nullptr && rows_done_[i + 1] > rows_done_[i]) {
+      drawn->Done(canvas.pixels(), rows_done_[i + 1]);
+    }
   }
+  if (drawn != nullptr) drawn->Done(canvas.pixels(), canvas.height());
   return canvas.Take();
+}
+
+int Rasteriser::Width() const { return ToPixels(kPaperWidth, dpi_); }
+
+int Rasteriser::Height(int page_length) const { return std::max(1, ToPixels(page_length, dpi_)); }
+
+int Rasteriser::Top(const Glyph& g) const { return ToPixels(offset_.y + g.y, dpi_); }
+
+void Rasteriser::FindRowsDone(const Page& page, int height) {
+  rows_done_.resize(page.glyphs.size() + 1);
+  rows_done_.back() = height;
+  for (std::size_t i = page.glyphs.size(); i-- > 0;) {
+    rows_done_[i] = std::clamp(Top(page.glyphs[i]), 0, rows_done_[i + 1]);
+  }
 }
 
 const ScaledGlyph& Rasteriser::Scaled(int glyph, int w, int h) {
@@ -233,7 +253,7 @@ void Rasteriser::DrawCharacter(Canvas& canvas, const Glyph& g) {
   const int top = offset_.y + g.y;
   const int x0 = ToPixels(left, dpi_);
   const int x1 = ToPixels(left + g.width, dpi_);
-  const int y0 = ToPixels(top, dpi_);
+  const int y0 = Top(g);
   const int y1 = ToPixels(top + g.height, dpi_);
   const Rgb ink = RibbonColour(g.colour);
   const int glyph = font_.GlyphOf(pc::Cp437ToUnicode(g.code));

@@ -59,13 +59,20 @@ class Rasteriser {
   Rasteriser(const PsfFont& font, int dpi, PrintOffset offset = {});
 
   Image Render(const Page& page);
-  // The same picture in indexed colour; nothing when it holds more than 256 colours.
-  std::optional<IndexedImage> RenderIndexed(const Page& page);
+  // The same picture in indexed colour; nothing when it holds more than 256
+  // colours. Tells `drawn`, when given, of the rows done as it goes.
+  std::optional<IndexedImage> RenderIndexed(const Page& page, DrawnRows* drawn = nullptr);
   int dpi() const { return dpi_; }
+  // The size of the picture of a page of this length.
+  int Width() const;
+  int Height(int page_length) const;
 
  private:
   void UseStock(int length);
   const ScaledGlyph& Scaled(int glyph, int w, int h);
+  int Top(const Glyph& g) const;
+  // rows_done_[i]: the rows from the top that no glyph from i on touches.
+  void FindRowsDone(const Page& page, int height);
   template <typename Canvas>
   void DrawCharacter(Canvas& canvas, const Glyph& g);
 
@@ -76,6 +83,7 @@ class Rasteriser {
   Image stock_{1, 1, {}};
   std::optional<IndexedImage> stock_indexed_;
   std::unordered_map<std::uint64_t, ScaledGlyph> scaled_;
+  std::vector<int> rows_done_;
 };
 
 // The picture of one page.

@@ -11,7 +11,7 @@ namespace vep::preview {
 // clang-format off
 #define VEP_ZLIB_FUNCTIONS(X) \
   X(gzclose) X(gzopen) X(gzread) X(adler32) X(adler32_combine) X(crc32) X(deflate) \
-  X(deflateBound) X(deflateEnd) X(deflateInit2_) X(deflateReset)
+  X(deflateBound) X(deflateEnd) X(deflateInit2_) X(deflateReset) X(deflateSetDictionary)
 // clang-format on
 
 // zlib, loaded when the first console font is read or picture written.
