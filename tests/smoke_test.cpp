@@ -250,6 +250,20 @@ TEST_F(SmokeTest, ATerminalThatCannotMoveTheCursorIsRefused) {
       << tmux.Screen();
 }
 
+// With no descriptor left to open the terminal with (6) or to read its entry
+// with (7), the program says why and ends as any refusal at start does, the
+// terminal as it was.
+class DescriptorLimit : public SmokeTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(DescriptorLimit, ATerminalThatCannotBeSetUpIsRefused) {
+  Start("", "ulimit -n " + std::to_string(GetParam()) + ";");
+  ExpectBackAtTheShell(2);
+  EXPECT_NE(tmux.Screen().find("the terminal: too many open files"), std::string::npos)
+      << tmux.Screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(SmokeTest, DescriptorLimit, ::testing::Values(6, 7));
+
 TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   const std::string image = BuildImage(
       FixtureImage({File("NOTES.TXT", "some notes"), File("PROGRAM.EXE", std::string(4000, 'p'))})
