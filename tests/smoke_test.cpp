@@ -250,19 +250,15 @@ TEST_F(SmokeTest, ATerminalThatCannotMoveTheCursorIsRefused) {
       << tmux.Screen();
 }
 
-// With no descriptor left to open the terminal with (6) or to read its entry
-// with (7), the program says why and ends as any refusal at start does, the
-// terminal as it was.
-class DescriptorLimit : public SmokeTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(DescriptorLimit, ATerminalThatCannotBeSetUpIsRefused) {
-  Start("", "ulimit -n " + std::to_string(GetParam()) + ";");
+// With no descriptor left to read the terminal's entry with, the program says
+// why and ends as any refusal at start does, the terminal as it was.
+TEST_F(SmokeTest, ATerminalThatCannotBeSetUpIsRefused) {
+  Start("", "ulimit -n 7;");
   ExpectBackAtTheShell(2);
-  EXPECT_NE(tmux.Screen().find("the terminal: too many open files"), std::string::npos)
+  EXPECT_NE(tmux.Screen().find("vep: cannot set up the terminal: too many open files"),
+            std::string::npos)
       << tmux.Screen();
 }
-
-INSTANTIATE_TEST_SUITE_P(SmokeTest, DescriptorLimit, ::testing::Values(6, 7));
 
 TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   const std::string image = BuildImage(

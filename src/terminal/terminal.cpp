@@ -123,6 +123,14 @@ unsigned VideoAttributes(const CellLook& look) {
   return static_cast<unsigned>(attrs);
 }
 
+// A blank cell of the style; a glyph takes the blank's place.
+cchar_t Blank(unsigned attrs, int pair) {
+  const wchar_t blank[2] = {L' ', L'\0'};
+  cchar_t out;
+  setcchar(&out, blank, static_cast<attr_t>(attrs), 0, &pair);
+  return out;
+}
+
 std::size_t CellIndex(int row, int col) {
   return static_cast<std::size_t>((row - 1) * TextScreen::kCols + (col - 1));
 }
@@ -460,18 +468,32 @@ const Terminal::Style& Terminal::StyleOf(std::uint8_t attr, const Frame& frame) 
   return style;
 }
 
+// Each run of cells to draw on a row goes to ncurses in one call, which copies
+// them into the window as they are: a cell at a time, ncurses takes every
+// glyph apart again as text to be written.
 void Terminal::DrawCells(const Frame& frame, bool all) {
+  std::array<std::optional<cchar_t>, 256> blanks;
+  std::array<cchar_t, TextScreen::kCols> run;
   for (int row = 1; row <= TextScreen::kRows; ++row) {
-    for (int col = 1; col <= TextScreen::kCols; ++col) {
-      const Cell& cell = frame.cells[CellIndex(row, col)];
-      if (!all && cell == shown_.cells[CellIndex(row, col)]) continue;
-      const Style& style = StyleOf(cell.attr, frame);
-      wchar_t glyph[2] = {style.hidden ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(cell.ch)),
-                          L'\0'};
-      cchar_t out;
-      int pair = style.pair;
-      setcchar(&out, glyph, static_cast<attr_t>(style.attrs), 0, &pair);
-      mvwadd_wch(stdscr, row - 1, col - 1, &out);
+    int col = 1;
+    while (col <= TextScreen::kCols) {
+      const int start = col;
+      std::size_t length = 0;
+      for (; col <= TextScreen::kCols; ++col) {
+        const Cell& cell = frame.cells[CellIndex(row, col)];
+        if (!all && cell == shown_.cells[CellIndex(row, col)]) break;
+        std::optional<cchar_t>& blank = blanks[cell.attr];
+        const Style& style = StyleOf(cell.attr, frame);
+        if (!blank) blank = Blank(style.attrs, style.pair);
+        cchar_t& out = run[length++];
+        out = *blank;
+        if (!style.hidden) out.chars[0] = static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
+      }
+      if (length > 0) {
+        mvwadd_wchnstr(stdscr, row - 1, start - 1, run.data(), static_cast<int>(length));
+      } else {
+        ++col;
+      }
     }
   }
 }
