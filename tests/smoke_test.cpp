@@ -250,6 +250,16 @@ TEST_F(SmokeTest, ATerminalThatCannotMoveTheCursorIsRefused) {
       << tmux.Screen();
 }
 
+// With no descriptor left to read the terminal's entry with, the program says
+// why and ends as any refusal at start does, the terminal as it was.
+TEST_F(SmokeTest, ATerminalThatCannotBeSetUpIsRefused) {
+  Start("", "ulimit -n 7;");
+  ExpectBackAtTheShell(2);
+  EXPECT_NE(tmux.Screen().find("vep: cannot set up the terminal: too many open files"),
+            std::string::npos)
+      << tmux.Screen();
+}
+
 TEST_F(SmokeTest, ATypicalJobPrintsTwoLabelsIntoThePrinterFile) {
   const std::string image = BuildImage(
       FixtureImage({File("NOTES.TXT", "some notes"), File("PROGRAM.EXE", std::string(4000, 'p'))})

@@ -20,13 +20,18 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
   pc::SpeakerOnDemand audible;
   pc::SpeakerBackend& sound =
       options.sound == SoundChoice::kAuto ? static_cast<pc::SpeakerBackend&>(audible) : silent;
+  pc::OpenResult<pc::Terminal> opened = pc::Terminal::Open();
+  if (!opened) {
+    common::Write(stderr, "vep: " + opened.Reason() + "\n");
+    return 2;
+  }
+  std::unique_ptr<pc::Terminal> terminal = std::move(opened).Take();
   int status = 0;
   std::string failure;
   std::string closing;
   {
-    pc::Terminal terminal;
-    pc::Pc pc(pc::Devices{clock, terminal, terminal, sound, std::move(printer),
-                          options.mono || !terminal.HasColours(), options.drive_a, options.drive_b,
+    pc::Pc pc(pc::Devices{clock, *terminal, *terminal, sound, std::move(printer),
+                          options.mono || !terminal->HasColours(), options.drive_a, options.drive_b,
                           ""});
     pc.set_logo_files(LogoFilesFor(options));
     pc::PrinterPort& port = pc.printer();
@@ -54,6 +59,8 @@ int RunInTerminal(const Options& options, std::unique_ptr<pc::PrinterSink> print
     prepare();
     closing = report();
   }
+  // The shell's screen is back before anything is said on it.
+  terminal.reset();
   if (!failure.empty()) common::Write(stderr, "vep: " + failure + "\n");
   common::Write(stderr, closing);
   pc::PrepareClosingReport("");

@@ -15,9 +15,9 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
-#include <system_error>
 
 #include "base/cp437.h"
+#include "base/error_text.h"
 #include "terminal/size_message.h"
 #include "terminal/terminal_restore.h"
 
@@ -69,10 +69,49 @@ std::FILE* OpenStream(int fd, const char* mode) {
   int copy = ::dup(fd);
   std::FILE* stream = copy < 0 ? nullptr : ::fdopen(copy, mode);
   if (stream == nullptr) {
+    const int error = errno;
     if (copy >= 0) ::close(copy);
-    throw std::system_error(errno, std::generic_category(), "cannot open the terminal");
+    throw std::runtime_error("cannot open the terminal: " + ErrorText(error));
   }
   return stream;
+}
+
+// newterm says nothing of why it failed. The entry was read once already, so
+// what it most likely lacked is a descriptor to read it again with.
+std::string WhyNoScreen(int fd) {
+  const int probe = ::dup(fd);
+  if (probe >= 0) {
+    ::close(probe);
+    return "cannot set up the terminal";
+  }
+  return "cannot set up the terminal: " + ErrorText(errno);
+}
+
+// The string of a capability as ncurses itself sends it, or nullptr.
+char* OwnString(const char* name) {
+  char* value = tigetstr(name);
+  if (value == nullptr || value == reinterpret_cast<char*>(-1) || *value == '\0') return nullptr;
+  return value;
+}
+
+// Until it has once left its screen and come back, ncurses writes to the
+// terminal at every cursor move, dozens of writes a frame. It leaves and comes
+// back here, before colours and before anything is drawn, so that a frame goes
+// out as its buffer fills, and the terminal's palette is left alone. Its own
+// strings that leave and enter the terminal's alternate screen are emptied
+// meanwhile (tigetstr gives the very bytes it sends), so that the terminal
+// enters that screen once, at newterm, and is not seen leaving it.
+void LeaveAndComeBack() {
+  char* enter = OwnString("smcup");
+  char* leave = OwnString("rmcup");
+  const char first_of_enter = enter != nullptr ? *enter : '\0';
+  const char first_of_leave = leave != nullptr ? *leave : '\0';
+  if (enter != nullptr) *enter = '\0';
+  if (leave != nullptr) *leave = '\0';
+  endwin();
+  doupdate();
+  if (enter != nullptr) *enter = first_of_enter;
+  if (leave != nullptr) *leave = first_of_leave;
 }
 
 unsigned VideoAttributes(const CellLook& look) {
@@ -82,6 +121,14 @@ unsigned VideoAttributes(const CellLook& look) {
   if (look.reverse) attrs |= A_REVERSE;
   if (look.blink) attrs |= A_BLINK;
   return static_cast<unsigned>(attrs);
+}
+
+// A blank cell of the style; a glyph takes the blank's place.
+cchar_t Blank(unsigned attrs, int pair) {
+  const wchar_t blank[2] = {L' ', L'\0'};
+  cchar_t out;
+  setcchar(&out, blank, static_cast<attr_t>(attrs), 0, &pair);
+  return out;
 }
 
 std::size_t CellIndex(int row, int col) {
@@ -130,14 +177,20 @@ Terminal::Terminal(int in_fd, int out_fd, const char* type) {
   if (std::optional<std::string> problem = checked ? std::nullopt : TypeProblem(type, out_fd)) {
     throw std::runtime_error(*problem);
   }
-  in_ = OpenStream(in_fd, "r");
-  out_ = OpenStream(out_fd, "w");
-  screen_ = newterm(type, out_, in_);
-  if (screen_ == nullptr) {
-    std::fclose(in_);
-    std::fclose(out_);
-    throw std::runtime_error("cannot set up the terminal");
+  // Whatever fails on the way leaves the terminal as it was found.
+  try {
+    SetUp(type);
+  } catch (...) {
+    Close();
+    throw;
   }
+}
+
+void Terminal::SetUp(const char* type) {
+  in_ = OpenStream(modes_.in_fd, "r");
+  out_ = OpenStream(modes_.out_fd, "w");
+  screen_ = newterm(type, out_, in_);
+  if (screen_ == nullptr) throw std::runtime_error(WhyNoScreen(modes_.out_fd));
   set_term(screen_);
   cbreak();
   noecho();
@@ -146,13 +199,7 @@ Terminal::Terminal(int in_fd, int out_fd, const char* type) {
   keypad(stdscr, TRUE);
   nodelay(stdscr, TRUE);
   set_escdelay(kEscDelayMs);
-  // Until it has once left its screen and come back, ncurses writes to the
-  // terminal at every cursor move, dozens of writes a frame. It leaves and
-  // comes back here, before colours and before anything is drawn, so that a
-  // frame goes out as its buffer fills, not at every move, and the terminal's
-  // palette is left alone.
-  endwin();
-  doupdate();
+  LeaveAndComeBack();
   if (has_colors()) {
     start_color();
     use_default_colors();
@@ -176,16 +223,29 @@ Terminal::Terminal(int in_fd, int out_fd, const char* type) {
   last_draw_ = std::chrono::steady_clock::now();
 }
 
-Terminal::~Terminal() {
-  if (style_changed_) Put(reset_style_);
-  Put(meta_off_);
-  endwin();
-  // Without a screen of its own to leave, the program's screen is wiped.
-  if (!alternate_screen_) Put(Cap("clear"));
-  DisarmTerminalRestore();
-  delscreen(screen_);
-  std::fclose(in_);
-  std::fclose(out_);
+Terminal::~Terminal() { Close(); }
+
+OpenResult<Terminal> Terminal::Open() {
+  try {
+    return std::make_unique<Terminal>();
+  } catch (const std::exception& e) {
+    return OpenResult<Terminal>::Failure(e.what());
+  }
+}
+
+// Puts the terminal back as it was found, as far as it was set up.
+void Terminal::Close() {
+  if (screen_ != nullptr) {
+    if (style_changed_) Put(reset_style_);
+    Put(meta_off_);
+    endwin();
+    // Without a screen of its own to leave, the program's screen is wiped.
+    if (!alternate_screen_) Put(Cap("clear"));
+    DisarmTerminalRestore();
+    delscreen(screen_);
+  }
+  if (in_ != nullptr) std::fclose(in_);
+  if (out_ != nullptr) std::fclose(out_);
 }
 
 // Writes straight to the terminal, past ncurses, which has nothing of its own
@@ -408,18 +468,32 @@ const Terminal::Style& Terminal::StyleOf(std::uint8_t attr, const Frame& frame) 
   return style;
 }
 
+// Each run of cells to draw on a row goes to ncurses in one call, which copies
+// them into the window as they are: a cell at a time, ncurses takes every
+// glyph apart again as text to be written.
 void Terminal::DrawCells(const Frame& frame, bool all) {
+  std::array<std::optional<cchar_t>, 256> blanks;
+  std::array<cchar_t, TextScreen::kCols> run;
   for (int row = 1; row <= TextScreen::kRows; ++row) {
-    for (int col = 1; col <= TextScreen::kCols; ++col) {
-      const Cell& cell = frame.cells[CellIndex(row, col)];
-      if (!all && cell == shown_.cells[CellIndex(row, col)]) continue;
-      const Style& style = StyleOf(cell.attr, frame);
-      wchar_t glyph[2] = {style.hidden ? L' ' : static_cast<wchar_t>(Cp437ToUnicode(cell.ch)),
-                          L'\0'};
-      cchar_t out;
-      int pair = style.pair;
-      setcchar(&out, glyph, static_cast<attr_t>(style.attrs), 0, &pair);
-      mvwadd_wch(stdscr, row - 1, col - 1, &out);
+    int col = 1;
+    while (col <= TextScreen::kCols) {
+      const int start = col;
+      std::size_t length = 0;
+      for (; col <= TextScreen::kCols; ++col) {
+        const Cell& cell = frame.cells[CellIndex(row, col)];
+        if (!all && cell == shown_.cells[CellIndex(row, col)]) break;
+        std::optional<cchar_t>& blank = blanks[cell.attr];
+        const Style& style = StyleOf(cell.attr, frame);
+        if (!blank) blank = Blank(style.attrs, style.pair);
+        cchar_t& out = run[length++];
+        out = *blank;
+        if (!style.hidden) out.chars[0] = static_cast<wchar_t>(Cp437ToUnicode(cell.ch));
+      }
+      if (length > 0) {
+        mvwadd_wchnstr(stdscr, row - 1, start - 1, run.data(), static_cast<int>(length));
+      } else {
+        ++col;
+      }
     }
   }
 }

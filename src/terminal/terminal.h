@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/open_result.h"
 #include "pc/display.h"
 #include "pc/keyboard.h"
 #include "pc/text_screen.h"
@@ -40,9 +41,12 @@ class Terminal : public Display, public KeySource {
   static std::optional<std::string> CheckStdio();
 
   // The terminal on standard input and output. Throws std::runtime_error
-  // when TERM names no usable type. Sets LC_CTYPE from the environment, or to
+  // when TERM names no usable type or the terminal cannot be set up, with the
+  // terminal left as it was. Sets LC_CTYPE from the environment, or to
   // C.UTF-8 when that is not UTF-8, since the glyphs need UTF-8.
   Terminal();
+  // The same, or why it cannot be had.
+  static OpenResult<Terminal> Open();
   // A terminal on other descriptors (the far side of a pseudo-terminal in
   // tests), of the given terminfo type. The descriptors stay the caller's.
   Terminal(int in_fd, int out_fd, const char* type);
@@ -83,6 +87,8 @@ class Terminal : public Display, public KeySource {
     bool ready = false;
   };
 
+  void SetUp(const char* type);
+  void Close();
   static Frame Capture(const TextScreen& screen);
   void Draw(const Frame& frame);
   void DrawCells(const Frame& frame, bool all);
