@@ -35,6 +35,9 @@ TEST(PrintUsing, FillsFieldsAsBasicDoes) {
       {"#,###,###", {9999999}, "9,999,999"},
       {"#,###,###", {12345678}, "%12,345,678"},
       {"#,###", {0}, "    0"},
+      // Every digit of a large value, in an integer's range and beyond it.
+      {"#", {123456789012345678.0}, "%123456789012345680"},
+      {"#", {-1e20}, "%-100000000000000000000"},
       // A comma after the last digit position is text.
       {"##, done", {7}, " 7, done"},
       {"no fields", {1}, "no fields"},

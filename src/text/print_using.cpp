@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace vep::text {
 
@@ -30,11 +31,18 @@ Field FieldAt(std::string_view picture, std::size_t start) {
   return field;
 }
 
-std::string WholeNumber(double value, bool commas) {
+// The digits of a whole number as "%.0f" writes them; one that fits in an
+// integer is written as the integer, without printf's floating-point work.
+std::string Digits(double whole) {
+  if (std::fabs(whole) < 1e18) return std::to_string(static_cast<long long>(whole));
   char digits[400];
+  std::snprintf(digits, sizeof digits, "%.0f", whole);
+  return digits;
+}
+
+std::string WholeNumber(double value, bool commas) {
   // Adding zero turns a rounded -0 into 0, which is how BASIC shows it.
-  std::snprintf(digits, sizeof digits, "%.0f", std::round(value) + 0.0);
-  std::string text = digits;
+  std::string text = Digits(std::round(value) + 0.0);
   if (!commas) return text;
   std::size_t first = (text[0] == '-') ? 1 : 0;
   for (std::size_t pos = text.size(); pos > first + 3; pos -= 3) text.insert(pos - 3, 1, ',');
