@@ -304,9 +304,11 @@ TEST_F(BatchTest, EveryByteThePrinterRefusedIsCounted) {
       const BatchResult batch = RunBatchOf(args, home_, from);
       EXPECT_EQ(batch.printed.size(), from);
       EXPECT_EQ(LostInDiskLines(batch.progress), all - from) << batch.progress;
-      EXPECT_NE(batch.progress.find("vep: " + std::to_string(all - from) +
-                                    " bytes did not reach the printer capture: "),
-                std::string::npos)
+      const std::size_t lost = all - from;
+      EXPECT_NE(
+          batch.progress.find("vep: " + std::to_string(lost) + (lost == 1 ? " byte" : " bytes") +
+                              " did not reach the printer capture: "),
+          std::string::npos)
           << batch.progress;
       EXPECT_EQ(batch.status, 1);
     }

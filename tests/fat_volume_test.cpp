@@ -309,6 +309,22 @@ TEST_F(FatVolumeTest, DeletedAndLongNameEntriesAreNotListedAndNoLabel) {
   EXPECT_FALSE(volume->Label());
 }
 
+// Clusters in use among free ones, in every place a count could take them
+// together or one by one: the first and last, side by side, one in a long
+// free stretch, an odd one and an even one.
+TEST_F(FatVolumeTest, FreeClustersAreCountedWhereverTheUsedOnesLie) {
+  const std::vector<std::uint32_t> used = {2, 3, 17, 18, 33, 500, 501, 1201, 2833, 2847, 2848};
+  const auto image = Build(test::FixtureImage(std::vector<test::FixtureItem>{}).Size(1440));
+  {
+    RawImage raw(image);
+    for (std::uint32_t c : used) raw.SetFat(c, 0xFF7);  // bad: neither free nor a file's
+  }
+  auto volume = Open(image);
+  ASSERT_TRUE(volume);
+  ASSERT_EQ(volume->Geometry().cluster_count, 2847u);
+  EXPECT_EQ(volume->Space()->free_clusters, 2847u - used.size());
+}
+
 TEST_F(FatVolumeTest, AStoredFirstByte05IsE5) {
   const auto image = Build(test::FixtureImage({File("XFILE.TXT")}));
   {

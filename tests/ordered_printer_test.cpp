@@ -114,6 +114,46 @@ TEST_P(OrderedPrinterTest, APaperThatTakesWritesJoinedGetsAJobInOneCall) {
   EXPECT_EQ(paper_.calls, GetParam() ? 3 : 8);
 }
 
+// Joined, the printer's part sends its disks' jobs in one call, 64 KB at
+// most, and then tells the ends of the jobs; a byte refused there is counted
+// for the disk whose write it was.
+TEST_P(OrderedPrinterTest, JoinedWritesCrossJobsAndDisksAndCountRefusedBytesForTheirDisk) {
+  Paper paper(GetParam());
+  paper.refuse = "x";
+  Done done;
+  app::OrderedPrinter printer(
+      paper, 1, [&](int, const std::vector<std::uint64_t>& refused) { done.refused = refused; });
+  const std::unique_ptr<pc::PrinterSink> sink = printer.PartSink(0);
+  printer.DiskStarts(0, 0);
+  Write(*sink, {"s"});
+  printer.FirstDiskStarts(0);
+  Write(*sink, {"a", "axa"});
+  sink->EndJob();
+  printer.DiskStarts(0, 1);
+  Write(*sink, {"b", "bb"});
+  sink->EndJob();
+  printer.PartEnds(0, false);
+  if (GetParam()) {
+    EXPECT_EQ(paper.bytes, "saabbb||");
+    EXPECT_EQ(paper.calls, 3) << "one call, then the writes after the refused byte one by one";
+    EXPECT_EQ(done.refused, (std::vector<std::uint64_t>{2, 0}));
+  } else {
+    EXPECT_EQ(paper.bytes, "saa|bbb|");
+    EXPECT_EQ(done.refused, (std::vector<std::uint64_t>{0, 0})) << "the port counts them";
+  }
+  // 64 KB joined wait for nothing more; the rest waits for the part's end.
+  Paper large(GetParam());
+  app::OrderedPrinter one(large, 1, [](int, const std::vector<std::uint64_t>&) {});
+  const std::unique_ptr<pc::PrinterSink> door = one.PartSink(0);
+  one.DiskStarts(0, 0);
+  one.FirstDiskStarts(0);
+  Write(*door, {std::string(70 * 1024, 'm'), "e"});
+  EXPECT_EQ(large.bytes.size(), GetParam() ? 70 * 1024 : 70 * 1024 + 1);
+  one.PartEnds(0, false);
+  EXPECT_EQ(large.bytes.size(), 70 * 1024 + 1);
+  EXPECT_EQ(large.calls, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Joined, OrderedPrinterTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& param) {
                            return param.param ? "Joined" : "OneByOne";

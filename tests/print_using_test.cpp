@@ -40,6 +40,9 @@ TEST(PrintUsing, FillsFieldsAsBasicDoes) {
       {"#", {-0x1p63}, "%-9223372036854775808"},
       {"#", {1e20}, "%100000000000000000000"},
       {"#,###", {1e20}, "%100,000,000,000,000,000,000"},
+      // Every digit of a large value, in an integer's range and beyond it.
+      {"#", {123456789012345678.0}, "%123456789012345680"},
+      {"#", {-1e20}, "%-100000000000000000000"},
       // A comma after the last digit position is text.
       {"##, done", {7}, " 7, done"},
       {"no fields", {1}, "no fields"},

@@ -137,6 +137,14 @@ TEST(PrinterReport, TellsHowManyBytesWereLostAndWhere) {
             "5 bytes did not reach the printer capture: the printer did not answer in time.");
 }
 
+TEST(PrinterReport, CountsOneByteLostAsOne) {
+  test::TestPc t;
+  t.printer->refuse_from = 0;
+  t.pc->printer().Write("a");
+  EXPECT_EQ(app::PrinterReport(t.pc->printer()),
+            "1 byte did not reach the printer capture: the printer did not answer in time.");
+}
+
 // Each kind of printer gives its own reason, and the report names the printer once.
 TEST(PrinterReport, GivesTheReasonThePrinterGave) {
   test::TempDir dir;

@@ -76,11 +76,15 @@ class ReadAheadTest : public ::testing::Test {
   }
 };
 
+// A window that starts at 4 KB and grows to 64 KB, reads up to 8 KB windowed.
+constexpr ReadAheadRule kGrowing = {4 * 1024, 64 * 1024, 8 * 1024};
+
 // The window grows while the reads run on past its end, to its largest, and
-// starts small again where they jump; large reads are read as asked.
+// starts small again where they jump; large reads are read as asked, and a
+// read larger than its window makes the window larger, but not the next one.
 TEST_F(ReadAheadTest, TheWindowGrowsWhileReadsRunOnAndStartsSmallWhereTheyJump) {
   const std::uint64_t size = 400 * 1024;
-  Check(size, kFileReadAhead,
+  Check(size, kGrowing,
         {
             {"first sector", 0, 512, {{0, 4096}}},
             {"inside the window", 512, 512, {}},
@@ -95,12 +99,13 @@ TEST_F(ReadAheadTest, TheWindowGrowsWhileReadsRunOnAndStartsSmallWhereTheyJump) 
             {"back near the start", 1000, 512, {{1000, 4096}}},
             {"larger than windowed", 2000, 9000, {{2000, 9000}}},
             {"larger than the window", 20000, 6000, {{20000, 6000}}},
+            {"just past it", 26000, 100, {{26000, 8192}}},
             {"the image's last bytes", size - 100, 100, {{size - 100, 100}}},
         });
 }
 
 TEST_F(ReadAheadTest, ASourceShorterThanAWindowIsReadWhole) {
-  Check(1000, kFileReadAhead,
+  Check(1000, kGrowing,
         {
             {"first sector", 0, 512, {{0, 1000}}},
             {"its end", 600, 400, {}},
@@ -119,9 +124,24 @@ TEST_F(ReadAheadTest, AFixedWindowNeitherGrowsNorShrinks) {
         });
 }
 
+// A raw diskette image: its first window is a sector, so scattered
+// directories cost a sector each; the FAT and the root directory, read as
+// asked, do not make the window of the directory after them larger.
+TEST_F(ReadAheadTest, ARawDisketteIsReadASectorAhead) {
+  Check(1474560, kFileReadAhead,
+        {
+            {"boot sector", 0, 512, {{0, 512}}},
+            {"FAT", 512, 4274, {{512, 4274}}},
+            {"root directory", 9728, 7168, {{9728, 7168}}},
+            {"the first directory after it", 16896, 512, {{16896, 1024}}},
+            {"the next one", 17408, 512, {}},
+            {"one far on", 47104, 512, {{47104, 512}}},
+        });
+}
+
 // A source whose opening read its first bytes: they are the first window.
 TEST_F(ReadAheadTest, TheBytesTheOpeningReadAreTheFirstWindow) {
-  Check(100 * 1024, kFileReadAhead,
+  Check(100 * 1024, kGrowing,
         {
             {"first sector", 0, 512, {}},
             {"just past them", 4096, 512, {{4096, 8192}}},
@@ -151,7 +171,7 @@ TEST_F(ReadAheadTest, KeptBytesAreNeverReadAgain) {
 // asked: only a read of the bad byte itself fails.
 TEST_F(ReadAheadTest, ABadBlockAheadFailsOnlyTheReadsOfIt) {
   const std::uint64_t bad = 9000;
-  Check(64 * 1024, kFileReadAhead,
+  Check(64 * 1024, kGrowing,
         {
             {"first sector", 0, 512, {{0, 4096}}},
             {"its window holding the bad byte", 4096, 512, {{4096, 8192}, {4096, 512}}},
@@ -160,7 +180,7 @@ TEST_F(ReadAheadTest, ABadBlockAheadFailsOnlyTheReadsOfIt) {
         bad);
   auto owned = std::make_unique<RecordedSource>(64 * 1024, bad);
   const RecordedSource& beneath = *owned;
-  const ReadAhead layer(std::move(owned), kFileReadAhead);
+  const ReadAhead layer(std::move(owned), kGrowing);
   std::vector<std::uint8_t> got(512);
   ASSERT_TRUE(layer.ReadAt(8000, got.data(), got.size()));
   EXPECT_EQ(beneath.calls, (std::vector<Call>{{8000, 4096}, {8000, 512}}));

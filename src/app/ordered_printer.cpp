@@ -4,8 +4,8 @@ namespace vep::app {
 
 namespace {
 
-// Writes joined for one call at most: a part's bytes wait no longer than this
-// for the end of its print job.
+// Writes joined for one call at most: a part's bytes wait for no more than
+// this many after them.
 constexpr std::size_t kJoinedBytes = 64 * 1024;
 
 }  // namespace
@@ -43,6 +43,7 @@ pc::PrinterWrite OrderedPrinter::Write(int part, std::string_view bytes) {
   if (!joins_) return sink_.Write(bytes);
   p.pending.bytes.append(bytes);
   p.pending.ends.push_back(p.pending.bytes.size());
+  p.pending.disks.push_back(p.disk);
   if (p.pending.bytes.size() >= kJoinedBytes) SendPending(p);
   return pc::PrinterWrite{bytes.size()};
 }
@@ -51,10 +52,13 @@ void OrderedPrinter::EndJob(int part) {
   Part& p = PartOf(part);
   std::lock_guard lock(p.mutex);
   if (!Direct(part)) {
-    Hold(p, Event{Event::Kind::kEndJob, "", {}});
+    HoldEndJob(p);
   } else if (p.started || keep_setup_) {
-    SendPending(p);
-    sink_.EndJob();
+    if (joins_) {
+      ++p.pending.jobs_ended;
+    } else {
+      sink_.EndJob();
+    }
   }
 }
 
@@ -69,11 +73,6 @@ void OrderedPrinter::FirstDiskStarts(int part) {
 void OrderedPrinter::DiskStarts(int part, int disk) {
   Part& p = PartOf(part);
   std::lock_guard part_lock(p.mutex);
-  if (Direct(part)) {
-    SendPending(p);
-  } else {
-    Hold(p, Event{Event::Kind::kDisk, "", {}, disk});
-  }
   p.disk = disk;
 }
 
@@ -95,41 +94,43 @@ void OrderedPrinter::PartEnds(int part, bool restarts) {
   }
 }
 
-void OrderedPrinter::Hold(Part& part, std::string_view bytes) {
-  std::vector<Event>& events = part.started ? part.held : part.setup;
+void OrderedPrinter::Join(std::vector<Event>& events, std::string_view bytes, int disk) const {
   if (!joins_ || events.empty() || events.back().kind != Event::Kind::kWrite ||
       events.back().bytes.size() >= kJoinedBytes) {
-    events.push_back(Event{Event::Kind::kWrite, "", {}});
+    events.push_back(Event{Event::Kind::kWrite});
   }
   Event& writes = events.back();
   writes.bytes.append(bytes);
   writes.ends.push_back(writes.bytes.size());
+  writes.disks.push_back(disk);
 }
 
-void OrderedPrinter::Hold(Part& part, Event event) {
-  (part.started ? part.held : part.setup).push_back(std::move(event));
+void OrderedPrinter::Hold(Part& part, std::string_view bytes) {
+  Join(part.started ? part.held : part.setup, bytes, part.disk);
+}
+
+void OrderedPrinter::HoldEndJob(Part& part) {
+  std::vector<Event>& events = part.started ? part.held : part.setup;
+  if (!joins_) {
+    events.push_back(Event{Event::Kind::kEndJob});
+    return;
+  }
+  if (events.empty()) events.push_back(Event{Event::Kind::kWrite});
+  ++events.back().jobs_ended;
 }
 
 void OrderedPrinter::SendPending(Part& part) {
-  if (part.pending.bytes.empty()) return;
-  if (const std::uint64_t refused = Send(part.pending))
-    part.refused.emplace_back(part.disk, refused);
-  part.pending.bytes.clear();
-  part.pending.ends.clear();
+  Send(part.pending,
+       [&](int disk, std::uint64_t refused) { part.refused.emplace_back(disk, refused); });
+  part.pending = Event{Event::Kind::kWrite};
 }
 
 void OrderedPrinter::SendHeld(const std::vector<Event>& events) {
   for (const Event& e : events) {
-    switch (e.kind) {
-      case Event::Kind::kDisk:
-        disk_ = e.disk;
-        break;
-      case Event::Kind::kEndJob:
-        sink_.EndJob();
-        break;
-      case Event::Kind::kWrite:
-        Refuse(disk_, Send(e));
-        break;
+    if (e.kind == Event::Kind::kEndJob) {
+      sink_.EndJob();
+    } else {
+      Send(e, [&](int disk, std::uint64_t refused) { Refuse(disk, refused); });
     }
   }
 }
@@ -137,22 +138,26 @@ void OrderedPrinter::SendHeld(const std::vector<Event>& events) {
 // The writes go in one call. Where the sink stops short, the write it stopped
 // in loses the rest, and the writes after it go one by one, each ended by a
 // refused byte, as they would have gone from the port.
-std::uint64_t OrderedPrinter::Send(const Event& writes) {
+void OrderedPrinter::Send(const Event& writes,
+                          const std::function<void(int, std::uint64_t)>& refused) {
   const std::string_view bytes = writes.bytes;
-  const std::size_t taken = sink_.Write(bytes).taken;
-  if (taken >= bytes.size()) return 0;
-  std::uint64_t refused = 0;
-  std::size_t start = 0;
-  for (const std::size_t end : writes.ends) {
-    if (taken < start) {
-      const std::string_view one = bytes.substr(start, end - start);
-      refused += one.size() - sink_.Write(one).taken;
-    } else if (taken < end) {
-      refused += end - taken;
+  const std::size_t taken = bytes.empty() ? 0 : sink_.Write(bytes).taken;
+  if (taken < bytes.size()) {
+    std::size_t start = 0;
+    for (std::size_t w = 0; w < writes.ends.size(); ++w) {
+      const std::size_t end = writes.ends[w];
+      std::uint64_t lost = 0;
+      if (taken < start) {
+        const std::string_view one = bytes.substr(start, end - start);
+        lost = one.size() - sink_.Write(one).taken;
+      } else if (taken < end) {
+        lost = end - taken;
+      }
+      if (lost > 0) refused(writes.disks[w], lost);
+      start = end;
     }
-    start = end;
   }
-  return refused;
+  for (int job = 0; job < writes.jobs_ended; ++job) sink_.EndJob();
 }
 
 void OrderedPrinter::Refuse(int disk, std::uint64_t bytes) {
@@ -183,13 +188,7 @@ void OrderedPrinter::Advance(std::vector<std::vector<Event>>& sent) {
     }
     Part& next = PartOf(turn + 1);
     std::lock_guard part_lock(next.mutex);
-    if (keep_setup_) {
-      SendHeld(next.setup);
-    } else {
-      for (const Event& e : next.setup) {
-        if (e.kind == Event::Kind::kDisk) disk_ = e.disk;
-      }
-    }
+    if (keep_setup_) SendHeld(next.setup);
     SendHeld(next.held);
     sent.push_back(std::exchange(next.setup, {}));
     sent.push_back(std::exchange(next.held, {}));

@@ -21,7 +21,8 @@ namespace vep::app {
 // printer set-up, which reaches the printer only where one program would have
 // sent it too: in the first part, and after a disk that holds nothing (the
 // program starts afresh then). A sink that takes writes joined (a file) gets
-// each print job's writes in one call, or 64 KB at a time.
+// them 64 KB at a time, or what a part has left at its end, the ends of the
+// print jobs among them told after the call that held them.
 class OrderedPrinter {
  public:
   // done(part, refused) runs, in order, when a part's bytes have all gone
@@ -44,13 +45,14 @@ class OrderedPrinter {
 
  private:
   class Sink;
-  // Writes (one, or several joined), the end of a print job, or the start of
-  // a disk.
+  // Writes (one, or several joined), or the end of a print job. Joined
+  // writes count the jobs that ended among them instead.
   struct Event {
-    enum class Kind { kWrite, kEndJob, kDisk } kind;
-    std::string bytes;
-    std::vector<std::size_t> ends;  // where each write joined in bytes ends
-    int disk = 0;
+    enum class Kind { kWrite, kEndJob } kind;
+    std::string bytes{};
+    std::vector<std::size_t> ends{};  // where each write joined in bytes ends
+    std::vector<int> disks{};         // the disk of each write
+    int jobs_ended = 0;
   };
   // A part's bytes are held or written under its own lock, so that parts
   // that are not the printer's do not wait for it.
@@ -59,7 +61,7 @@ class OrderedPrinter {
     std::vector<Event> setup;
     std::vector<Event> held;
     // Writes joined and not sent yet, while it is the printer's part.
-    Event pending{Event::Kind::kWrite, "", {}};
+    Event pending{Event::Kind::kWrite};
     int disk = 0;  // the disk it is on
     // Bytes the printer refused of the part's disks while it was the
     // printer's: (disk, count).
@@ -75,12 +77,15 @@ class OrderedPrinter {
   bool Direct(int part) const { return part == turn_.load(); }
   // With the part's lock held.
   void Hold(Part& part, std::string_view bytes);
-  void Hold(Part& part, Event event);
+  void HoldEndJob(Part& part);
   void SendPending(Part& part);
   // With both locks held.
   void SendHeld(const std::vector<Event>& events);
-  // Hands the writes to the sink; returns the bytes refused.
-  std::uint64_t Send(const Event& writes);
+  // Hands the writes to the sink, then ends their jobs; refused(disk, bytes)
+  // for each write that was refused bytes.
+  void Send(const Event& writes, const std::function<void(int, std::uint64_t)>& refused);
+  // Adds a write to writes, the last of events or a new one.
+  void Join(std::vector<Event>& events, std::string_view bytes, int disk) const;
   // With the printer's lock held; the bytes sent are handed back to be freed
   // once it is let go.
   void Advance(std::vector<std::vector<Event>>& sent);
@@ -93,7 +98,6 @@ class OrderedPrinter {
   std::vector<Part> parts_;
   std::atomic<int> turn_{0};
   bool keep_setup_ = true;  // of the part whose turn it is
-  int disk_ = 0;            // of the held bytes being sent
   std::vector<std::uint64_t> refused_;
 };
 

@@ -158,8 +158,8 @@ std::string PrinterReport(std::uint64_t dropped, pc::PrinterStatus last_failure,
   std::string why = sink.LastError();
   if (why.empty() && dropped > 0) why = std::string(pc::Describe(last_failure));
   if (lost == 0) return "";
-  return std::to_string(lost) + " bytes did not reach the printer " + pc::QuoteName(sink.Name()) +
-         ": " + why + ".";
+  return std::to_string(lost) + (lost == 1 ? " byte" : " bytes") + " did not reach the printer " +
+         pc::QuoteName(sink.Name()) + ": " + why + ".";
 }
 
 std::string ClosingReport(const pc::PrinterPort& port, std::optional<std::uint64_t> before) {

@@ -58,7 +58,7 @@ void ArrangeRows(Run& run) {
   for (int k = 1; k <= kFileRows; ++k) {
     std::string& out = run.file_rows[static_cast<std::size_t>(k)];
     if (run.settings.StackFiles ? k > rows : 3 * k - 2 > n) {
-      out = blank;
+      if (out != blank) out = blank;  // most are blank from the disk before
     } else if (run.settings.StackFiles) {
       row(out, k, k + rows, k + 2 * rows);
     } else {

@@ -29,9 +29,12 @@ int StarImageColumnBytes(std::uint8_t mode) {
 // ESC S and ESC r take the number as a byte or as its digit.
 int NumberParam(std::uint8_t byte) { return byte >= '0' && byte <= '9' ? byte - '0' : byte; }
 
+// A byte that text prints as a character.
+bool Printable(std::uint8_t byte) { return byte >= 32 && byte != 127; }
+
 }  // namespace
 
-EscpInterpreter::EscpInterpreter(PrinterModel model) : model_(model) {
+EscpInterpreter::EscpInterpreter(PrinterModel model, Keep keep) : model_(model), keep_(keep) {
   page_.length = format_.page_length;
 }
 
@@ -57,6 +60,20 @@ void EscpInterpreter::Put(std::uint8_t byte) {
     case State::kSkipToNul:
       if (byte == 0 || --skip_left_ == 0) state_ = State::kText;
       break;
+  }
+}
+
+// Counted, a run of characters is taken at once: most of a label's bytes.
+void EscpInterpreter::Put(std::span<const std::uint8_t> bytes) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    if (keep_ == Keep::kCount && state_ == State::kText && Printable(bytes[i])) {
+      std::size_t end = i + 1;
+      while (end < bytes.size() && Printable(bytes[end])) ++end;
+      CountCharacters(end - i);
+      i = end;
+    } else {
+      Put(bytes[i++]);
+    }
   }
 }
 
@@ -88,7 +105,7 @@ void EscpInterpreter::PutText(std::uint8_t byte) {
       format_.double_width_line = false;
       break;
     default:
-      if (byte >= 32 && byte != 127) PrintCharacter(byte);
+      if (Printable(byte)) PrintCharacter(byte);
       break;
   }
 }
@@ -256,12 +273,15 @@ void EscpInterpreter::SetPageLength(int length) {
 
 // Super- and subscript characters are two thirds high, in the upper or the
 // lower part of the head.
+int EscpInterpreter::CharacterWidth() const {
+  return (format_.condensed ? kCondensedWidth : kPicaWidth) * (format_.double_width_line ? 2 : 1);
+}
+
 Glyph EscpInterpreter::CellFor(std::uint8_t code) const {
   Glyph glyph;
   glyph.x = x_;
   glyph.y = y_;
-  glyph.width =
-      (format_.condensed ? kCondensedWidth : kPicaWidth) * (format_.double_width_line ? 2 : 1);
+  glyph.width = CharacterWidth();
   glyph.height = model_ == PrinterModel::kFx ? kFxHeadHeight : kLqHeadHeight;
   if (format_.script != Script::kNone) {
     if (format_.script == Script::kSubscript) glyph.y += glyph.height / 3;
@@ -281,10 +301,26 @@ void EscpInterpreter::PrintCharacter(std::uint8_t code) {
     glyph = CellFor(code);
   }
   x_ += glyph.width;
-  if (page_.glyphs.size() >= kMaxGlyphsPerPage) {
+  if (keep_ == Keep::kCount || page_.glyphs.size() >= kMaxGlyphsPerPage) {
     ++page_.dropped;
   } else {
     page_.glyphs.push_back(glyph);
+  }
+}
+
+// As PrintCharacter count times: the characters that fit on the line at once.
+void EscpInterpreter::CountCharacters(std::size_t count) {
+  while (count > 0) {
+    int width = CharacterWidth();
+    if (x_ + width > kLineWidth) {
+      CarriageReturn();
+      LineFeed(format_.line_spacing);
+      width = CharacterWidth();
+    }
+    const std::size_t fit = std::min(count, static_cast<std::size_t>((kLineWidth - x_) / width));
+    x_ += static_cast<int>(fit) * width;
+    page_.dropped += fit;
+    count -= fit;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <optional>
+#include <span>
 
 #include "escp/escp_commands.h"
 #include "escp/page.h"
@@ -15,9 +16,15 @@ namespace vep::escp {
 // is skipped, a broken one ends with the stream.
 class EscpInterpreter {
  public:
-  explicit EscpInterpreter(PrinterModel model);
+  // What a page keeps of its characters: each as a glyph, to be drawn, or
+  // only their number (in Page::dropped), to tell the pages that carry print.
+  enum class Keep { kGlyphs, kCount };
+
+  explicit EscpInterpreter(PrinterModel model, Keep keep = Keep::kGlyphs);
 
   void Put(std::uint8_t byte);
+  // The bytes in turn, as Put of each.
+  void Put(std::span<const std::uint8_t> bytes);
   // The end of the stream: the page in progress is finished when anything
   // was printed on it.
   void Finish();
@@ -60,6 +67,8 @@ class EscpInterpreter {
   void SetPageLength(int length);
 
   void PrintCharacter(std::uint8_t code);
+  // Counted only: count characters, the line broken where it is full.
+  void CountCharacters(std::size_t count);
   void CarriageReturn();
   void LineFeed(int distance);
   void FormFeed();
@@ -67,9 +76,11 @@ class EscpInterpreter {
   void FinishPage();
 
   int FeedUnit() const;
+  int CharacterWidth() const;
   Glyph CellFor(std::uint8_t code) const;
 
   PrinterModel model_;
+  Keep keep_;
   Format format_;
   Page page_;
   int x_ = 0;

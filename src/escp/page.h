@@ -29,7 +29,9 @@ struct Glyph {
 struct Page {
   int length = 0;  // the page length in force, units
   std::vector<Glyph> glyphs;
-  std::size_t dropped = 0;  // characters beyond kMaxGlyphsPerPage, not kept
+  // Characters not kept: those beyond kMaxGlyphsPerPage, or every one where
+  // the interpreter only counts them.
+  std::size_t dropped = 0;
 };
 
 // A page overprinted without end (line spacing 0) stops keeping characters here.

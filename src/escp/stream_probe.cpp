@@ -23,19 +23,16 @@ namespace {
 // The pages that carry print in the stream read as the printer given would;
 // with lq_stops, nothing once the stream shows an LQ command.
 std::optional<long> PagesWithPrint(std::istream& in, PrinterModel model, bool lq_stops) {
-  EscpInterpreter interpreter(model);
+  EscpInterpreter interpreter(model, EscpInterpreter::Keep::kCount);
   long labels = 0;
   auto take = [&] {
-    while (std::optional<Page> page = interpreter.TakePage()) {
-      labels += !page->glyphs.empty() || page->dropped > 0;
-    }
+    while (std::optional<Page> page = interpreter.TakePage()) labels += page->dropped > 0;
   };
   char buffer[1 << 16];
   while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-    for (std::streamsize i = 0; i < in.gcount(); ++i) {
-      interpreter.Put(static_cast<std::uint8_t>(buffer[i]));
-      if (lq_stops && interpreter.saw_lq_command()) return std::nullopt;
-    }
+    interpreter.Put(std::span(reinterpret_cast<const std::uint8_t*>(buffer),
+                              static_cast<std::size_t>(in.gcount())));
+    if (lq_stops && interpreter.saw_lq_command()) return std::nullopt;
     take();
   }
   interpreter.Finish();

@@ -10,6 +10,7 @@ ReadAhead::ReadAhead(std::unique_ptr<ImageSource> under, ReadAheadRule rule,
     : under_(std::move(under)), size_(under_->Size()), rule_(rule) {
   if (!rule_.keep) {
     window_ = std::move(first);
+    ahead_ = window_.size();
     return;
   }
   kept_.reset(new std::uint8_t[size_]);
@@ -35,7 +36,8 @@ bool ReadAhead::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) co
 }
 
 bool ReadAhead::Fill(std::uint64_t offset, std::size_t bytes) const {
-  const std::size_t wanted = std::max(WindowFor(offset), bytes);
+  ahead_ = WindowFor(offset);
+  const std::size_t wanted = std::max(ahead_, bytes);
   window_.resize(static_cast<std::size_t>(std::min<std::uint64_t>(wanted, size_ - offset)));
   if (!under_->ReadAt(offset, window_.data(), window_.size())) {
     window_.clear();
@@ -48,7 +50,7 @@ bool ReadAhead::Fill(std::uint64_t offset, std::size_t bytes) const {
 std::size_t ReadAhead::WindowFor(std::uint64_t offset) const {
   const std::uint64_t end = window_at_ + window_.size();
   const bool runs_on = !window_.empty() && offset >= end && offset - end <= window_.size();
-  return runs_on ? std::min(window_.size() * 2, rule_.largest) : rule_.first;
+  return runs_on ? std::min(ahead_ * 2, rule_.largest) : rule_.first;
 }
 
 bool ReadAhead::FillKept(std::uint64_t offset, std::size_t bytes) const {

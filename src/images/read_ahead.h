@@ -15,7 +15,9 @@ namespace pc {
 // end, as the directories of a tree made in one go follow one another on
 // the image; a read that lands elsewhere starts it at first again, so
 // scattered directories are not paid for with bytes read and never used. A
-// read larger than largest_read is read as asked.
+// read larger than its window (a FAT, a root directory) makes the window
+// larger, not the one after it. A read larger than largest_read is read as
+// asked.
 //
 // With keep, every byte read stays instead, for a source whose every read is
 // a round trip to another process: a directory's second cluster lies past
@@ -31,8 +33,8 @@ struct ReadAheadRule {
 };
 
 // A raw image file: one system call then serves many directories of a
-// survey.
-inline constexpr ReadAheadRule kFileReadAhead = {4 * 1024, 64 * 1024, 8 * 1024};
+// survey; a diskette's scattered directories cost a sector each.
+inline constexpr ReadAheadRule kFileReadAhead = {512, 64 * 1024, 8 * 1024};
 
 // One window read ahead of the reads, stacked over any image source whose
 // every read costs (a system call, a round trip to libdsk's reader, a call
@@ -69,6 +71,9 @@ class ReadAhead : public ImageSource {
   ReadAheadRule rule_;
   mutable std::vector<std::uint8_t> window_;  // the image's bytes from window_at_
   mutable std::uint64_t window_at_ = 0;
+  // The window the rule gave the last read, which grows while reads run on;
+  // a larger read makes a larger window, but not a larger next one.
+  mutable std::size_t ahead_ = 0;
   std::unique_ptr<std::uint8_t[]> kept_;  // with keep: left unset, so what is unread costs nothing
   mutable std::vector<bool> held_;        // with keep: of each block
 };

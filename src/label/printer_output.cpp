@@ -1,6 +1,7 @@
 #include "label/printer_output.h"
 
 #include <algorithm>
+#include <array>
 
 #include "base/cp437.h"
 
@@ -21,11 +22,16 @@ bool IsLineEndByte(char c) { return c == '\r' || c == '\n'; }
 // 128 to 159 as control codes.
 bool PlainPrinter(const Run& run) { return run.settings.RuleChar == '-'; }
 
-// Every text line is cut to the width of a label line.
-void SendWithLineEnd(Run& run, std::string_view text) {
-  std::string bytes(text.substr(0, kLineWidth));
-  bytes += kLineEnd;
-  Send(run, bytes);
+// Every text line is cut to the width of a label line, each byte as shown
+// gives it, and goes with its line end in one write, made without the heap.
+template <typename Shown>
+void SendLine(Run& run, std::string_view text, Shown shown) {
+  std::array<char, kLineWidth + kLineEnd.size()> bytes;
+  const std::size_t width = std::min(text.size(), kLineWidth);
+  std::transform(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(width), bytes.begin(),
+                 shown);
+  std::copy(kLineEnd.begin(), kLineEnd.end(), bytes.begin() + static_cast<std::ptrdiff_t>(width));
+  Send(run, std::string_view(bytes.data(), width + kLineEnd.size()));
 }
 
 }  // namespace
@@ -45,23 +51,15 @@ void SendCode(Run& run, PrinterCodeIndex code, std::uint8_t number) {
 void SendLineEnd(Run& run) { Send(run, kLineEnd); }
 
 void SendText(Run& run, std::string_view text) {
-  std::string line = WithoutControlBytes(text);
-  if (PlainPrinter(run)) {
-    for (char& c : line) c = static_cast<char>(pc::WithoutAccent(static_cast<std::uint8_t>(c)));
-  }
-  SendWithLineEnd(run, line);
+  const bool plain = PlainPrinter(run);
+  SendLine(run, text, [plain](char c) {
+    const char clean = IsControlByte(c) ? ' ' : c;
+    return plain ? static_cast<char>(pc::WithoutAccent(static_cast<std::uint8_t>(clean))) : clean;
+  });
 }
 
 void SendLogoLine(Run& run, std::string_view line) {
-  std::string one_line(line);
-  std::replace_if(one_line.begin(), one_line.end(), IsLineEndByte, ' ');
-  SendWithLineEnd(run, one_line);
-}
-
-std::string WithoutControlBytes(std::string_view text) {
-  std::string clean(text);
-  std::replace_if(clean.begin(), clean.end(), IsControlByte, ' ');
-  return clean;
+  SendLine(run, line, [](char c) { return IsLineEndByte(c) ? ' ' : c; });
 }
 
 }  // namespace vep::label

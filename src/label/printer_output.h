@@ -43,7 +43,4 @@ void SendText(Run& run, std::string_view text);
 // characters byte for byte, but CR and LF as blanks, so it stays one line.
 void SendLogoLine(Run& run, std::string_view line);
 
-// The text with bytes 0 to 31 and 127 made blanks.
-std::string WithoutControlBytes(std::string_view text);
-
 }  // namespace vep::label

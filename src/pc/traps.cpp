@@ -4,7 +4,10 @@
 
 namespace pc {
 
-void Traps::Reset() { slots_ = {}; }
+void Traps::Reset() {
+  slots_ = {};
+  pending_ = 0;
+}
 
 Traps::Slot& Traps::At(int key) {
   if (key < 1 || key > kKeys) throw std::out_of_range("no such function key");
@@ -23,6 +26,7 @@ void Traps::Enable(int key) {
 void Traps::Disable(int key) {
   Slot& slot = At(key);
   slot.state = State::kOff;
+  pending_ -= slot.pending;
   slot.pending = 0;
 }
 
@@ -31,13 +35,16 @@ bool Traps::Divert(Key key) {
   Slot& slot = At(key.scan - scan::kF1 + 1);
   if (!slot.handler || slot.state == State::kOff) return false;
   ++slot.pending;
+  ++pending_;
   return true;
 }
 
 bool Traps::RunOne() {
+  if (pending_ == 0) return false;
   for (Slot& slot : slots_) {
     if (!slot.MayRun()) continue;
     --slot.pending;
+    --pending_;
     slot.state = State::kStopped;
     // The handler may re-arm its own key; run the one that was pressed.
     Handler handler = slot.handler;
@@ -56,6 +63,7 @@ bool Traps::RunOne() {
 bool Traps::IsEnabled(int key) const { return At(key).state != State::kOff; }
 
 bool Traps::Ready() const {
+  if (pending_ == 0) return false;
   for (const Slot& slot : slots_) {
     if (slot.MayRun()) return true;
   }

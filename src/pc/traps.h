@@ -48,6 +48,9 @@ class Traps {
   const Slot& At(int key) const;
 
   std::array<Slot, kKeys> slots_;
+  // The presses of all keys whose handler has not run: most boundaries have
+  // none, and look no further.
+  int pending_ = 0;
 };
 
 }  // namespace pc

@@ -1,8 +1,10 @@
 #include "text/print_using.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 namespace vep::text {
 
@@ -53,26 +55,31 @@ std::string WholeNumber(double value, bool commas) {
   return text;
 }
 
-std::string Filled(const Field& field, double value) {
-  std::string number = WholeNumber(value, field.commas);
-  if (number.size() > field.width) return "%" + number;
-  return std::string(field.width - number.size(), ' ') + number;
+// The value right-aligned in its field, added to out.
+void AddFilled(const Field& field, double value, std::string& out) {
+  const std::string number = WholeNumber(value, field.commas);
+  if (number.size() > field.width) {
+    out += '%';
+  } else {
+    out.append(field.width - number.size(), ' ');
+  }
+  out += number;
 }
 
 }  // namespace
 
 std::string PrintUsing(std::string_view picture, std::span<const double> values) {
   std::string out;
+  out.reserve(picture.size());
   std::size_t next_value = 0;
   for (std::size_t i = 0; i < picture.size();) {
-    if (picture[i] != '#') {
-      out += picture[i++];
-      continue;
-    }
-    if (next_value == values.size()) break;
-    Field field = FieldAt(picture, i);
-    out += Filled(field, values[next_value++]);
-    i += field.length;
+    const std::size_t field = std::min(picture.find('#', i), picture.size());
+    out.append(picture.substr(i, field - i));
+    i = field;
+    if (i == picture.size() || next_value == values.size()) break;
+    const Field f = FieldAt(picture, i);
+    AddFilled(f, values[next_value++], out);
+    i += f.length;
   }
   return out;
 }
