@@ -24,13 +24,16 @@ packages=(cmake make g++ pkg-config libncurses-dev libcups2-dev libasound2-dev
 # cups-daemon: the tests run a CUPS scheduler of their own.
 # libdsk-utils, libarchive-tools, zip, gzip, bzip2, xz-utils: the tests make
 # such images. libjsoncpp-dev reads the JSON catalogue back, poppler-utils the
-# PDFs, libpng-dev the pictures, sqlite3 the catalogue's database. glabels-data adds its templates as stocks (optional when running).
+# PDFs, libpng-dev the pictures, sqlite3 the catalogue's database.
+# glabels-data adds its templates as stocks (optional when running); glabels
+# (glabels-3-batch) draws the same sheets, for the tests that compare where
+# each label's ink lies.
 # cups-filters-core-drivers: the pdftopdf filter of the test queues that print
 # PDF as a real queue does, fitting it to their paper unless the job says
 # otherwise.
 test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang-format tmux cups-daemon
                libdsk-utils libarchive-tools zip gzip bzip2 xz-utils
-               libjsoncpp-dev libpng-dev glabels-data poppler-utils cups-filters-core-drivers
+               libjsoncpp-dev libpng-dev glabels-data glabels poppler-utils cups-filters-core-drivers
                sqlite3)
 
 case "${1:-}" in
