@@ -7,7 +7,8 @@
 #
 # VEP names the binary (default build/vep); RUNS the runs of each program per
 # case (default 7), taken in turns, vep first, so both see the same machine;
-# the table gives medians. Peak memory comes from /usr/bin/time. On demand
+# the table gives medians; PREVIEW_BEFORE names an earlier vep-preview for
+# the pictures' row. Peak memory comes from /usr/bin/time. On demand
 # only: it builds its fixtures (mkfs.fat, mtools, folders) in a temporary
 # folder, which it removes.
 set -euo pipefail
@@ -342,6 +343,20 @@ if wanted floor; then
   met="NOT met"
   [ "$rate" -ge 80000 ] && met=met
   figure "  labels per second, default jobs ($(nproc))" "$rate" "/s" ">= 80,000" "$met"
+fi
+
+# vep-preview drawing 1,000 labels as PNG at 144 dpi against an earlier build
+# of it named by PREVIEW_BEFORE (skipped without): at most half its time.
+if wanted preview && [ -n "${PREVIEW_BEFORE:-}" ]; then
+  preview=$(dirname "$vep")/vep-preview
+  before=$(realpath "$PREVIEW_BEFORE")
+  disks=()
+  for _ in $(seq 1 20); do disks+=("$here/../samples/disk-a"); done
+  (cd "$here/../samples" && "$vep" --batch --size=3 --copies=50 "--printer=$work/pictures.prn" \
+    "${disks[@]}" >/dev/null 2>&1)
+  pictures() { rm -rf "$work/pictures" && mkdir "$work/pictures" && "$1" "--output=$work/pictures" "$work/pictures.prn"; }
+  compare "vep-preview, 1,000 labels as PNG, vs before" 0.5 -- pictures "$preview" -- \
+    pictures "$before"
 fi
 
 printf '%-44s %13s %13s %7s %8s  %s\n' case vep reference ratio target met
