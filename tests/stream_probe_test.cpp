@@ -1,6 +1,8 @@
 #include "escp/stream_probe.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -153,22 +155,28 @@ TEST(StreamProbe, CountingLaysOutThePagesAsDrawingDoes) {
   }
 }
 
+// The labels of a printer file that holds the stream.
+long CountLabelsOf(const std::string& stream) {
+  const int fd = ::memfd_create("printer-file", 0);
+  EXPECT_GE(fd, 0);
+  EXPECT_EQ(::write(fd, stream.data(), stream.size()), static_cast<ssize_t>(stream.size()));
+  const long labels = CountLabels(fd);
+  ::close(fd);
+  return labels;
+}
+
 // A printer file's labels: the pages that carry print, read as the printer
 // it is for (LQ where it holds an LQ command) would draw them.
 TEST(StreamProbe, CountsThePagesWithPrintAsTheyAreDrawn) {
   for (const Case& c : Streams()) {
     std::istringstream probe(c.stream);
     const PrinterModel model = UsesLqCommands(probe) ? PrinterModel::kLq : PrinterModel::kFx;
-    std::istringstream in(c.stream);
-    EXPECT_EQ(CountLabels(in), PagesWithPrint(DrawnPages(c.stream, model))) << c.name;
+    EXPECT_EQ(CountLabelsOf(c.stream), PagesWithPrint(DrawnPages(c.stream, model))) << c.name;
   }
 }
 
 TEST(StreamProbe, KnownCounts) {
-  auto count = [](const std::string& stream) {
-    std::istringstream in(stream);
-    return CountLabels(in);
-  };
+  auto count = CountLabelsOf;
   EXPECT_EQ(count(""), 0);
   const std::string labels = Repeated(Label("BENCH"), 1000);
   ASSERT_GT(labels.size(), std::size_t{1} << 16) << "read in more than one block";

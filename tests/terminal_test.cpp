@@ -379,6 +379,34 @@ TEST(Terminal, TerminalThatCannotMoveTheCursorThrows) {
   EXPECT_THROW(pc::Terminal(pty.slave(), pty.slave(), "dumb"), std::runtime_error);
 }
 
+// The type's entry is read once, by the terminal: a type it cannot use is
+// refused with its reason, nothing sent to the terminal and its modes as
+// they were.
+TEST(Terminal, UnusableTerminalTypeIsRefusedUntouched) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"no-such-terminal", "the terminal type \"no-such-terminal\" is not known"},
+      {"dumb", "the terminal type \"dumb\" cannot move the cursor"},
+  };
+  for (const auto& [type, reason] : cases) {
+    Pty pty;
+    termios before{};
+    ASSERT_EQ(::tcgetattr(pty.slave(), &before), 0);
+    std::string refused;
+    try {
+      pc::Terminal terminal(pty.slave(), pty.slave(), type);
+    } catch (const std::runtime_error& e) {
+      refused = e.what();
+    }
+    EXPECT_EQ(refused, reason);
+    termios after{};
+    ASSERT_EQ(::tcgetattr(pty.slave(), &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag) << type;
+    EXPECT_EQ(after.c_iflag, before.c_iflag) << type;
+    EXPECT_EQ(after.c_oflag, before.c_oflag) << type;
+    EXPECT_EQ(pty.Read(), "") << type;
+  }
+}
+
 // The Linux console and vt100 have no screen of their own for programs: the
 // program's screen is wiped at the end, and after a signal.
 TEST(Terminal, TerminalWithoutAnAlternateScreenIsLeftCleared) {
@@ -493,12 +521,8 @@ TEST(Terminal, CheckStdioSaysWhatIsNoTerminal) {
   ASSERT_EQ(::pipe(pipe_fds), 0);
   EXPECT_EQ(CheckStdioWith(pipe_fds[0], pty.slave(), "xterm"), "standard input is not a terminal");
   EXPECT_EQ(CheckStdioWith(pty.slave(), pipe_fds[1], "xterm"), "standard output is not a terminal");
-  EXPECT_EQ(CheckStdioWith(pty.slave(), pty.slave(), "no-such-terminal"),
-            "the terminal type \"no-such-terminal\" is not known");
   EXPECT_EQ(CheckStdioWith(pty.slave(), pty.slave(), ""),
             "TERM is not set, so the terminal type is unknown");
-  EXPECT_EQ(CheckStdioWith(pty.slave(), pty.slave(), "dumb"),
-            "the terminal type \"dumb\" cannot move the cursor");
   EXPECT_EQ(CheckStdioWith(pty.slave(), pty.slave(), "xterm"), std::nullopt);
   ::close(pipe_fds[0]);
   ::close(pipe_fds[1]);

@@ -1,6 +1,7 @@
 #include "app/labels_report.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "base/quote.h"
 #include "escp/stream_probe.h"
@@ -19,11 +20,11 @@ std::string Count(std::uint64_t labels) {
 std::optional<std::uint64_t> LabelsAlreadyThere(const pc::PrinterSink& printer) {
   const auto* file = dynamic_cast<const pc::FilePrinter*>(&printer);
   if (file == nullptr || file->Name() == "/dev/stdout") return std::nullopt;
-  std::ifstream in(file->Name(), std::ios::binary);
-  if (!in) return 0;  // made by this run
-  const std::optional<long> labels = escp::CountLabels(in);
-  if (!labels) return std::nullopt;
-  return static_cast<std::uint64_t>(*labels);
+  const int fd = ::open(file->Name().c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;  // made by this run
+  const long labels = escp::CountLabels(fd);
+  ::close(fd);
+  return static_cast<std::uint64_t>(labels);
 }
 
 std::string LabelsReport(std::uint64_t labels, pc::LabelsLost lost, const pc::PrinterSink& printer,

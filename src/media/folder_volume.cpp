@@ -58,23 +58,24 @@ class Fd {
 };
 
 // What the host's directory entries are read in, a few thousand at a time:
-// the looks at them are started once for each read.
+// the looks at them are started once for each read. Left uninitialised: a
+// small directory's read touches a page of it, not all 32.
 constexpr std::size_t kEntryBufferBytes = 128 << 10;
 
 // Calls each with the names of the entries of the directory open as fd, as
 // many as one read of the host's entries gives, from the start, until each
 // returns false.
 template <typename Each>
-void ForEachHostBatch(int fd, std::vector<char>& buffer, Each each) {
-  buffer.resize(kEntryBufferBytes);
+void ForEachHostBatch(int fd, std::unique_ptr<char[]>& buffer, Each each) {
+  if (!buffer) buffer = std::make_unique_for_overwrite<char[]>(kEntryBufferBytes);
   std::vector<const char*> names;
   for (;;) {
-    const ssize_t n = ::getdents64(fd, buffer.data(), buffer.size());
+    const ssize_t n = ::getdents64(fd, buffer.get(), kEntryBufferBytes);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     names.clear();
     for (ssize_t at = 0; at < n;) {
-      const auto* d = reinterpret_cast<const dirent64*>(buffer.data() + at);
+      const auto* d = reinterpret_cast<const dirent64*>(buffer.get() + at);
       at += d->d_reclen;
       names.push_back(static_cast<const char*>(d->d_name));
     }
@@ -85,7 +86,7 @@ void ForEachHostBatch(int fd, std::vector<char>& buffer, Each each) {
 // Calls each with the name of every entry of the directory open as fd, from
 // the start, until each returns false.
 template <typename Each>
-void ForEachHostName(int fd, std::vector<char>& buffer, Each each) {
+void ForEachHostName(int fd, std::unique_ptr<char[]>& buffer, Each each) {
   ForEachHostBatch(fd, buffer, [&](const std::vector<const char*>& names) {
     return std::all_of(names.begin(), names.end(), each);
   });

@@ -129,7 +129,7 @@ class FolderVolume : public Volume {
   std::optional<std::pair<ShortName, Named>> looked_up_;  // in the root not listed yet
   std::set<FileId> counted_;  // the directories whose files are in files_
   FolderFiles files_;
-  std::vector<char> buffer_;  // for the host's directory entries
+  std::unique_ptr<char[]> buffer_;  // for the host's directory entries
   std::optional<std::pair<time_t, std::pair<std::uint16_t, std::uint16_t>>> last_time_;
 };
 

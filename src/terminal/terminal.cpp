@@ -76,15 +76,25 @@ std::FILE* OpenStream(int fd, const char* mode) {
   return stream;
 }
 
-// newterm says nothing of why it failed. The entry was read once already, so
-// what it most likely lacked is a descriptor to read it again with.
-std::string WhyNoScreen(int fd) {
+// The terminal type asked for: $TERM unless one is named.
+std::string TypeName(const char* type) {
+  if (type == nullptr) type = std::getenv("TERM");
+  return type != nullptr ? type : "";
+}
+
+// newterm says nothing of why it failed: it had no descriptor left to read
+// the type's entry with, or the type has none.
+std::string WhyNoScreen(const char* type, int fd) {
   const int probe = ::dup(fd);
-  if (probe >= 0) {
-    ::close(probe);
-    return "cannot set up the terminal";
+  if (probe < 0) return "cannot set up the terminal: " + ErrorText(errno);
+  ::close(probe);
+  const std::string name = TypeName(type);
+  int error = 0;
+  if (setupterm(name.c_str(), fd, &error) != OK) {
+    return "the terminal type \"" + name + "\" is not known";
   }
-  return "cannot set up the terminal: " + ErrorText(errno);
+  del_curterm(cur_term);
+  return "cannot set up the terminal";
 }
 
 // The string of a capability as ncurses itself sends it, or nullptr.
@@ -135,25 +145,6 @@ std::size_t CellIndex(int row, int col) {
   return static_cast<std::size_t>((row - 1) * TextScreen::kCols + (col - 1));
 }
 
-// Why the program cannot run on a terminal of the type (nullptr: $TERM), or
-// nothing. Asked before newterm, which leaks its working memory when it fails.
-std::optional<std::string> TypeProblem(const char* type, int fd) {
-  if (type == nullptr) type = std::getenv("TERM");
-  const std::string name = type != nullptr ? type : "";
-  int error = 0;
-  if (setupterm(name.c_str(), fd, &error) != OK) {
-    return "the terminal type \"" + name + "\" is not known";
-  }
-  const bool addressable = !Cap("cup").empty();
-  del_curterm(cur_term);
-  if (!addressable) return "the terminal type \"" + name + "\" cannot move the cursor";
-  return std::nullopt;
-}
-
-// $TERM has passed TypeProblem for standard output: the terminal of the
-// program need not read its terminfo entry for it again.
-bool stdio_type_checked = false;
-
 }  // namespace
 
 std::optional<std::string> Terminal::CheckStdio() {
@@ -161,9 +152,7 @@ std::optional<std::string> Terminal::CheckStdio() {
   if (!::isatty(STDOUT_FILENO)) return "standard output is not a terminal";
   const char* type = std::getenv("TERM");
   if (type == nullptr || *type == '\0') return "TERM is not set, so the terminal type is unknown";
-  std::optional<std::string> problem = TypeProblem(nullptr, STDOUT_FILENO);
-  stdio_type_checked = !problem;
-  return problem;
+  return std::nullopt;
 }
 
 Terminal::Terminal() : Terminal(STDIN_FILENO, STDOUT_FILENO, nullptr) {}
@@ -173,10 +162,6 @@ Terminal::Terminal(int in_fd, int out_fd, const char* type) {
   modes_.in_fd = in_fd;
   modes_.out_fd = out_fd;
   tcgetattr(in_fd, &modes_.shell);
-  const bool checked = type == nullptr && out_fd == STDOUT_FILENO && stdio_type_checked;
-  if (std::optional<std::string> problem = checked ? std::nullopt : TypeProblem(type, out_fd)) {
-    throw std::runtime_error(*problem);
-  }
   // Whatever fails on the way leaves the terminal as it was found.
   try {
     SetUp(type);
@@ -189,9 +174,17 @@ Terminal::Terminal(int in_fd, int out_fd, const char* type) {
 void Terminal::SetUp(const char* type) {
   in_ = OpenStream(modes_.in_fd, "r");
   out_ = OpenStream(modes_.out_fd, "w");
+  // newterm reads the type's entry; it is read once, and nothing has been
+  // sent to the terminal when it is found wanting.
   screen_ = newterm(type, out_, in_);
-  if (screen_ == nullptr) throw std::runtime_error(WhyNoScreen(modes_.out_fd));
+  if (screen_ == nullptr) throw std::runtime_error(WhyNoScreen(type, modes_.out_fd));
   set_term(screen_);
+  if (Cap("cup").empty()) {
+    reset_shell_mode();
+    delscreen(screen_);
+    screen_ = nullptr;
+    throw std::runtime_error("the terminal type \"" + TypeName(type) + "\" cannot move the cursor");
+  }
   cbreak();
   noecho();
   nonl();

@@ -36,14 +36,14 @@ class Terminal : public Display, public KeySource {
   static constexpr int kMinCols = TextScreen::kCols;
 
   // Why the program cannot run on standard input and output, or nothing:
-  // either is no terminal, or TERM names no known terminal type or one that
-  // cannot move the cursor (dumb).
+  // either is no terminal, or TERM is not set. Whether TERM names a usable
+  // type the terminal finds out as it reads the type's entry (Open).
   static std::optional<std::string> CheckStdio();
 
   // The terminal on standard input and output. Throws std::runtime_error
-  // when TERM names no usable type or the terminal cannot be set up, with the
-  // terminal left as it was. Sets LC_CTYPE from the environment, or to
-  // C.UTF-8 when that is not UTF-8, since the glyphs need UTF-8.
+  // when TERM names no known type or one that cannot move the cursor (dumb),
+  // or the terminal cannot be set up, with the terminal left as it was. Sets LC_CTYPE from the
+  // environment, or to C.UTF-8 when that is not UTF-8, since the glyphs need UTF-8.
   Terminal();
   // The same, or why it cannot be had.
   static OpenResult<Terminal> Open();
