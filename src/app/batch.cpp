@@ -15,6 +15,7 @@
 #include "app/labels_report.h"
 #include "app/ordered_catalogue.h"
 #include "app/printer_choice.h"
+#include "base/side_by_side.h"
 #include "base/work_crew.h"
 #include "images/open_image.h"
 #include "media/open_volume.h"
@@ -45,19 +46,23 @@ int Jobs(const Options& options) {
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
-// The batch's threads: started for the first work of more than one task,
-// then kept for the rest, since starting them costs more than a part.
+// The batch's threads: started for the first work with a task for each job,
+// then kept for the rest, since starting them costs more than a part. Work
+// of fewer tasks before has threads of its own, as many as it needs.
 class BatchThreads {
  public:
   explicit BatchThreads(int jobs) : jobs_(jobs) {}
 
   void Run(std::size_t count, const std::function<void(std::size_t)>& task) {
-    if (count > 1 && jobs_ > 1 && !crew_) {
+    if (!crew_ && (jobs_ == 1 || count < static_cast<std::size_t>(jobs_))) {
+      pc::SideBySide(count, jobs_, task);
+      return;
+    }
+    if (!crew_) {
       HeapsForParts();
       crew_.emplace(jobs_ - 1);
     }
-    if (crew_) return crew_->Run(count, task);
-    for (std::size_t i = 0; i < count; ++i) task(i);
+    crew_->Run(count, task);
   }
 
  private:
