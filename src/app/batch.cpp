@@ -83,8 +83,14 @@ struct FoundDisks {
 FoundDisks ExistingDisks(const std::vector<std::string>& disks, int jobs, BatchThreads& threads) {
   std::vector<std::optional<pc::DisksAt>> names(disks.size());
   const int member_jobs = disks.size() == 1 ? jobs : 1;
-  threads.Run(disks.size(),
-              [&](std::size_t d) { names[d] = pc::DisksAtPath(disks[d], member_jobs); });
+  // A look takes a few microseconds: handed out one by one, the threads
+  // would queue for the next.
+  constexpr std::size_t kLooksATask = 16;
+  const std::size_t tasks = (disks.size() + kLooksATask - 1) / kLooksATask;
+  threads.Run(tasks, [&](std::size_t t) {
+    for (std::size_t d = t * kLooksATask; d < std::min(disks.size(), (t + 1) * kLooksATask); ++d)
+      names[d] = pc::DisksAtPath(disks[d], member_jobs);
+  });
   FoundDisks found;
   found.missing_before.emplace_back();
   for (std::size_t d = 0; d < disks.size(); ++d) {
