@@ -473,6 +473,55 @@ class BudgetSource : public pc::ImageSource {
   mutable bool spent_ = false;
 };
 
+// Refuses every read that touches one sector, as a diskette with a damaged
+// sector does.
+class DamagedSectorSource : public pc::ImageSource {
+ public:
+  DamagedSectorSource(std::unique_ptr<pc::ImageSource> image, std::uint64_t sector)
+      : image_(std::move(image)), from_(sector * 512) {}
+  std::uint64_t Size() const override { return image_->Size(); }
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const override {
+    if (offset < from_ + 512 && offset + bytes > from_) return false;
+    return image_->ReadAt(offset, buffer, bytes);
+  }
+
+ private:
+  std::unique_ptr<pc::ImageSource> image_;
+  std::uint64_t from_;
+};
+
+// On a 1.44 MB diskette the first FAT takes sectors 1-9, the second 10-18
+// and the root 19-32. A damaged sector of the second FAT, which is never
+// used, leaves the diskette whole; one of the first FAT or the root leaves it
+// read in part or unread.
+TEST_F(FatVolumeTest, ADamagedSectorCountsOnlyWhereItIsRead) {
+  const auto image = Build(test::FixtureImage({File("A.TXT"), File("B.TXT")}).Size(1440));
+  struct Case {
+    std::uint64_t sector;
+    bool opens;
+    bool root_listed;
+    bool read_in_part;
+  };
+  const Case cases[] = {
+      {12, true, true, false},
+      {19, true, false, true},
+      {2, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("sector " + std::to_string(c.sector));
+    auto volume = pc::FatVolume::Open(
+        std::make_unique<DamagedSectorSource>(pc::FileSource::Open(image).Take(), c.sector));
+    ASSERT_EQ(volume != nullptr, c.opens);
+    if (!volume) continue;
+    const auto root = volume->List({});
+    EXPECT_EQ(root != nullptr, c.root_listed);
+    if (root) {
+      EXPECT_EQ(Names(*root), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+    }
+    EXPECT_EQ(volume->ReadInPart(), c.read_in_part);
+  }
+}
+
 // A directory starts in every cluster of one chain that fills a FAT16
 // volume: read cluster by cluster as each directory's own, it would be read
 // some 4,000 times over. Each cluster is read as one directory's only, so a

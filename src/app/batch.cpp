@@ -1,6 +1,9 @@
 #include "app/batch.h"
 
+#include <malloc.h>
+
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <thread>
@@ -13,6 +16,7 @@
 #include "app/ordered_catalogue.h"
 #include "app/printer_choice.h"
 #include "base/side_by_side.h"
+#include "base/work_crew.h"
 #include "images/open_image.h"
 #include "media/open_volume.h"
 #include "terminal/terminal_restore.h"
@@ -25,26 +29,68 @@ std::string Counted(std::uint64_t n, const std::string& word) {
   return std::to_string(n) + " " + word + (n == 1 ? "" : "s");
 }
 
+// The parts' threads each allocate from a heap of their own. Growing or
+// trimming one, or a large block mapped and unmapped on its own, changes the
+// process's mappings: every other thread waits for it, and their cores are
+// interrupted to flush what they cached of the old ones. So the heaps grow
+// 8 MB at a time, keep what was freed for the next part, and blocks up to
+// 4 MB come from them.
+void HeapsForParts() {
+  mallopt(M_TOP_PAD, 8 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+  mallopt(M_MMAP_THRESHOLD, 4 << 20);
+}
+
 int Jobs(const Options& options) {
   if (options.jobs > 0) return options.jobs;
   return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
 }
 
+// The batch's threads: started for the first work with a task for each job,
+// then kept for the rest, since starting them costs more than a part. Work
+// of fewer tasks before has threads of its own, as many as it needs.
+class BatchThreads {
+ public:
+  explicit BatchThreads(int jobs) : jobs_(jobs) {}
+
+  void Run(std::size_t count, const std::function<void(std::size_t)>& task) {
+    if (!crew_ && (jobs_ == 1 || count < static_cast<std::size_t>(jobs_))) {
+      pc::SideBySide(count, jobs_, task);
+      return;
+    }
+    if (!crew_) {
+      HeapsForParts();
+      crew_.emplace(jobs_ - 1);
+    }
+    crew_->Run(count, task);
+  }
+
+ private:
+  int jobs_;
+  std::optional<pc::WorkCrew> crew_;
+};
+
 // The disks that exist, an archive of several diskette images as each of
 // them in turn, and before each of them (and after the last) those of the
-// command line that do not. The disks are looked into side by side on jobs
-// threads, the members of a lone archive too.
+// command line that do not. The disks are looked into side by side, the
+// members of a lone archive on jobs threads.
 struct FoundDisks {
   std::vector<std::string> disks;
   std::vector<std::vector<std::string>> missing_before;  // one more than disks
   int passed_over = 0;  // the archives' members that are no diskettes
 };
 
-FoundDisks ExistingDisks(const std::vector<std::string>& disks, int jobs) {
+FoundDisks ExistingDisks(const std::vector<std::string>& disks, int jobs, BatchThreads& threads) {
   std::vector<std::optional<pc::DisksAt>> names(disks.size());
   const int member_jobs = disks.size() == 1 ? jobs : 1;
-  pc::SideBySide(disks.size(), jobs,
-                 [&](std::size_t d) { names[d] = pc::DisksAtPath(disks[d], member_jobs); });
+  // A look takes a few microseconds: handed out one by one, the threads
+  // would queue for the next.
+  constexpr std::size_t kLooksATask = 16;
+  const std::size_t tasks = (disks.size() + kLooksATask - 1) / kLooksATask;
+  threads.Run(tasks, [&](std::size_t t) {
+    for (std::size_t d = t * kLooksATask; d < std::min(disks.size(), (t + 1) * kLooksATask); ++d)
+      names[d] = pc::DisksAtPath(disks[d], member_jobs);
+  });
   FoundDisks found;
   found.missing_before.emplace_back();
   for (std::size_t d = 0; d < disks.size(); ++d) {
@@ -150,7 +196,8 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   }
   const std::optional<std::uint64_t> before = LabelsAlreadyThere(*printer);
   const int jobs = Jobs(options);
-  const FoundDisks found = ExistingDisks(options.disks, jobs);
+  BatchThreads threads(jobs);
+  const FoundDisks found = ExistingDisks(options.disks, jobs, threads);
   const std::vector<std::string>& disks = found.disks;
   bool all_labelled = true;
   for (const auto& missing : found.missing_before) all_labelled = all_labelled && missing.empty();
@@ -210,7 +257,7 @@ int RunBatch(const Options& options, std::unique_ptr<pc::PrinterSink> printer,
   prepare();
   OrderedPrinter ordered(*printer, static_cast<int>(parts.size()), done);
 
-  pc::SideBySide(parts.size(), jobs, [&](std::size_t p) {
+  threads.Run(parts.size(), [&](std::size_t p) {
     // After an end signal, the parts not begun reach none of their disks.
     outcomes[p] = pc::EndSignal() != 0
                       ? PartOutcome{std::vector<DiskOutcome>(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "base/little_endian.h"
 #include "media/fat_entry.h"
@@ -13,6 +14,10 @@ namespace {
 
 // The most bytes of a directory read at once.
 constexpr std::size_t kMaxRunBytes = std::size_t{1} << 20;
+
+// The most bytes the FAT and the root are read in one go: a diskette's
+// system area; a hard disk's FATs are read each as asked.
+constexpr std::uint64_t kMaxFatAndRootBytes = 64 * 1024;
 
 bool IsDirectory(const DirEntry& e) {
   return (e.attributes & attr::kDirectory) && !(e.attributes & attr::kVolumeLabel);
@@ -43,8 +48,22 @@ bool FatVolume::ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) co
 bool FatVolume::LoadFat() {
   directory_of_.resize(geometry_.MaxCluster() + 1);
   std::vector<std::uint8_t> fat(geometry_.FatBytesUsed());
-  if (!ReadAt(geometry_.FatOffset(), fat.data(), fat.size())) return false;
+  if (!ReadFatAndRoot(fat) && !ReadAt(geometry_.FatOffset(), fat.data(), fat.size())) return false;
   fat_ = FatChains(std::move(fat), geometry_);
+  return true;
+}
+
+bool FatVolume::ReadFatAndRoot(std::vector<std::uint8_t>& fat) {
+  const std::uint64_t from = geometry_.FatOffset();
+  const std::uint64_t root = geometry_.RootOffset();
+  if (root < from + fat.size() || geometry_.RootBytes() == 0) return false;
+  const std::uint64_t span = root - from + geometry_.RootBytes();
+  if (span > kMaxFatAndRootBytes) return false;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(span));
+  // Straight from the image: a failure here is no failed read of the volume.
+  if (!image_->ReadAt(from, bytes.data(), bytes.size())) return false;
+  std::copy_n(bytes.begin(), fat.size(), fat.begin());
+  root_read_.assign(bytes.begin() + static_cast<long>(root - from), bytes.end());
   return true;
 }
 
@@ -70,8 +89,11 @@ std::optional<std::vector<FatVolume::Stored>> FatVolume::ReadDirectory(std::uint
   };
   std::vector<std::uint8_t> block;
   if (cluster == 0) {
-    block.resize(geometry_.RootBytes());
-    if (!ReadAt(geometry_.RootOffset(), block.data(), block.size())) return std::nullopt;
+    block = std::exchange(root_read_, {});
+    if (block.empty()) {
+      block.resize(geometry_.RootBytes());
+      if (!ReadAt(geometry_.RootOffset(), block.data(), block.size())) return std::nullopt;
+    }
     entries.reserve(block.size() / kEntryBytes);
     take(block.data(), block.size());
     return entries;

@@ -60,6 +60,11 @@ class FatVolume : public Volume {
   // Every read of the image goes through here.
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t bytes) const;
   bool LoadFat();
+  // The FAT and the root directory in one read, when little lies between
+  // them (a diskette's second FAT): fat is filled and the root kept for its
+  // first read. False when they are far apart or the read fails, which is
+  // then left to the reads of each.
+  bool ReadFatAndRoot(std::vector<std::uint8_t>& fat);
   // Whether the chain of the directory at first may go on to cluster c: on the
   // volume, not met before in this chain and no other directory's.
   bool Continues(std::uint32_t c, std::uint32_t first) const;
@@ -82,6 +87,7 @@ class FatVolume : public Volume {
   // Of each cluster, the first cluster of the directory it belongs to: the
   // one that starts there, or whose chain was read through it; 0 for none.
   std::vector<std::uint16_t> directory_of_;
+  std::vector<std::uint8_t> root_read_;  // the root's bytes read with the FAT, until its first read
   // Some read of the image failed, or a directory lies off the volume.
   mutable bool read_in_part_ = false;
 };
