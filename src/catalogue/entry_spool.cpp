@@ -10,6 +10,8 @@
 #include <system_error>
 #include <vector>
 
+#include "base/host_file.h"
+
 namespace vep::catalogue {
 
 namespace {
@@ -101,13 +103,7 @@ void EntrySpool::Add(const Entry& entry) {
 
 void EntrySpool::Spill() {
   if (fd_ < 0) fd_ = OpenTemporaryFile();
-  std::size_t written = 0;
-  while (fd_ >= 0 && written < held_.size()) {
-    const ssize_t n = ::write(fd_, held_.data() + written, held_.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
+  const std::size_t written = fd_ >= 0 ? pc::WriteAll(fd_, held_.data(), held_.size()) : 0;
   spilled_ += written;
   held_.erase(0, written);
   memory_only_ = !held_.empty();

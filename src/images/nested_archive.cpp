@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/file_stamp.h"
+#include "base/host_file.h"
 #include "images/archive_image.h"
 #include "images/image_source.h"
 
@@ -41,16 +42,6 @@ Held& LastNested() {
   return held;
 }
 
-bool WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, bytes, size);
-    if (n <= 0) return false;
-    bytes += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 // The member copied into a new file in memory; its descriptor, or -1 with why.
 int CopyMember(const std::string& outer, const std::string& member, const ReadWatch& watch,
                std::string& why) {
@@ -70,7 +61,7 @@ int CopyMember(const std::string& outer, const std::string& member, const ReadWa
         static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), source->Size() - at));
     if (!source->ReadAt(at, block.data(), part)) {
       why = source->Why().empty() ? "cannot read the archive" : source->Why();
-    } else if (!WriteAll(fd, block.data(), part)) {
+    } else if (pc::WriteAll(fd, block.data(), part) != part) {
       why = kNoMemory;
     } else if (!GoesOn(watch)) {
       why = kReadStopped;

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/host_file.h"
 #include "base/quote.h"
 #include "preview/png_writer.h"
 #include "preview/preview_error.h"
@@ -43,16 +44,6 @@ std::string LabelPath(const std::string& dir, long number) {
   return (fs::path(dir) / name).string();
 }
 
-void WriteAll(int fd, const std::vector<std::uint8_t>& bytes, const std::string& path) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) throw PreviewError(pc::QuoteName(path) + ": " + std::strerror(errno));
-    done += static_cast<std::size_t>(n);
-  }
-}
-
 }  // namespace
 
 LabelFolder::LabelFolder(std::string dir) : dir_(std::move(dir)) {
@@ -75,12 +66,11 @@ std::string LabelFolder::Add(const std::vector<std::uint8_t>& png) {
     int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0 && errno == EEXIST) continue;  // made since the folder was read
     if (fd < 0) throw PreviewError(pc::QuoteName(path) + ": " + std::strerror(errno));
-    try {
-      WriteAll(fd, png, path);
-    } catch (const PreviewError&) {
+    if (pc::WriteAll(fd, png.data(), png.size()) != png.size()) {
+      const std::string reason = std::strerror(errno);
       ::close(fd);
       ::unlink(path.c_str());
-      throw;
+      throw PreviewError(pc::QuoteName(path) + ": " + reason);
     }
     if (::close(fd) != 0) {
       const std::string reason = std::strerror(errno);

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "base/host_file.h"
 #include "base/quote.h"
 #include "preview/preview_error.h"
 
@@ -58,17 +59,6 @@ int CreateBeside(const std::string& path, std::string& name) {
   return -1;
 }
 
-bool WriteAll(int fd, const std::string& bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<std::size_t>(n);
-  }
-  return true;
-}
-
 class File : public PdfOutput {
  public:
   explicit File(std::string path) : path_(std::move(path)) {}
@@ -89,7 +79,7 @@ class File : public PdfOutput {
       ::fchmod(fd, old.st_mode & 0777);
     }
     // On the disk before the rename, so that a crash leaves the old file or the whole new one.
-    const bool written = WriteAll(fd, pdf) && ::fsync(fd) == 0;
+    const bool written = pc::WriteAll(fd, pdf.data(), pdf.size()) == pdf.size() && ::fsync(fd) == 0;
     const int write_error = written ? 0 : errno;
     if (::close(fd) != 0 || !written || ::rename(temporary.c_str(), path_.c_str()) != 0) {
       const std::string reason = std::strerror(write_error != 0 ? write_error : errno);
